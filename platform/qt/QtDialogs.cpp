@@ -1,0 +1,82 @@
+#include "QtServices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace lorvane {
+
+namespace {
+QString Caption() { return QApplication::applicationDisplayName(); }
+
+// "*.jpg" -> "*.[jJ][pP][gG]"
+std::string CaseFreePattern(const std::string& pattern) {
+    std::string out;
+    for (char c : pattern) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter) {
+            out += c;
+            continue;
+        }
+        const char lower = static_cast<char>(c | 0x20);
+        const char upper = static_cast<char>(lower - 'a' + 'A');
+        out += '[';
+        out += lower;
+        out += upper;
+        out += ']';
+    }
+    return out;
+}
+}  // namespace
+
+std::string QtDialogs::QtFilter(const std::string& filter) {
+    const auto bar = filter.find('|');
+    if (bar == std::string::npos) return filter;
+    const std::string description = filter.substr(0, bar);
+    std::string patterns;
+    std::string current;
+    auto flush = [&] {
+        if (current.empty()) return;
+        if (!patterns.empty()) patterns += ' ';
+        patterns += CaseFreePattern(current);
+        current.clear();
+    };
+    for (char c : filter.substr(bar + 1)) {
+        if (c == ';' || c == ' ') flush();
+        else current += c;
+    }
+    flush();
+    return description + " (" + patterns + ")";
+}
+
+void QtDialogs::Message(const std::string& text) {
+    QMessageBox::information(parent_, Caption(), QString::fromStdString(text));
+}
+
+bool QtDialogs::AskYesNo(const std::string& text) {
+    return QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtDialogs::Input(const std::string& prompt) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(parent_, Caption(), QString::fromStdString(prompt), QLineEdit::Normal, {}, &ok);
+    if (!ok) return std::nullopt;
+    return answer.toStdString();
+}
+
+PickedFile QtDialogs::OpenFile(const std::string& title, const std::string& filter,
+                               const std::string& initial_folder) {
+    const QString path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title),
+                                                      QString::fromStdString(initial_folder),
+                                                      QString::fromStdString(QtFilter(filter)));
+    PickedFile picked;
+    if (path.isEmpty()) return picked;
+    picked.path = path.toStdString();
+    picked.title = QFileInfo(path).fileName().toStdString();
+    return picked;
+}
+
+}  // namespace lorvane

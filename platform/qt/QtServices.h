@@ -1,0 +1,62 @@
+// The Qt implementations of the platform services.
+#pragma once
+
+#include <memory>
+
+#include "Services.h"
+
+class QWidget;
+class QMediaPlayer;
+class QAudioOutput;
+
+namespace lorvane {
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+    void Message(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    std::optional<std::string> Input(const std::string& prompt) override;
+    PickedFile OpenFile(const std::string& title, const std::string& filter,
+                        const std::string& initial_folder) override;
+
+    // "All Files (*.jpg)|*.jpg" -> "All Files (*.jpg) (*.[jJ][pP][gG])": Qt's form,
+    // with every pattern matching without regard to letter case.
+    static std::string QtFilter(const std::string& filter);
+
+private:
+    QWidget* parent_;
+};
+
+class QtScreenMetrics : public ScreenMetrics {
+public:
+    int LogicalDpiX() const override;
+    int LogicalDpiY() const override;
+    int WidthPixels() const override;
+    int HeightPixels() const override;
+};
+
+class QtSoundService : public SoundService {
+public:
+    QtSoundService();
+    ~QtSoundService() override;
+    void Play(const std::string& host_path) override;
+    void Stop() override;
+
+private:
+    std::unique_ptr<QMediaPlayer> player_;
+    std::unique_ptr<QAudioOutput> output_;
+};
+
+class QtClock : public Clock {
+public:
+    std::int64_t NowMilliseconds() const override;
+};
+
+class QtProgramStarter : public ProgramStarter {
+public:
+    bool Start(const std::string& host_program_path) override;
+};
+
+}  // namespace lorvane

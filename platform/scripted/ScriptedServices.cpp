@@ -1,0 +1,52 @@
+#include "ScriptedServices.h"
+
+#include "Paths.h"
+
+namespace lorvane {
+
+void ScriptedDialogs::Message(const std::string& text) { shown_.push_back({"message", text}); }
+
+bool ScriptedDialogs::AskYesNo(const std::string& text) {
+    shown_.push_back({"question", text});
+    if (yes_no_.empty()) {
+        unexpected_.push_back("question: " + text);
+        return false;
+    }
+    const bool answer = yes_no_.front();
+    yes_no_.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedDialogs::Input(const std::string& prompt) {
+    shown_.push_back({"input", prompt});
+    if (inputs_.empty()) {
+        unexpected_.push_back("input: " + prompt);
+        return std::nullopt;
+    }
+    auto answer = inputs_.front();
+    inputs_.pop_front();
+    return answer;
+}
+
+PickedFile ScriptedDialogs::OpenFile(const std::string& title, const std::string& filter,
+                                     const std::string& initial_folder) {
+    shown_.push_back({"open", title + "|" + filter + "|" + initial_folder});
+    if (files_.empty()) {
+        unexpected_.push_back("open: " + filter);
+        return {};
+    }
+    PickedFile picked;
+    picked.path = files_.front();
+    files_.pop_front();
+    if (!picked.path.empty()) picked.title = FileNameOf(picked.path);
+    return picked;
+}
+
+std::vector<std::string> ScriptedDialogs::messages() const {
+    std::vector<std::string> texts;
+    for (const Shown& s : shown_)
+        if (s.kind == "message") texts.push_back(s.text);
+    return texts;
+}
+
+}  // namespace lorvane

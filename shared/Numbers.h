@@ -1,0 +1,31 @@
+// Number rules shared by the story file, the editor's text boxes and the pages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+// Nearest whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double RoundHalfEven(double value);
+
+// The leading-number rule of typed numeric text: blanks are skipped, the
+// longest leading decimal number (sign, digits, one point, exponent) is
+// taken and the rest ignored; text without a leading number gives 0.
+double LeadingNumber(std::string_view text);
+
+// A whole story-file number item: blanks around it allowed, nothing else.
+std::optional<double> ParseNumber(std::string_view text);
+
+// The shortest decimal form: 480, 2.5, .5, -.25; never a thousands separator.
+std::string FormatNumber(double value);
+
+// A padded integer: " 4 " or "-1 " (the sign takes the place of the first blank).
+std::string FormatPadded(int value);
+
+// Numeric text normalised by the leading-number rule ("7.50" -> "7.5", "" -> "0").
+std::string NormalizeNumericText(std::string_view text);
+
+}  // namespace lorvane

@@ -1,0 +1,33 @@
+// Paths as the programs build them ("\" separators, any letter case) and the
+// host paths they name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+// Maps a program path to a host path. "\" and "/" both separate; each component
+// is matched against the existing entries, the exact name first, then without
+// regard to letter case; a component that does not exist keeps the case given.
+// A path that starts with a single "\" starts at drive_root (the folder of the
+// running player on a disc; empty means the file-system root). A leading
+// "file:" or "file://" is dropped.
+std::string ResolvePath(std::string_view program_path, const std::string& drive_root = {});
+
+// The file name of a path: everything after its last "\" (or "/").
+std::string FileNameOf(std::string_view path);
+
+// Joins a host folder and a program-relative tail: JoinPath("/opt/app", "\\DigitalStories\\").
+std::string JoinPath(const std::string& folder, std::string_view tail);
+
+// True when name matches the pattern ("*" and "?"), letter case ignored.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// Letter-case-insensitive comparison of ASCII letters.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// True when the last three characters, in upper case, equal ending ("WAV").
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending);
+
+}  // namespace lorvane

@@ -1,0 +1,69 @@
+// The small interfaces through which the programs reach the platform: the
+// Qt implementations serve the programs, the scripted ones the tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lorvane {
+
+// Logical dots per inch and size of the screen; read anew on every call.
+class ScreenMetrics {
+public:
+    virtual ~ScreenMetrics() = default;
+    virtual int LogicalDpiX() const = 0;
+    virtual int LogicalDpiY() const = 0;
+    virtual int WidthPixels() const = 0;
+    virtual int HeightPixels() const = 0;
+    double TwipsPerPixelX() const { return 1440.0 / LogicalDpiX(); }
+    double TwipsPerPixelY() const { return 1440.0 / LogicalDpiY(); }
+};
+
+struct PickedFile {
+    std::string path;   // the chosen file's full host path; empty when cancelled
+    std::string title;  // the chosen file's name without its folder
+    bool cancelled() const { return path.empty(); }
+};
+
+// Modal message boxes, the input box and the open-file dialog.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A message with an OK button.
+    virtual void Message(const std::string& text) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::string& text) = 0;
+    // An input box with an empty answer; empty optional when cancelled.
+    virtual std::optional<std::string> Input(const std::string& prompt) = 0;
+    // The open-file dialog. filter is "description|patterns" ("All Files (*.jpg)|*.jpg");
+    // extensions match without regard to letter case. initial_folder is a host path.
+    virtual PickedFile OpenFile(const std::string& title, const std::string& filter,
+                                const std::string& initial_folder) = 0;
+};
+
+// Wave sounds: Play returns at once, ends a sound still playing, and gives
+// silence for a missing or unplayable file.
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    virtual void Play(const std::string& host_path) = 0;
+    virtual void Stop() = 0;
+};
+
+// Wall-clock time in milliseconds since the epoch; injectable for tests.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::int64_t NowMilliseconds() const = 0;
+};
+
+// Starts a program as one path, never through a shell.
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter() = default;
+    // True when the program started.
+    virtual bool Start(const std::string& host_program_path) = 0;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,328 @@
+#include "StoryFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Numbers.h"
+#include "TextCodec.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kHeaderSeparator = "======================";
+const char* const kFrameSeparator = "----------------------";
+
+// ---- writing ----
+
+class Writer {
+public:
+    void Text(const std::string& value, const std::string& what) {
+        if (!ok_) return;
+        const TextFit fit = FitsStoryFile(value);
+        if (!fit.fits) {
+            Fail(what + " \"" + value + "\" cannot be stored: " + fit.reason);
+            return;
+        }
+        std::string bad;
+        const auto bytes = Utf8ToCp1252(value, &bad);
+        if (!bytes) {
+            Fail(what + " holds \"" + bad + "\", which Windows-1252 cannot hold.");
+            return;
+        }
+        Line(*bytes);
+    }
+    void Number(double value) { Line(FormatNumber(value)); }
+    void NumericText(const std::string& value) { Number(LeadingNumber(value)); }
+    void Padded(int value) { Line(FormatPadded(value)); }
+    void Truth(bool value) { Line(value ? "True" : "False"); }
+    void Line(const std::string& bytes) {
+        out_ += bytes;
+        out_ += "\r\n";
+    }
+    void Fail(std::string reason) {
+        if (ok_) reason_ = std::move(reason);
+        ok_ = false;
+    }
+    StoryFileBytes Result() {
+        StoryFileBytes result;
+        result.ok = ok_;
+        result.reason = reason_;
+        if (ok_) result.bytes = std::move(out_);
+        return result;
+    }
+
+private:
+    std::string out_;
+    std::string reason_;
+    bool ok_ = true;
+};
+
+// ---- reading ----
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    // The next line (without its line end); false at the end of the bytes.
+    bool Next(std::string& line) {
+        if (pos_ >= bytes_.size()) return false;
+        std::size_t end = bytes_.find('\n', pos_);
+        std::string_view raw =
+            end == std::string_view::npos ? bytes_.substr(pos_) : bytes_.substr(pos_, end - pos_);
+        pos_ = end == std::string_view::npos ? bytes_.size() : end + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        line = Cp1252ToUtf8(raw);
+        ++line_number_;
+        return true;
+    }
+    int line_number() const { return line_number_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    int line_number_ = 0;
+};
+
+std::string TextItem(std::string_view line) {
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (!line.empty() && line.front() == '"') {
+        line.remove_prefix(1);
+        const std::size_t close = line.find('"');
+        return std::string(close == std::string_view::npos ? line : line.substr(0, close));
+    }
+    const std::size_t comma = line.find(',');
+    return std::string(comma == std::string_view::npos ? line : line.substr(0, comma));
+}
+
+struct ParseError {
+    int line;
+    std::string reason;
+};
+
+class ItemReader {
+public:
+    explicit ItemReader(std::string_view bytes) : reader_(bytes) {}
+
+    std::string Raw(const std::string& what) {
+        std::string line;
+        if (!reader_.Next(line))
+            throw ParseError{reader_.line_number() + 1,
+                             "the file ends at line " + std::to_string(reader_.line_number()) +
+                                 " before " + what + " (line " + std::to_string(reader_.line_number() + 1) +
+                                 ")"};
+        return line;
+    }
+    std::string Text(const std::string& what) { return TextItem(Raw(what)); }
+    double Number(const std::string& what) {
+        const std::string line = Raw(what);
+        const auto value = ParseNumber(line);
+        if (!value)
+            throw ParseError{reader_.line_number(), Where() + what + " should be a number, found \"" + line + "\""};
+        return *value;
+    }
+    std::int16_t Integer16(const std::string& what) {
+        const double value = RoundHalfEven(Number(what));
+        if (value < -32768.0 || value > 32767.0)
+            throw ParseError{reader_.line_number(),
+                             Where() + what + " should be a whole number from -32768 to 32767, found " +
+                                 FormatNumber(value)};
+        return static_cast<std::int16_t>(value);
+    }
+    std::string Where() const { return "line " + std::to_string(reader_.line_number()) + ": "; }
+    int line_number() const { return reader_.line_number(); }
+
+private:
+    Reader reader_;
+};
+
+}  // namespace
+
+StoryFileBytes WriteStoryFile(const StoryDocument& story, StoryFileForm form) {
+    Writer w;
+    w.Line(kHeaderSeparator);
+    w.Number(story.FrameCount);
+    w.Truth(story.AudioPerFrame);
+    w.Text(story.FeatureAudioFile, "The audio track's file name");
+    w.Padded(story.ClipMinutesIndex);
+    w.Padded(story.ClipSecondsIndex);
+    w.Padded(story.FrameSecondsIndex);
+    w.Truth(story.RunAtEnd);
+    w.Text(story.RunAtEndProgram, "The program to run at the end");
+    const int count = std::min<int>(story.FrameCount, kMaxFrames);
+    for (int n = 1; n <= count; ++n) {
+        const FrameRecord& f = story.frame(n);
+        const std::string of = " of frame " + std::to_string(n);
+        w.Line(kFrameSeparator);
+        if (form == StoryFileForm::New) w.Number(f.Kind);
+        else w.Padded(f.Kind);
+        w.Text(f.Name, "The name" + of);
+        w.Text(f.VideoFolder, "The video folder" + of);
+        w.Text(f.VideoFile, "The video file name" + of);
+        w.NumericText(f.VideoWidth);
+        w.NumericText(f.VideoHeight);
+        w.NumericText(f.Duration);
+        w.NumericText(f.Reserved);
+        w.Text(f.PictureFolder, "The picture folder" + of);
+        w.Text(f.BackgroundFile, "The background file name" + of);
+        w.Text(f.PictureFile, "The picture file name" + of);
+        w.Number(f.PictureState);
+        w.Number(f.PictureScale);
+        w.Number(f.PictureWidth);
+        w.Number(f.PictureHeight);
+        w.Number(f.ItemLeft);
+        w.Number(f.ItemTop);
+        w.Number(f.HasSound);
+        w.Text(f.SoundFile, "The sound file name" + of);
+    }
+    return w.Result();
+}
+
+StoryFileRead ReadStoryFile(std::string_view bytes) {
+    StoryFileRead result;
+    StoryDocument& story = result.story;
+    ItemReader in(bytes);
+    try {
+        in.Raw("the separator line");
+        const std::int16_t count = in.Integer16("the number of frames");
+        if (count < 1 || count > kMaxFrames)
+            throw ParseError{in.line_number(), in.Where() + "the number of frames should be 1 to 100, found " +
+                                                   std::to_string(count)};
+        story.FrameCount = count;
+        story.AudioPerFrame = in.Text("the audio choice") == "True";
+        story.FeatureAudioFile = in.Text("the audio track's file name");
+        story.ClipMinutesIndex = in.Integer16("the clip minutes");
+        story.ClipSecondsIndex = in.Integer16("the clip seconds");
+        story.FrameSecondsIndex = in.Integer16("the frame duration");
+        story.RunAtEnd = in.Text("the run-at-end choice") == "True";
+        story.RunAtEndProgram = in.Text("the program to run at the end");
+        for (int n = 1; n <= count; ++n) {
+            FrameRecord f;
+            const std::string of = " of frame " + std::to_string(n);
+            in.Raw("the separator" + of);
+            f.Kind = in.Integer16("Kind" + of);
+            f.Name = in.Text("Name" + of);
+            f.VideoFolder = in.Text("VideoFolder" + of);
+            f.VideoFile = in.Text("VideoFile" + of);
+            f.VideoWidth = in.Text("VideoWidth" + of);
+            f.VideoHeight = in.Text("VideoHeight" + of);
+            f.Duration = in.Text("Duration" + of);
+            f.Reserved = in.Text("Reserved" + of);
+            f.PictureFolder = in.Text("PictureFolder" + of);
+            f.BackgroundFile = in.Text("BackgroundFile" + of);
+            f.PictureFile = in.Text("PictureFile" + of);
+            f.PictureState = in.Integer16("PictureState" + of);
+            f.PictureScale = in.Integer16("PictureScale" + of);
+            f.PictureWidth = in.Integer16("PictureWidth" + of);
+            f.PictureHeight = in.Integer16("PictureHeight" + of);
+            f.ItemLeft = in.Integer16("ItemLeft" + of);
+            f.ItemTop = in.Integer16("ItemTop" + of);
+            f.HasSound = in.Integer16("HasSound" + of);
+            f.SoundFile = in.Text("SoundFile" + of);
+            story.frame(n) = std::move(f);
+            result.frames_read = n;
+        }
+        result.ok = true;
+    } catch (const ParseError& error) {
+        result.ok = false;
+        result.line = error.line;
+        result.reason = error.reason;
+    }
+    return result;
+}
+
+StoryFileRead LoadStoryFile(const std::string& host_path) {
+    std::ifstream file(host_path, std::ios::binary);
+    if (!file) {
+        StoryFileRead result;
+        result.reason = "the file cannot be opened (" + std::string(std::strerror(errno)) + ")";
+        return result;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) {
+        StoryFileRead result;
+        result.reason = "the file cannot be read";
+        return result;
+    }
+    return ReadStoryFile(content.str());
+}
+
+namespace {
+
+// Writes bytes to a new temporary file beside path; returns its name or an error.
+bool WriteTemporary(const std::string& bytes, const std::string& path, std::string& temp, std::string& reason) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && (existing.st_mode & S_IWUSR) == 0) {
+        reason = "the file is read-only";
+        return false;
+    }
+    temp = path + ".saving-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    temp = name.data();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = std::strerror(errno);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        reason = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SaveResult WriteFilesReplacing(const std::string& bytes, const std::string* host_paths, int count) {
+    SaveResult result;
+    std::vector<std::string> temps;
+    for (int i = 0; i < count; ++i) {
+        std::string temp;
+        std::string reason;
+        if (!WriteTemporary(bytes, host_paths[i], temp, reason)) {
+            for (const auto& t : temps) ::unlink(t.c_str());
+            result.ok = false;
+            result.failed_path = host_paths[i];
+            result.reason = reason;
+            return result;
+        }
+        temps.push_back(temp);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (std::rename(temps[static_cast<std::size_t>(i)].c_str(), host_paths[i].c_str()) != 0) {
+            result.ok = false;
+            result.failed_path = host_paths[i];
+            result.reason = std::strerror(errno);
+            for (std::size_t j = static_cast<std::size_t>(i); j < temps.size(); ++j) ::unlink(temps[j].c_str());
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,55 @@
+// The story file (swtp.ini and its ".vbk" copy): the one format that crosses
+// from the editor to the players. Windows-1252, one item per line, CR LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "StoryModel.h"
+
+namespace lorvane {
+
+// NEW writes Kind as a bare "0"; SAVE writes it as a padded integer (" 2 ").
+enum class StoryFileForm { Save, New };
+
+struct StoryFileBytes {
+    bool ok = false;
+    std::string bytes;   // the file's content, Windows-1252 with CR LF
+    std::string reason;  // why it could not be written (a text that does not fit)
+};
+
+// Writes the header and frames 1 to FrameCount of the story.
+StoryFileBytes WriteStoryFile(const StoryDocument& story, StoryFileForm form = StoryFileForm::Save);
+
+struct StoryFileRead {
+    bool ok = false;
+    // What was read, also when reading stopped at a problem: the header items
+    // and frames 1 to frames_read. Title is never set by the reader.
+    StoryDocument story;
+    int frames_read = 0;
+    int line = 0;        // the line the problem was found on (1-based), 0 when ok
+    std::string reason;  // e.g. "line 12: Kind of frame 1 should be a whole number, found \"x\""
+};
+
+// Reads a story file's bytes by the reading rules: number items may have blanks
+// around them; a text item loses its leading blanks, ends at its first comma,
+// and when it starts with a double quote is what stands between the quotes.
+// Lines may end in CR LF or LF alone. Never throws; lines after the last frame
+// block are ignored. FrameCount must be 1 to 100.
+StoryFileRead ReadStoryFile(std::string_view bytes);
+
+// Opens and reads the story file at a host path (see ResolvePath).
+StoryFileRead LoadStoryFile(const std::string& host_path);
+
+struct SaveResult {
+    bool ok = true;
+    std::string failed_path;  // the file that could not be written
+    std::string reason;
+};
+
+// Writes the same bytes to every path. Each file is written to a temporary
+// file in its own folder and renamed over the old one, so that a failure
+// leaves the previous files whole.
+SaveResult WriteFilesReplacing(const std::string& bytes, const std::string* host_paths, int count);
+
+}  // namespace lorvane

@@ -1,0 +1,73 @@
+// The story held in memory: its title, its settings and its table of frames.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lorvane {
+
+// The values of a frame's Kind field. A story file written by other means may
+// hold any other 16-bit value; the field itself stays a plain integer.
+enum class FrameKind : std::int16_t {
+    Background = 0,  // background picture only
+    Video = 1,       // a video in front of the background
+    StillImage = 2,  // a still picture in front of the background
+};
+
+constexpr int kMaxFrames = 100;
+
+// One frame, with its nineteen fields in the order in which the story file
+// stores them. The three size/time fields the user types are numeric text.
+struct FrameRecord {
+    std::int16_t Kind = 0;
+    std::string Name;
+    std::string VideoFolder = "\\";
+    std::string VideoFile = "none";
+    std::string VideoWidth = "480";
+    std::string VideoHeight = "360";
+    std::string Duration = "5";
+    std::string Reserved = "6";
+    std::string PictureFolder = "\\";
+    std::string BackgroundFile;
+    std::string PictureFile = "none";
+    std::int16_t PictureState = 1;
+    std::int16_t PictureScale = 100;
+    std::int16_t PictureWidth = 100;
+    std::int16_t PictureHeight = 100;
+    std::int16_t ItemLeft = 100;
+    std::int16_t ItemTop = 100;
+    std::int16_t HasSound = 0;
+    std::string SoundFile = "nosound";
+
+    bool operator==(const FrameRecord&) const = default;
+};
+
+// The background copy name of frame n: "V" + n in three digits + "BG1024.jpg".
+std::string BackgroundName(int frame);
+// The second background copy that picking a background also writes.
+std::string Background800Name(int frame);
+
+// A frame as a new story creates it (frame numbers 1 to 100).
+FrameRecord NewFrame(int frame);
+
+struct StoryDocument {
+    std::string Title;
+    std::int16_t FrameCount = 0;
+    bool AudioPerFrame = true;
+    std::string FeatureAudioFile;
+    std::int16_t ClipMinutesIndex = 0;
+    std::int16_t ClipSecondsIndex = 0;
+    std::int16_t FrameSecondsIndex = 4;
+    bool RunAtEnd = false;
+    std::string RunAtEndProgram;
+    // Slots 0 to 100; frame n lives in slot n and slot 0 is never used.
+    std::array<FrameRecord, kMaxFrames + 1> Frames{};
+
+    FrameRecord& frame(int n) { return Frames.at(static_cast<std::size_t>(n)); }
+    const FrameRecord& frame(int n) const { return Frames.at(static_cast<std::size_t>(n)); }
+
+    bool operator==(const StoryDocument&) const = default;
+};
+
+}  // namespace lorvane

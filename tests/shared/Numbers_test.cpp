@@ -1,0 +1,63 @@
+#include "Numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvane {
+namespace {
+
+struct LeadingCase {
+    const char* text;
+    const char* stored;
+};
+
+void PrintTo(const LeadingCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class LeadingNumberTest : public ::testing::TestWithParam<LeadingCase> {};
+
+TEST_P(LeadingNumberTest, StoresTheLeadingNumberInShortestForm) {
+    EXPECT_EQ(NormalizeNumericText(GetParam().text), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberTest,
+                         ::testing::Values(LeadingCase{"12 s", "12"}, LeadingCase{"3:24", "3"},
+                                           LeadingCase{"", "0"}, LeadingCase{"7.50", "7.5"},
+                                           LeadingCase{"0.5", ".5"}, LeadingCase{"007", "7"},
+                                           LeadingCase{"  480", "480"}, LeadingCase{"abc", "0"},
+                                           LeadingCase{"-0.25x", "-.25"}, LeadingCase{"1e3", "1000"},
+                                           LeadingCase{"2.", "2"}, LeadingCase{".", "0"},
+                                           LeadingCase{"-", "0"}, LeadingCase{"5e", "5"}));
+
+TEST(RoundHalfEvenTest, TiesGoToTheEvenNeighbour) {
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(37.5), 38);
+    EXPECT_EQ(RoundHalfEven(2.4999), 2);
+}
+
+TEST(FormatTest, NumberAndPaddedForms) {
+    EXPECT_EQ(FormatNumber(480), "480");
+    EXPECT_EQ(FormatNumber(-20), "-20");
+    EXPECT_EQ(FormatNumber(0.5), ".5");
+    EXPECT_EQ(FormatNumber(-0.5), "-.5");
+    EXPECT_EQ(FormatNumber(2.5), "2.5");
+    EXPECT_EQ(FormatNumber(-0.0), "0");
+    EXPECT_EQ(FormatNumber(0.1 + 0.2), ".3");
+    EXPECT_EQ(FormatPadded(0), " 0 ");
+    EXPECT_EQ(FormatPadded(4), " 4 ");
+    EXPECT_EQ(FormatPadded(-1), "-1 ");
+    EXPECT_EQ(FormatPadded(-32768), "-32768 ");
+}
+
+TEST(ParseNumberTest, AcceptsBlanksAroundAndRefusesAnythingElse) {
+    EXPECT_EQ(ParseNumber(" 2 "), 2.0);
+    EXPECT_EQ(ParseNumber("-1 "), -1.0);
+    EXPECT_EQ(ParseNumber(".5"), 0.5);
+    EXPECT_FALSE(ParseNumber(""));
+    EXPECT_FALSE(ParseNumber("abc"));
+    EXPECT_FALSE(ParseNumber("5x"));
+    EXPECT_FALSE(ParseNumber("1e999"));
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,70 @@
+#include "Paths.h"
+
+#include <gtest/gtest.h>
+
+#include "StoryModel.h"
+#include "TempFolder.h"
+
+namespace lorvane {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteBytes;
+
+TEST(PathsTest, BackgroundNames) {
+    EXPECT_EQ(BackgroundName(1), "V001BG1024.jpg");
+    EXPECT_EQ(BackgroundName(12), "V012BG1024.jpg");
+    EXPECT_EQ(BackgroundName(100), "V100BG1024.jpg");
+    EXPECT_EQ(Background800Name(7), "V007BG800.jpg");
+}
+
+TEST(PathsTest, ResolvesBackslashPathsWithoutRegardToCase) {
+    TempFolder app;
+    WriteBytes(app / "DigitalStories/Trip/swtpinst/swtp.ini", "x");
+    std::filesystem::create_directories(app / "DigitalStories/Trip/Audio");
+    const std::string expected = (app / "DigitalStories/Trip/swtpinst/swtp.ini").string();
+    EXPECT_EQ(ResolvePath(app.str() + "\\DigitalStories\\Trip\\SWTPINST\\swtp.ini"), expected);
+    EXPECT_EQ(ResolvePath(app.str() + "\\digitalstories\\trip\\swtpinst\\SWTP.INI"), expected);
+    EXPECT_EQ(ResolvePath(app.str() + "/DigitalStories/Trip/audio/a.wav"),
+              (app / "DigitalStories/Trip/Audio/a.wav").string());
+    // A part that does not exist keeps the case the program gave.
+    EXPECT_EQ(ResolvePath(app.str() + "\\DigitalStories\\New\\BurnFolder\\lorvane\\"),
+              (app / "DigitalStories/New/BurnFolder/lorvane").string());
+}
+
+TEST(PathsTest, PrefersTheExactName) {
+    TempFolder app;
+    std::filesystem::create_directories(app / "audio");
+    std::filesystem::create_directories(app / "Audio");
+    EXPECT_EQ(ResolvePath(app.str() + "\\Audio"), (app / "Audio").string());
+    EXPECT_EQ(ResolvePath(app.str() + "\\audio"), (app / "audio").string());
+}
+
+TEST(PathsTest, DriveRootAndFileAddresses) {
+    TempFolder disc;
+    WriteBytes(disc / "lorvane/V001BG1024.jpg", "x");
+    const std::string picture = (disc / "lorvane/V001BG1024.jpg").string();
+    EXPECT_EQ(ResolvePath("\\LORVANE\\v001bg1024.JPG", disc.str()), picture);
+    EXPECT_EQ(ResolvePath("file:\\lorvane\\V001BG1024.jpg", disc.str()), picture);
+    EXPECT_EQ(ResolvePath("file://" + disc.str() + "\\lorvane\\V001BG1024.jpg"), picture);
+}
+
+TEST(PathsTest, FileNameIsWhatFollowsTheLastBackslash) {
+    EXPECT_EQ(FileNameOf("C:\\My Pictures\\beach.jpg"), "beach.jpg");
+    EXPECT_EQ(FileNameOf("/home/me/clip.wmv"), "clip.wmv");
+    EXPECT_EQ(FileNameOf("plain"), "plain");
+}
+
+TEST(PathsTest, PatternsIgnoreLetterCase) {
+    EXPECT_TRUE(MatchesPattern("SOUND.WAV", "*.wav"));
+    EXPECT_TRUE(MatchesPattern("a.b.c", "*.*"));
+    EXPECT_TRUE(MatchesPattern("README", "*.*"));
+    EXPECT_TRUE(MatchesPattern("V001BG1024.jpg", "V???BG*.JPG"));
+    EXPECT_FALSE(MatchesPattern("clip.wave", "*.wav"));
+    EXPECT_FALSE(MatchesPattern("pic.bmp", "*.jpg"));
+    EXPECT_TRUE(EndsWithIgnoringCase("clip.Wmv", "WMV"));
+    EXPECT_FALSE(EndsWithIgnoringCase("nosound", "WAV"));
+}
+
+}  // namespace
+}  // namespace lorvane

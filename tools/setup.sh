@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building, running and testing Lorvane need.
+# Safe to run again: packages already present are left alone.
+set -e
+PKGS="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+ qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev libqt6opengl6-dev
+ gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+ gstreamer1.0-plugins-ugly gstreamer1.0-libav
+ libgtest-dev libgmock-dev googletest libbenchmark-dev
+ ffmpeg xvfb xauth"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends $missing
+fi

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test headless:
+# the full build's tests, the core's tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded run of the story-file fuzzer.
+set -e
+cd "$(dirname "$0")/.."
+./tools/setup.sh
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B build -G Ninja
+cmake --build build
+ctest --test-dir build --output-on-failure --timeout 300
+
+cmake -S . -B build-asan -G Ninja -DLORVANE_SANITIZE=ON -DLORVANE_BUILD_APPS=OFF -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLORVANE_FUZZ=ON -DLORVANE_BUILD_APPS=OFF
+cmake --build build-fuzz --target story_file_fuzz
+mkdir -p build-fuzz/corpus
+cp fuzz/corpus/* build-fuzz/corpus/
+./build-fuzz/fuzz/story_file_fuzz -max_total_time="${LORVANE_FUZZ_SECONDS:-60}" -max_len=65536 build-fuzz/corpus
+echo "All tests passed."
