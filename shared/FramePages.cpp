@@ -9,7 +9,7 @@ namespace lorvane {
 
 const char* const kSiteTitle = "Lorvane Memory";
 const char* const kFlashDownloadAddress =
-    "http://download.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=6,0,0,0";
+    "http://download.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=6,0,29,0";
 const char* const kFlashPluginPage = "http://www.macromedia.com/go/getflashplayer";
 const char* const kMediaPlayerDownloadAddress =
     "http://activex.microsoft.com/activex/controls/mplayer/en/nsmp2inf.cab# Version=5,1,52,701";

@@ -1,0 +1,46 @@
+// Reads a frame page as this system writes it (the player's and the editor's
+// templates) into what the page view shows: the background over the whole
+// view, a front picture, and the media-player or Flash object at its place.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lorvane::player {
+
+struct PagePicture {
+    std::string source;  // as written in the page
+    int width = 0, height = 0;
+    bool sized = false;  // width and height were given
+    int hspace = 0, vspace = 0;
+};
+
+enum class PageObjectType { MediaPlayer = 1, Flash };
+
+struct PageObject {
+    PageObjectType type = PageObjectType::MediaPlayer;
+    std::string source;  // the media player's FileName, or the Flash movie
+    int width = 0, height = 0;
+    int hspace = 0, vspace = 0;
+    int line_breaks_before = 0;  // <BR> in the front layer before the object
+};
+
+struct FramePageContent {
+    // A page with a background layer (a div at z-index 0 holding a picture).
+    // Anything else is shown as rich text.
+    bool is_frame_page = false;
+    std::string background;  // the background picture's source
+    std::optional<PagePicture> front;
+    std::optional<PageObject> object;
+};
+
+// bytes: the page file as written (Windows-1252).
+FramePageContent ReadFramePage(std::string_view bytes);
+
+// The host path a source of a page names: "file:" addresses and absolute
+// paths as they are, a path that begins with "\" from the drive root,
+// anything else from the page's own folder; letter case does not matter.
+std::string PageSourcePath(const std::string& source, const std::string& page_folder, const std::string& drive_root);
+
+}  // namespace lorvane::player

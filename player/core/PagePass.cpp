@@ -1,0 +1,44 @@
+#include "PagePass.h"
+
+#include "FramePages.h"
+#include "Paths.h"
+
+namespace lorvane::player {
+
+PagePassResult BuildAllFramePages(const StoryDocument& story, const PlayerStart& start, const ScreenMetrics& screen) {
+    PagePassResult result;
+    const int count = std::min<int>(story.FrameCount, kMaxFrames);
+    for (int n = 1; n <= count; ++n) {
+        const FrameRecord& frame = story.frame(n);
+        FramePage page;
+        switch (frame.Kind) {
+            case static_cast<std::int16_t>(FrameKind::Background):
+                page = BuildBackgroundPage(frame, screen);
+                break;
+            case static_cast<std::int16_t>(FrameKind::Video):
+                page = BuildPlayerVideoPage(frame, start.AppFolder, screen);
+                break;
+            case static_cast<std::int16_t>(FrameKind::StillImage):
+                page = BuildStillImagePage(frame, screen);
+                break;
+            default:
+                continue;
+        }
+        const std::string path = ResolvePath(start.TestFolder + FramePageName(n));
+        if (!WriteFramePage(page, path)) {
+            result.ok = false;
+            result.failed_path = path;
+            return result;
+        }
+        ++result.pages_written;
+    }
+    return result;
+}
+
+std::string PagePassMessage(const PagePassResult& result) {
+    if (result.ok) return {};
+    return "The frame page \"" + result.failed_path +
+           "\" cannot be written, so the video frames from there on may show no video. The story plays on.";
+}
+
+}  // namespace lorvane::player

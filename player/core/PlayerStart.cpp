@@ -1,0 +1,51 @@
+#include "PlayerStart.h"
+
+#include "Paths.h"
+
+namespace lorvane::player {
+
+PlayerStart MakePlayerStart(bool cd_mode, const std::string& app_folder) {
+    PlayerStart start;
+    start.CdMode = cd_mode;
+    start.AppFolder = app_folder;
+    while (start.AppFolder.size() > 1 && (start.AppFolder.back() == '/' || start.AppFolder.back() == '\\'))
+        start.AppFolder.pop_back();
+    start.DriveLetter = start.AppFolder.substr(0, 1);
+    start.DriveName = start.AppFolder.substr(0, 2);
+    start.TestFolder = JoinPath(start.AppFolder, "\\DigitalStoriesTest\\");
+    return start;
+}
+
+std::string StoryFilePath(const PlayerStart& start) {
+    if (start.CdMode) return ResolvePath("\\swtp.ini", start.AppFolder);
+    return ResolvePath(start.TestFolder + "swtp.ini");
+}
+
+void ReplaceMediaFolders(StoryDocument& story, const PlayerStart& start) {
+    const std::string folder = start.CdMode ? std::string("\\") : start.TestFolder;
+    const int count = std::min<int>(story.FrameCount, kMaxFrames);
+    for (int n = 1; n <= count; ++n) {
+        story.frame(n).VideoFolder = folder;
+        story.frame(n).PictureFolder = folder;
+    }
+}
+
+LoadedStory LoadConfiguration(const PlayerStart& start) {
+    LoadedStory loaded;
+    loaded.path = StoryFilePath(start);
+    StoryFileRead read = LoadStoryFile(loaded.path);
+    if (!read.ok) {
+        loaded.message = "Lorvane Player cannot play the story file \"" + loaded.path + "\": " + read.reason + ".";
+        return loaded;
+    }
+    loaded.ok = true;
+    loaded.story = std::move(read.story);
+    ReplaceMediaFolders(loaded.story, start);
+    return loaded;
+}
+
+int SplashMilliseconds(bool cd_mode) { return cd_mode ? 5000 : 1000; }
+
+int FeatureAudioWaitMilliseconds(bool cd_mode) { return cd_mode ? 5000 : 0; }
+
+}  // namespace lorvane::player

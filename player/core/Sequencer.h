@@ -1,0 +1,78 @@
+// The playback sequencer's decisions: the one-second tick, the frame being
+// shown, and the four buttons that act between ticks. The window carries the
+// decisions out; nothing here shows anything.
+#pragma once
+
+#include <cstdint>
+
+#include "StoryModel.h"
+
+namespace lorvane::player {
+
+// The whole clock seconds between two times: each is cut to its whole second
+// first. Times are milliseconds of a clock that keeps counting across
+// midnight, so the difference does too.
+std::int64_t ElapsedWholeSeconds(std::int64_t start_ms, std::int64_t now_ms);
+
+// A frame's Duration text read as far as it forms a decimal number; 0 when it
+// does not begin with one.
+double FrameLimitSeconds(const std::string& duration);
+
+enum class TickDecision {
+    Stay = 1,    // keep the frame, enable the timer again
+    NextFrame,   // show the next frame (PlayingFrame has moved), enable the timer again
+    FinalFrame,  // the last frame's time is over: show the final page, timer stays off
+};
+
+// The tick's rule. On the last frame only the time counts; elsewhere the time
+// or a skip request moves on. The test is strictly greater.
+TickDecision DecideTick(int playing_frame, int frame_count, std::int64_t elapsed_seconds, double limit_seconds,
+                        bool skip_requested);
+
+enum class PlayState {
+    Starting = 1,  // the window is loading
+    Playing,       // Timer1 enabled
+    Paused,        // Timer1 disabled by "||"
+    Finished,      // the final page is shown
+};
+
+class Sequencer {
+public:
+    explicit Sequencer(const StoryDocument& story) : story_(story) {}
+
+    // Window load: PlayingFrame = 1, its time starts at now_ms, Timer1 enabled.
+    void Load(std::int64_t now_ms);
+
+    // One tick of Timer1. NextFrame: show PlayingFrame (its time has started
+    // at now_ms). FinalFrame: show the final page. A tick while the timer is
+    // off does nothing.
+    TickDecision Tick(std::int64_t now_ms);
+
+    // "<": two back (not below 0) and a skip, so the next tick shows the frame
+    // before the current one.
+    void Previous();
+    // ">": a skip; on the last frame it waits for the frame's time.
+    void Next();
+    // "||": pause when playing, resume when paused. The frame's time keeps running.
+    void PauseResume();
+    // "S": the timer off and the final page. True when the final page is to be
+    // shown now (false when it already is).
+    bool Stop();
+
+    int PlayingFrame() const { return playing_frame_; }
+    bool SkipRequested() const { return skip_requested_; }
+    bool TimerEnabled() const { return state_ == PlayState::Playing; }
+    PlayState State() const { return state_; }
+    std::int64_t FrameStartTime() const { return frame_start_ms_; }
+    // The frame the next move forward will show, or 0 when there is none.
+    int ComingFrame() const;
+
+private:
+    const StoryDocument& story_;
+    int playing_frame_ = 1;
+    std::int64_t frame_start_ms_ = 0;
+    bool skip_requested_ = false;
+    PlayState state_ = PlayState::Starting;
+};
+
+}  // namespace lorvane::player

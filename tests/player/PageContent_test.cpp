@@ -1,0 +1,138 @@
+// Reading the frame pages back into what the page view shows: the pages the
+// builders write, and the editor's video page of the disc.
+#include <gtest/gtest.h>
+
+#include "FramePages.h"
+#include "PageContent.h"
+#include "ScriptedServices.h"
+#include "TempFolder.h"
+
+namespace lorvane::player {
+namespace {
+
+using lorvane::testing::TempFolder;
+using lorvane::testing::WriteBytes;
+
+std::string Joined(const FramePage& page) {
+    std::string bytes;
+    for (const auto& line : page) bytes += line + "\r\n";
+    return bytes;
+}
+
+FrameRecord Frame(const std::string& video) {
+    FrameRecord f = NewFrame(4);
+    f.PictureFile = "Rings.jpg";
+    f.PictureWidth = 4800;
+    f.PictureHeight = 3600;
+    f.ItemLeft = 300;
+    f.ItemTop = 450;
+    f.VideoFile = video;
+    f.VideoWidth = " 320 ";
+    f.VideoHeight = "240";
+    f.VideoFolder = "/opt/lorvane/DigitalStoriesTest/";
+    return f;
+}
+
+TEST(ReadFramePage, BackgroundPage) {
+    FixedScreen screen(96);
+    const FramePageContent content = ReadFramePage(Joined(BuildBackgroundPage(Frame("none"), screen)));
+    EXPECT_TRUE(content.is_frame_page);
+    EXPECT_EQ(content.background, "\\lorvane\\V004BG1024.jpg");
+    EXPECT_FALSE(content.front);
+    EXPECT_FALSE(content.object);
+}
+
+TEST(ReadFramePage, StillImagePage) {
+    FixedScreen screen(120);
+    const FramePageContent content = ReadFramePage(Joined(BuildStillImagePage(Frame("none"), screen)));
+    ASSERT_TRUE(content.front);
+    EXPECT_EQ(content.front->source, "\\lorvane\\Rings.jpg");
+    EXPECT_TRUE(content.front->sized);
+    EXPECT_EQ(content.front->width, 400);
+    EXPECT_EQ(content.front->height, 300);
+    EXPECT_EQ(content.front->hspace, 25);
+    EXPECT_EQ(content.front->vspace, 38);  // 37.5 to the even neighbour
+}
+
+TEST(ReadFramePage, PlayerMediaPlayerPage) {
+    FixedScreen screen(96);
+    const FramePageContent content =
+        ReadFramePage(Joined(BuildPlayerVideoPage(Frame("clip.wmv"), "/opt/lorvane", screen)));
+    EXPECT_EQ(content.background, "/opt/lorvane/DigitalStoriesTest/V004BG1024.jpg");
+    ASSERT_TRUE(content.object);
+    EXPECT_EQ(content.object->type, PageObjectType::MediaPlayer);
+    EXPECT_EQ(content.object->source, "file:///opt/lorvane/DigitalStoriesTest/clip.wmv");
+    EXPECT_EQ(content.object->width, 320);
+    EXPECT_EQ(content.object->height, 240);
+    EXPECT_EQ(content.object->hspace, 20);
+    EXPECT_EQ(content.object->vspace, 30);
+    EXPECT_EQ(content.object->line_breaks_before, 0);
+}
+
+TEST(ReadFramePage, PlayerFlashPage) {
+    FixedScreen screen(96);
+    const FramePageContent content =
+        ReadFramePage(Joined(BuildPlayerVideoPage(Frame("Intro.SWF"), "/opt/lorvane", screen)));
+    ASSERT_TRUE(content.object);
+    EXPECT_EQ(content.object->type, PageObjectType::Flash);
+    EXPECT_EQ(content.object->source, "file:///opt/lorvane/DigitalStoriesTest/Intro.SWF");
+    EXPECT_EQ(content.object->width, 320);
+    EXPECT_EQ(content.object->height, 240);
+    EXPECT_EQ(content.object->hspace, 0);  // the Flash object stands at the layer's corner
+}
+
+TEST(ReadFramePage, EditorVideoPageOfTheDisc) {
+    const std::string page =
+        "<html><head></head><body style=\"margin: 0px; padding: 0px;\">\r\n"
+        "<div style=\"width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;\">\r\n"
+        "<img src=\"\\lorvane\\V002BG1024.jpg\"style=\"width: 100%; height: 100%;\">\r\n"
+        "</div><div style=\"z-index: 1; position: absolute;\"><BR>\r\n"
+        "<object id=\"MediaPlayer1\"classid=\"CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95\"codebase=\"http://x/y# "
+        "Version=5,1,52,701\"standby=\"Loading Microsoft Windows\xAE Media Player components...\"type=\"application/"
+        "x-oleobject\"width=\"480\"height=\"360\"VSPACE=\"7\"HSPACE=\"100\">\r\n"
+        "<param name=\"fileName\"value=\"\\lorvane\\Lights.wmv\"/>\r\n"
+        "<param name=\"animationatStart\"value=\"true\"/><param name=\"transparentatStart\"value=\"true\"/>\r\n"
+        "<param name=\"autoStart\"value=\"true\"/><param name=\"showControls\"value=\"false\"/>\r\n"
+        "<param name=\"Volume\"value=\"+300\"/>\r\n"
+        "<embed type=\"application/x-mplayer2\" pluginspage=\"http://x/\" src=\"http://y/frust.wmv\" "
+        "name=\"MediaPlayer1\" width=320 height=240 autostart=1 showcontrols=0 volume=+300  VSPACE=360 "
+        "HSPACE=100></embed>\r\n"
+        "</object></body></html>\r\n";
+    const FramePageContent content = ReadFramePage(page);
+    EXPECT_TRUE(content.is_frame_page);
+    EXPECT_EQ(content.background, "\\lorvane\\V002BG1024.jpg");
+    ASSERT_TRUE(content.object);
+    EXPECT_EQ(content.object->type, PageObjectType::MediaPlayer);
+    EXPECT_EQ(content.object->source, "\\lorvane\\Lights.wmv");
+    EXPECT_EQ(content.object->width, 480);
+    EXPECT_EQ(content.object->height, 360);
+    EXPECT_EQ(content.object->hspace, 100);
+    EXPECT_EQ(content.object->vspace, 7);
+    EXPECT_EQ(content.object->line_breaks_before, 1);
+}
+
+TEST(ReadFramePage, TheFinalPageIsNotAFramePage) {
+    const FramePageContent content =
+        ReadFramePage("<html><body><p><img src=\"end.jpg\" width=\"600\" height=\"360\"></p></body></html>\r\n");
+    EXPECT_FALSE(content.is_frame_page);
+}
+
+TEST(ReadFramePage, GarbageGivesNoFramePage) {
+    EXPECT_FALSE(ReadFramePage("<<<img src=\"").is_frame_page);
+    EXPECT_FALSE(ReadFramePage(std::string("\0\xff<div", 6)).is_frame_page);
+    EXPECT_FALSE(ReadFramePage("").is_frame_page);
+}
+
+TEST(PageSourcePath, ResolvesEachFormWithoutRegardToCase) {
+    TempFolder disc;
+    WriteBytes(disc / "LORVANE" / "lights.WMV", "x");
+    WriteBytes(disc / "End.JPG", "x");
+    EXPECT_EQ(PageSourcePath("\\lorvane\\Lights.wmv", "/elsewhere", disc.str()), disc.str() + "/LORVANE/lights.WMV");
+    EXPECT_EQ(PageSourcePath("end.jpg", disc.str(), "/elsewhere"), disc.str() + "/End.JPG");
+    EXPECT_EQ(PageSourcePath("file://" + disc.str() + "/lorvane/LIGHTS.wmv", "/x", "/y"),
+              disc.str() + "/LORVANE/lights.WMV");
+    EXPECT_EQ(PageSourcePath("", "/x", "/y"), "");
+}
+
+}  // namespace
+}  // namespace lorvane::player

@@ -1,0 +1,86 @@
+// Where each build finds the page, pictures, sounds, final page and end program.
+#include <gtest/gtest.h>
+
+#include "PlayerPaths.h"
+#include "TempFolder.h"
+
+namespace lorvane::player {
+namespace {
+
+using lorvane::testing::TempFolder;
+using lorvane::testing::WriteBytes;
+
+struct PathCase {
+    std::string what;
+    bool cd_mode;
+    std::string expected_tail;  // below the app folder
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.what << (c.cd_mode ? " in autorun" : " in proofplay"); }
+
+class PlayerPathTable : public ::testing::TestWithParam<PathCase> {};
+
+// The files exist in other letter cases than the programs name them.
+TEST_P(PlayerPathTable, FindsTheFileOfItsBuild) {
+    const PathCase& c = GetParam();
+    TempFolder app;
+    for (const char* file : {"DigitalStoriesTest/WTPFRAME3.HTML", "DigitalStoriesTest/v003bg1024.JPG",
+                             "DigitalStoriesTest/rings.jpg", "DigitalStoriesTest/Chime.wav",
+                             "DigitalStoriesTest/Rise.wav", "DigitalStoriesTest/FW.HTML", "wtpFrame3.HTML",
+                             "Lorvane/V003BG1024.jpg", "Lorvane/Rings.jpg", "Lorvane/chime.WAV", "Lorvane/Rise.wav",
+                             "fw.html", "Setup/Start"})
+        WriteBytes(app / file, "x");
+    const PlayerStart start = MakePlayerStart(c.cd_mode, app.str());
+    StoryDocument story;
+    story.FrameCount = 3;
+    story.FeatureAudioFile = "Rise.wav";
+    FrameRecord& frame = story.frame(3);
+    frame = NewFrame(3);
+    frame.PictureFile = "Rings.jpg";
+    frame.SoundFile = "Chime.wav";
+    ReplaceMediaFolders(story, start);
+
+    std::string path;
+    if (c.what == "page") path = VideoPagePath(start, 3);
+    else if (c.what == "background") path = BackgroundPicturePath(start, frame);
+    else if (c.what == "front picture") path = FrontPicturePath(start, frame);
+    else if (c.what == "frame sound") path = FrameSoundPath(start, frame);
+    else if (c.what == "feature audio") path = FeatureAudioPath(start, story);
+    else if (c.what == "final page") path = FinalPagePath(start);
+    else if (c.what == "end program") path = EndProgramPath(start, "\\setup\\start");
+    EXPECT_EQ(path, app.str() + "/" + c.expected_tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayerPathTable,
+    ::testing::Values(PathCase{"page", false, "DigitalStoriesTest/WTPFRAME3.HTML"},
+                      PathCase{"page", true, "wtpFrame3.HTML"},
+                      PathCase{"background", false, "DigitalStoriesTest/v003bg1024.JPG"},
+                      PathCase{"background", true, "Lorvane/V003BG1024.jpg"},
+                      PathCase{"front picture", false, "DigitalStoriesTest/rings.jpg"},
+                      PathCase{"front picture", true, "Lorvane/Rings.jpg"},
+                      PathCase{"frame sound", false, "DigitalStoriesTest/Chime.wav"},
+                      PathCase{"frame sound", true, "Lorvane/chime.WAV"},
+                      PathCase{"feature audio", false, "DigitalStoriesTest/Rise.wav"},
+                      PathCase{"feature audio", true, "Lorvane/Rise.wav"},
+                      PathCase{"final page", false, "DigitalStoriesTest/FW.HTML"},
+                      PathCase{"final page", true, "fw.html"},
+                      PathCase{"end program", true, "Setup/Start"}));
+
+TEST(PlayerPaths, AMissingFileKeepsTheNameTheProgramGave) {
+    TempFolder disc;
+    const PlayerStart start = MakePlayerStart(true, disc.str());
+    FrameRecord frame = NewFrame(1);
+    frame.SoundFile = "nosound";
+    EXPECT_EQ(FrameSoundPath(start, frame), disc.str() + "/lorvane/nosound");
+}
+
+TEST(PlayerPaths, AnEndProgramOutsideTheDiscIsTakenAsStored) {
+    const PlayerStart start = MakePlayerStart(true, "/media/disc");
+    EXPECT_EQ(EndProgramPath(start, "xdg-open"), "xdg-open");
+    EXPECT_EQ(EndProgramPath(start, "/usr/bin/true"), "/usr/bin/true");
+    EXPECT_EQ(EndProgramPath(start, ""), "");
+}
+
+}  // namespace
+}  // namespace lorvane::player

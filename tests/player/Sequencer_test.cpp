@@ -1,0 +1,251 @@
+// The tick decision and the four buttons, with a clock set by hand.
+#include <gtest/gtest.h>
+
+#include "Sequencer.h"
+
+namespace lorvane::player {
+namespace {
+
+// ---- whole seconds ----
+
+TEST(ElapsedWholeSeconds, CutsEachTimeToItsSecondFirst) {
+    EXPECT_EQ(ElapsedWholeSeconds(10'999, 11'000), 1);  // 1 ms apart, one whole second
+    EXPECT_EQ(ElapsedWholeSeconds(10'000, 10'999), 0);
+    EXPECT_EQ(ElapsedWholeSeconds(10'500, 13'400), 3);
+}
+
+TEST(ElapsedWholeSeconds, KeepsCountingAcrossMidnight) {
+    // 2024-03-01 23:59:58.300 UTC, then 00:00:04.100 the next day.
+    const std::int64_t before_midnight_ms = 1709337598300;
+    const std::int64_t after_midnight_ms = before_midnight_ms + 5'800;
+    EXPECT_EQ(ElapsedWholeSeconds(before_midnight_ms, after_midnight_ms), 6);
+}
+
+TEST(FrameLimitSeconds, ReadsTheLeadingNumber) {
+    EXPECT_EQ(FrameLimitSeconds("2.5"), 2.5);
+    EXPECT_EQ(FrameLimitSeconds(""), 0);
+    EXPECT_EQ(FrameLimitSeconds("abc"), 0);
+    EXPECT_EQ(FrameLimitSeconds(" 7 seconds"), 7);
+}
+
+// ---- the tick as a table ----
+
+struct TickCase {
+    std::string name;
+    std::string duration;
+    int playing_frame;
+    int frame_count;
+    bool skip;
+    // Milliseconds from the frame's start to each tick, and what each tick decides.
+    std::vector<std::pair<std::int64_t, TickDecision>> ticks;
+    std::int64_t start_ms = 1'000'000'000'000;
+};
+
+const char* Name(TickDecision d) {
+    switch (d) {
+        case TickDecision::Stay: return "stay";
+        case TickDecision::NextFrame: return "next frame";
+        case TickDecision::FinalFrame: return "final frame";
+    }
+    return "?";
+}
+
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
+
+class TickTable : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(TickTable, DecidesAtTheRightTick) {
+    const TickCase& c = GetParam();
+    StoryDocument story;
+    story.FrameCount = static_cast<std::int16_t>(c.frame_count);
+    for (int n = 1; n <= c.frame_count; ++n) story.frame(n).Duration = c.duration;
+    Sequencer sequencer(story);
+    sequencer.Load(c.start_ms);
+    for (int n = 1; n < c.playing_frame; ++n) {
+        sequencer.Next();
+        ASSERT_EQ(sequencer.Tick(c.start_ms), TickDecision::NextFrame);
+    }
+    ASSERT_EQ(sequencer.PlayingFrame(), c.playing_frame);
+    if (c.skip) sequencer.Next();
+    for (const auto& [after_ms, expected] : c.ticks) {
+        const TickDecision got = sequencer.Tick(c.start_ms + after_ms);
+        EXPECT_EQ(Name(got), std::string(Name(expected))) << "tick at +" << after_ms << " ms";
+    }
+}
+
+constexpr auto Stay = TickDecision::Stay;
+constexpr auto Next = TickDecision::NextFrame;
+constexpr auto Final = TickDecision::FinalFrame;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TickTable,
+    ::testing::Values(
+        TickCase{"duration 5 moves on at the sixth tick", "5", 1, 3, false,
+                 {{1000, Stay}, {2000, Stay}, {5000, Stay}, {6000, Next}}},
+        TickCase{"duration 2.5 moves on with 3 whole seconds", "2.5", 1, 3, false,
+                 {{1000, Stay}, {2000, Stay}, {3000, Next}}},
+        TickCase{"duration 0 moves on at the first tick", "0", 1, 3, false, {{1000, Next}}},
+        TickCase{"an empty duration moves on at the first tick", "", 1, 3, false, {{1000, Next}}},
+        TickCase{"a duration without a number moves on at the first tick", "soon", 1, 3, false, {{1000, Next}}},
+        TickCase{"a skip moves on at the next tick", "5", 1, 3, true, {{1000, Next}}},
+        TickCase{"the last frame ends by its time", "2", 3, 3, false, {{1000, Stay}, {2000, Stay}, {3000, Final}}},
+        TickCase{"a skip on the last frame waits for its time", "2", 3, 3, true,
+                 {{1000, Stay}, {2000, Stay}, {3000, Final}}},
+        TickCase{"a story of one frame ends after it", "1", 1, 1, false, {{1000, Stay}, {2000, Final}}},
+        TickCase{"started at 23:59:58 with 5 moves on after 00:00:04", "5", 1, 2, false,
+                 {{3000, Stay}, {5900, Stay}, {6000, Next}},
+                 1709337598000},
+        TickCase{"a frame begun late in its second counts whole clock seconds", "2", 1, 2, false,
+                 {{1999, Stay}, {2300, Next}},
+                 1709337598700}));
+
+// ---- the buttons ----
+
+class Buttons : public ::testing::Test {
+protected:
+    Buttons() {
+        story.FrameCount = 6;
+        for (int n = 1; n <= 6; ++n) story.frame(n).Duration = "5";
+    }
+    // Plays on to frame n by skipping.
+    void PlayTo(int n) {
+        sequencer.Load(now);
+        while (sequencer.PlayingFrame() < n) {
+            sequencer.Next();
+            ASSERT_EQ(sequencer.Tick(now += 1000), TickDecision::NextFrame);
+        }
+    }
+    StoryDocument story;
+    Sequencer sequencer{story};
+    std::int64_t now = 5'000'000;
+};
+
+TEST_F(Buttons, PreviousOnFrameFiveShowsFrameFour) {
+    PlayTo(5);
+    sequencer.Previous();
+    EXPECT_EQ(sequencer.Tick(now += 1000), TickDecision::NextFrame);
+    EXPECT_EQ(sequencer.PlayingFrame(), 4);
+    EXPECT_EQ(sequencer.FrameStartTime(), now);
+}
+
+TEST_F(Buttons, PreviousTwiceOnFrameFiveShowsFrameTwo) {
+    PlayTo(5);
+    sequencer.Previous();
+    sequencer.Previous();
+    sequencer.Tick(now += 1000);
+    EXPECT_EQ(sequencer.PlayingFrame(), 2);
+}
+
+TEST_F(Buttons, PreviousOnFramesTwoAndOneShowsFrameOne) {
+    PlayTo(2);
+    sequencer.Previous();
+    sequencer.Tick(now += 1000);
+    EXPECT_EQ(sequencer.PlayingFrame(), 1);
+    sequencer.Previous();
+    EXPECT_EQ(sequencer.PlayingFrame(), 0);
+    EXPECT_EQ(sequencer.Tick(now += 1000), TickDecision::NextFrame);
+    EXPECT_EQ(sequencer.PlayingFrame(), 1);
+}
+
+TEST_F(Buttons, PreviousOnTheLastFrameShowsTheOneBefore) {
+    PlayTo(6);
+    sequencer.Previous();
+    sequencer.Tick(now += 1000);
+    EXPECT_EQ(sequencer.PlayingFrame(), 5);
+}
+
+TEST(OneFrameStory, PreviousRestartsFrameOne) {
+    StoryDocument story;
+    story.FrameCount = 1;
+    story.frame(1).Duration = "3";
+    Sequencer sequencer(story);
+    sequencer.Load(0);
+    EXPECT_EQ(sequencer.Tick(3000), TickDecision::Stay);
+    sequencer.Previous();
+    EXPECT_EQ(sequencer.Tick(3500), TickDecision::NextFrame);
+    EXPECT_EQ(sequencer.PlayingFrame(), 1);
+    EXPECT_EQ(sequencer.Tick(6000), TickDecision::Stay);  // its time starts again
+    EXPECT_EQ(sequencer.Tick(7000), TickDecision::FinalFrame);
+}
+
+TEST_F(Buttons, NextWhilePlayingMovesOnAtTheNextTick) {
+    PlayTo(1);
+    sequencer.Next();
+    EXPECT_TRUE(sequencer.SkipRequested());
+    EXPECT_EQ(sequencer.Tick(now += 1000), TickDecision::NextFrame);
+    EXPECT_FALSE(sequencer.SkipRequested());
+    EXPECT_EQ(sequencer.PlayingFrame(), 2);
+}
+
+TEST_F(Buttons, NextWhilePausedMovesOnAtTheFirstTickAfterResuming) {
+    PlayTo(1);
+    sequencer.PauseResume();
+    EXPECT_EQ(sequencer.State(), PlayState::Paused);
+    EXPECT_FALSE(sequencer.TimerEnabled());
+    sequencer.Next();
+    EXPECT_EQ(sequencer.Tick(now += 1000), TickDecision::Stay);  // no tick runs while paused
+    EXPECT_EQ(sequencer.PlayingFrame(), 1);
+    sequencer.PauseResume();
+    EXPECT_TRUE(sequencer.TimerEnabled());
+    EXPECT_EQ(sequencer.Tick(now += 1000), TickDecision::NextFrame);
+    EXPECT_EQ(sequencer.PlayingFrame(), 2);
+}
+
+TEST_F(Buttons, PreviousWhilePausedActsAfterResuming) {
+    PlayTo(4);
+    sequencer.PauseResume();
+    sequencer.Previous();
+    EXPECT_EQ(sequencer.PlayingFrame(), 2);
+    sequencer.PauseResume();
+    sequencer.Tick(now += 1000);
+    EXPECT_EQ(sequencer.PlayingFrame(), 3);
+}
+
+TEST_F(Buttons, APauseLongerThanTheFrameMovesOnAtTheFirstTick) {
+    PlayTo(2);
+    const std::int64_t start = sequencer.FrameStartTime();
+    sequencer.PauseResume();
+    now += 60'000;
+    sequencer.PauseResume();
+    EXPECT_EQ(sequencer.FrameStartTime(), start);
+    EXPECT_EQ(sequencer.Tick(now), TickDecision::NextFrame);
+}
+
+TEST_F(Buttons, StopWhilePlayingEndsPlayback) {
+    PlayTo(3);
+    EXPECT_TRUE(sequencer.Stop());
+    EXPECT_EQ(sequencer.State(), PlayState::Finished);
+    EXPECT_FALSE(sequencer.TimerEnabled());
+    EXPECT_EQ(sequencer.Tick(now += 10'000), TickDecision::Stay);
+}
+
+TEST_F(Buttons, StopWhilePausedEndsPlaybackAtOnce) {
+    PlayTo(3);
+    sequencer.PauseResume();
+    EXPECT_TRUE(sequencer.Stop());
+    EXPECT_EQ(sequencer.State(), PlayState::Finished);
+    sequencer.PauseResume();  // nothing restarts the story
+    EXPECT_FALSE(sequencer.TimerEnabled());
+}
+
+TEST_F(Buttons, NothingActsAfterTheFinalPage) {
+    PlayTo(6);
+    EXPECT_EQ(sequencer.Tick(now += 6000), TickDecision::FinalFrame);
+    EXPECT_FALSE(sequencer.Stop());
+    sequencer.Previous();
+    sequencer.Next();
+    EXPECT_EQ(sequencer.PlayingFrame(), 6);
+    EXPECT_FALSE(sequencer.SkipRequested());
+}
+
+TEST_F(Buttons, TheComingFrameFollowsTheButtons) {
+    PlayTo(3);
+    EXPECT_EQ(sequencer.ComingFrame(), 4);
+    sequencer.Previous();
+    EXPECT_EQ(sequencer.ComingFrame(), 2);
+    PlayTo(6);
+    EXPECT_EQ(sequencer.ComingFrame(), 0);
+}
+
+}  // namespace
+}  // namespace lorvane::player
