@@ -1,0 +1,35 @@
+// The copies of Save Test and Prep CD as plain data, run in order with their
+// captions and with progress over all of them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lorvane {
+
+// Called with each progress caption, in order (the window shows it in Label6(0)).
+using CaptionCallback = std::function<void(const std::string& caption)>;
+// Called while copies run: bytes copied so far of the total of every copy of
+// the run; done never decreases and ends equal to total.
+using ProgressCallback = std::function<void(std::uint64_t bytes_done, std::uint64_t bytes_total)>;
+
+struct CopyStep {
+    std::string source;  // program path; its last component may be a pattern
+    std::string target;  // program path; a folder when it ends in "\"
+    bool make_target_folder = false;   // create the target folder first
+    bool keep_execute_bits = false;    // a program: the copy gets the source's execute permission
+};
+
+struct CopyStage {
+    std::string caption;
+    std::vector<CopyStep> copies;
+};
+
+// Runs the stages in order: the caption of each, then its copies through
+// CopyFile. Every failure is swallowed, as CopyFile's are.
+void RunCopyStages(const std::vector<CopyStage>& stages, const CaptionCallback& caption,
+                   const ProgressCallback& progress);
+
+}  // namespace lorvane

@@ -1,0 +1,88 @@
+#include "EditorFramePages.h"
+
+#include <algorithm>
+
+#include "Paths.h"
+#include "TwipsToPixels.h"
+
+namespace lorvane {
+
+namespace {
+
+const std::string Q = "\"";
+// U+00AE REGISTERED SIGN in UTF-8, the programs' inner form; the page file gets 0xAE.
+const std::string kRegisteredSign = "\xC2\xAE";
+
+std::string Px(std::int16_t twips, int direction, const ScreenMetrics& screen) {
+    return std::to_string(TwipsToPixels(twips, direction, screen));
+}
+
+// The text without leading and trailing blanks.
+std::string TrimBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The first six characters (not bytes) of a UTF-8 text, all of it when shorter.
+std::string FirstSixCharacters(const std::string& text) {
+    std::size_t end = 0;
+    for (int characters = 0; end < text.size() && characters < 6; ++characters) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) {
+    FramePage page;
+    page[0] = "<html><head></head><body style=" + Q + "margin: 0px; padding: 0px;" + Q + ">";
+    page[1] = "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" +
+              Q + ">";
+    page[2] = "<img src=" + Q + "\\lorvane\\" + FirstSixCharacters(frame.BackgroundFile) + "1024.jpg" + Q + "style=" +
+              Q + "width: 100%; height: 100%;" + Q + ">";
+    page[3] = "</div><div style=" + Q + "z-index: 1; position: absolute;" + Q + "><BR>";
+    page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" + Q +
+              "codebase=" + Q + kMediaPlayerDownloadAddress + Q + "standby=" + Q + "Loading Microsoft Windows" +
+              kRegisteredSign + " Media Player components..." + Q + "type=" + Q + "application/x-oleobject" + Q +
+              "width=" + Q + TrimBlanks(frame.VideoWidth) + Q + "height=" + Q + TrimBlanks(frame.VideoHeight) + Q +
+              "VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + "HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q +
+              ">";
+    page[5] = "<param name=" + Q + "fileName" + Q + "value=" + Q + "\\lorvane\\" + frame.VideoFile + Q + "/>";
+    page[6] = "<param name=" + Q + "animationatStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q +
+              "transparentatStart" + Q + "value=" + Q + "true" + Q + "/>";
+    page[7] = "<param name=" + Q + "autoStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q +
+              "showControls" + Q + "value=" + Q + "false" + Q + "/>";
+    page[8] = "<param name=" + Q + "Volume" + Q + "value=" + Q + "+300" + Q + "/>";
+    page[9] = "<embed type=" + Q + "application/x-mplayer2" + Q + " pluginspage=" + Q + kMediaPlayerPage + Q +
+              " src=" + Q + kSampleVideoAddress + Q + " name=" + Q + "MediaPlayer1" + Q +
+              " width=320 height=240 autostart=1 showcontrols=0 volume=+300  VSPACE=360 HSPACE=100></embed>";
+    page[10] = "</object></body></html>";
+    return page;
+}
+
+FramePagePass BuildAllFramePages(const StoryDocument& story, const std::string& burn_folder,
+                                 const ScreenMetrics& screen) {
+    FramePagePass pass;
+    const int frame_count = std::min<int>(story.FrameCount, kMaxFrames);
+    for (int n = 1; n <= frame_count; ++n) {
+        const FrameRecord& frame = story.frame(n);
+        FramePage page;
+        switch (frame.Kind) {
+        case static_cast<std::int16_t>(FrameKind::Background): page = BuildBackgroundPage(frame, screen); break;
+        case static_cast<std::int16_t>(FrameKind::Video): page = BuildVideoPage(frame, screen); break;
+        case static_cast<std::int16_t>(FrameKind::StillImage): page = BuildStillImagePage(frame, screen); break;
+        default: continue;
+        }
+        if (!WriteFramePage(page, ResolvePath(burn_folder + FramePageName(n)))) {
+            pass.stopped_at_frame = n;
+            return pass;
+        }
+        ++pass.pages_written;
+    }
+    return pass;
+}
+
+}  // namespace lorvane

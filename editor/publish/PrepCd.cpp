@@ -1,0 +1,87 @@
+#include "PrepCd.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "FileOps.h"
+#include "Paths.h"
+#include "PublishPaths.h"
+#include "PublishTexts.h"
+
+namespace lorvane {
+
+namespace fs = std::filesystem;
+
+const std::vector<DiscSupportItem>& DiscSupportFiles() {
+    static const std::vector<DiscSupportItem> items = {
+        {"autorun", "autorun", DiscItemKind::Program},
+        {"AUTORUN.INF", "AUTORUN.INF", DiscItemKind::File},
+        {"end.jpg", "end.jpg", DiscItemKind::File},
+        {"fwcd.html", "fw.html", DiscItemKind::File},
+    };
+    return items;
+}
+
+namespace {
+
+// A real folder (not a link) that sits directly in parent under the given name.
+bool IsOwnFolder(const fs::path& folder, const fs::path& parent, const char* name) {
+    std::error_code ec;
+    return EqualsIgnoringCase(folder.filename().string(), name) && !fs::is_symlink(folder, ec) &&
+           fs::is_directory(folder, ec) && fs::equivalent(folder.parent_path(), parent, ec);
+}
+
+}  // namespace
+
+void DeleteBurnFolderFiles(const std::string& app_folder, const std::string& title) {
+    if (app_folder.empty() || !IsPlainTitle(title)) return;
+    const fs::path story_folder = ResolvePath(StoryFolderPath(app_folder, title));
+    const fs::path burn_folder = ResolvePath(BurnFolderPath(app_folder, title));
+    if (!IsOwnFolder(burn_folder, story_folder, "BurnFolder")) return;
+    DeleteFiles(burn_folder.string() + "/*.*");
+    const fs::path media_folder = ResolvePath(MediaFolderPath(app_folder, title));
+    if (!IsOwnFolder(media_folder, burn_folder, "lorvane")) return;
+    DeleteFiles(media_folder.string() + "/*.*");
+}
+
+std::vector<CopyStage> PrepCdCopyStages(const std::string& app_folder, const std::string& title) {
+    const std::string story_folder = StoryFolderPath(app_folder, title);
+    const std::string burn_folder = BurnFolderPath(app_folder, title);
+    const std::string media_folder = MediaFolderPath(app_folder, title);
+    CopyStage support{publish_text::kCreatingAutorunScript, {}};
+    for (const DiscSupportItem& item : DiscSupportFiles()) {
+        if (item.kind == DiscItemKind::Folder) {
+            CopyStep step{app_folder + "\\" + item.source + "\\*.*", burn_folder + item.target + "\\"};
+            step.make_target_folder = true;
+            support.copies.push_back(step);
+        } else {
+            CopyStep step{app_folder + "\\" + item.source, burn_folder + item.target};
+            step.keep_execute_bits = item.kind == DiscItemKind::Program;
+            support.copies.push_back(step);
+        }
+    }
+    return {
+        support,
+        {publish_text::kGatheringAudioClips, {{story_folder + "\\Audio\\*.*", media_folder}}},
+        {publish_text::kGatheringPictures, {{story_folder + "\\swtpinst\\*.jpg", media_folder}}},
+        {publish_text::kCreatingConfiguration, {{story_folder + "\\swtpinst\\*.ini", burn_folder}}},
+        {publish_text::kGatheringVideos, {{story_folder + "\\Videos\\*.*", media_folder}}},
+    };
+}
+
+std::string CdFilesCreatedCaption(const std::string& app_folder, const std::string& title) {
+    return publish_text::kCdFilesCreatedAt + JoinPath(app_folder, "\\DigitalStories\\" + title + "\\BurnFolder");
+}
+
+PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_folder, const ScreenMetrics& screen,
+                            const CaptionCallback& caption, const ProgressCallback& progress) {
+    DeleteBurnFolderFiles(app_folder, story.Title);
+    RunCopyStages(PrepCdCopyStages(app_folder, story.Title), caption, progress);
+    if (caption) caption(publish_text::kCreatingFrames);
+    PrepCdResult result;
+    result.pages = BuildAllFramePages(story, BurnFolderPath(app_folder, story.Title), screen);
+    result.completion_caption = CdFilesCreatedCaption(app_folder, story.Title);
+    return result;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,60 @@
+// Prep CD's steps: the story's burn folder emptied and filled with what a disc
+// needs to play the story by itself through `autorun`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CopySteps.h"
+#include "EditorFramePages.h"
+#include "Services.h"
+#include "StoryModel.h"
+
+namespace lorvane {
+
+enum class DiscItemKind {
+    File,     // copied as it is
+    Program,  // copied and kept runnable
+    Folder,   // every file of AppFolder's folder, into a folder of that name on the disc
+};
+
+struct DiscSupportItem {
+    std::string source;  // name in AppFolder
+    std::string target;  // name at the disc's root
+    DiscItemKind kind = DiscItemKind::File;
+};
+
+// What our own `autorun` needs beside itself at the disc's root, copied from
+// AppFolder in this order: the player (named for the freedesktop autostart
+// convention), AUTORUN.INF (which names it), the end picture and the CD's
+// final page. The one list of it in the program.
+const std::vector<DiscSupportItem>& DiscSupportFiles();
+
+// Deletes every file in the burn folder, then every file in its media folder
+// lorvane, read-only ones included; the folders and every other subfolder
+// stay. Deletes nothing when the title is not one plain folder name or when
+// BurnFolder or lorvane is a symbolic link, so that nothing outside those two
+// folders is ever deleted.
+void DeleteBurnFolderFiles(const std::string& app_folder, const std::string& title);
+
+// The copies into the burn folder, in order, by caption: the support files;
+// every file of Audio into lorvane; the .jpg pictures of swtpinst into lorvane;
+// its .ini into the root; every file of Videos into lorvane.
+std::vector<CopyStage> PrepCdCopyStages(const std::string& app_folder, const std::string& title);
+
+// "CD files created at: " and the burn folder in the host's form
+// (AppFolder/DigitalStories/<Title>/BurnFolder on this platform).
+std::string CdFilesCreatedCaption(const std::string& app_folder, const std::string& title);
+
+struct PrepCdResult {
+    FramePagePass pages;
+    std::string completion_caption;  // for Label6(1)
+};
+
+// Everything Prep CD does after the user said Yes: the forced deletion, the
+// copies with their captions, caption "Creating Frames" and the frame pages of
+// the story in memory. Nothing stops it and nothing is reported but the result.
+PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_folder, const ScreenMetrics& screen,
+                            const CaptionCallback& caption, const ProgressCallback& progress);
+
+}  // namespace lorvane

@@ -1,0 +1,37 @@
+#include "PublishPaths.h"
+
+#include "Paths.h"
+
+namespace lorvane {
+
+std::string StoryFolderPath(const std::string& app_folder, const std::string& title) {
+    return app_folder + "\\DigitalStories\\" + title;
+}
+
+std::string TestFolderPath(const std::string& app_folder) { return app_folder + "\\DigitalStoriesTest\\"; }
+
+std::string BurnFolderPath(const std::string& app_folder, const std::string& title) {
+    return StoryFolderPath(app_folder, title) + "\\BurnFolder\\";
+}
+
+std::string MediaFolderPath(const std::string& app_folder, const std::string& title) {
+    return BurnFolderPath(app_folder, title) + "lorvane\\";
+}
+
+std::string TestPlayerPath(const std::string& app_folder) { return JoinPath(app_folder, "proofplay"); }
+
+std::string TestPlayerMissingMessage(const std::string& host_program_path) {
+    return "The test player cannot be found:\n" + host_program_path +
+           "\n\nThe test folder is ready, but the Memory cannot be played.";
+}
+
+std::string TestPlayerNotStartedMessage(const std::string& host_program_path) {
+    return "The test player could not be started:\n" + host_program_path +
+           "\n\nThe test folder is ready, but the Memory cannot be played.";
+}
+
+bool IsPlainTitle(const std::string& title) {
+    return !title.empty() && title != "." && title != ".." && title.find_first_of("\\/") == std::string::npos;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,57 @@
+#include "SaveTest.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "FileOps.h"
+#include "Paths.h"
+#include "PublishPaths.h"
+#include "PublishTexts.h"
+
+namespace lorvane {
+
+namespace fs = std::filesystem;
+
+void CleanUpTempSpace(const std::string& app_folder) {
+    if (app_folder.empty()) return;
+    std::error_code ec;
+    const fs::path app = ResolvePath(app_folder);
+    if (!fs::is_directory(app, ec)) return;
+    const fs::path test_folder = ResolvePath(TestFolderPath(app_folder));
+    // The folder must sit directly in AppFolder and carry the test folder's name.
+    if (!EqualsIgnoringCase(test_folder.filename().string(), "DigitalStoriesTest") ||
+        !fs::equivalent(test_folder.parent_path(), app, ec))
+        return;
+    if (fs::is_symlink(test_folder, ec)) {
+        fs::remove(test_folder, ec);
+        return;
+    }
+    DeleteFiles(test_folder.string() + "/*.*");
+    DeleteFolder(test_folder.string());
+}
+
+void CreateTempSpace(const std::string& app_folder) { MakeFolder(TestFolderPath(app_folder)); }
+
+std::vector<CopyStage> SaveTestCopyStages(const std::string& app_folder, const std::string& title) {
+    const std::string test_folder = TestFolderPath(app_folder);
+    const std::string story_folder = StoryFolderPath(app_folder, title);
+    return {
+        {publish_text::kPreparingGraphicFiles,
+         {{app_folder + "\\end.jpg", test_folder},
+          {app_folder + "\\FW.HTML", test_folder},
+          {story_folder + "\\swtpinst\\*.*", test_folder}}},
+        {publish_text::kPreparingVideoFiles, {{story_folder + "\\videos\\*.*", test_folder}}},
+        {publish_text::kPreparingAudioFiles, {{story_folder + "\\Audio\\*.wav", test_folder}}},
+    };
+}
+
+void RunSaveTestSteps(const StoryDocument& story, const std::string& app_folder, const CaptionCallback& caption,
+                      const ProgressCallback& progress) {
+    if (caption) caption(publish_text::kPreparingPresentation);
+    CleanUpTempSpace(app_folder);
+    CreateTempSpace(app_folder);
+    RunCopyStages(SaveTestCopyStages(app_folder, story.Title), caption, progress);
+    if (caption) caption(publish_text::kRunning);
+}
+
+}  // namespace lorvane
