@@ -20,21 +20,21 @@ set -euo pipefail
 # name | size | lavfi source graph (video) ------------------------------------
 BACKGROUNDS=(
   "Dusk.jpg|1024x768|gradients=s=1024x768:c0=0x1b1f4a:c1=0xd9774a:c2=0xf2c46d:nb_colors=3:x0=512:y0=0:x1=512:y1=767:seed=1:d=1"
-  "Fractal.jpg|1024x768|mandelbrot=s=1024x768:start_x=-0.743643887037151:start_y=0.13182590420533:start_scale=0.02:end_pts=1:outer=normalized_iteration_count:inner=period"
+  "Fractal.jpg|1024x768|mandelbrot=s=1024x768"
   "Aurora.jpg|1024x768|color=c=black:s=1024x768:d=1,format=rgb24,geq=r='40+40*sin(X/97)*sin(Y/61)':g='110+90*sin(X/140+Y/90)':b='130+100*sin(hypot(X-300,Y-500)/80)'"
-  "Mosaic.jpg|1024x768|cellauto=s=256x192:rule=110:seed=7:random_fill_ratio=0.5:scroll=1:start_full=1,scale=1024x768:flags=neighbor,format=rgb24,lutrgb=r='if(val,30,230)':g='if(val,90,200)':b='if(val,120,160)'"
+  "Ocean.jpg|1024x768|color=c=black:s=512x384:d=1,format=rgb24,geq=r='if(lt(Y,150),150+70*Y/150,62-40*(Y-150)/234+10*sin(X/19+4*sin(Y/7)))':g='if(lt(Y,150),190+40*Y/150,150-100*(Y-150)/234+15*sin(X/19+4*sin(Y/7)))':b='if(lt(Y,150),245,190-90*(Y-150)/234+15*sin(X/19+4*sin(Y/7)))',scale=1024x768:flags=bicubic"
 )
 IMAGES=(
   "Rings.jpg|320x240|color=c=black:s=320x240:d=1,format=rgb24,geq=r='128+127*sin(hypot(X-160,Y-120)/6)':g='128+127*sin(hypot(X-160,Y-120)/9+2)':b='200-80*hypot(X-160,Y-120)/200'"
   "Cells.jpg|200x200|life=s=100x100:seed=11:ratio=0.35:mold=10:life_color=0x2f8f4f:death_color=0xf4f0e0:mold_color=0x9fd0a0,trim=start_frame=40:end_frame=41,setpts=PTS-STARTPTS,scale=200x200:flags=neighbor"
-  "Triangles.jpg|400x300|sierpinski=s=400x300:seed=5:jump=100:type=triangle"
+  "Triangles.jpg|400x300|sierpinski=s=400x300:seed=5:jump=100:type=triangle,format=rgb24,lutrgb=r='if(gt(val,127),240,24)':g='if(gt(val,127),196,36)':b='if(gt(val,127),92,80)'"
   "Bars.jpg|320x240|smptehdbars=s=320x240:d=1"
 )
 # name | size | video source | audio source | encoder options ----------------
 VIDEOS=(
   "Countdown.avi|320x240|testsrc2=s=320x240:r=25:d=3|sine=f=440:r=22050:d=3,volume=0.4|-c:v mpeg4 -vtag XVID -q:v 5 -c:a pcm_s16le -ac 1 -f avi"
   "Drift.mpg|320x240|mandelbrot=s=320x240:r=25:end_pts=400,trim=duration=3|sine=f=523.25:r=44100:d=3,volume=0.4|-c:v mpeg1video -b:v 600k -c:a mp2 -b:a 96k -ac 1 -f mpeg"
-  "Lights.wmv|320x240|color=c=black:s=320x240:r=25:d=3,format=rgb24,geq=r='128+120*sin(X/23+T*3)':g='128+120*sin(Y/17-T*2)':b='128+120*sin((X+Y)/31+T)',format=yuv420p|sine=f=392:r=22050:d=3,volume=0.4|-c:v wmv2 -b:v 400k -c:a wmav2 -b:a 32k -ac 1 -f asf"
+  "Lights.wmv|320x240|color=c=black:s=160x120:r=25:d=3,format=rgb24,geq=r='128+120*sin(X/12+T*3)':g='128+120*sin(Y/9-T*2)':b='128+120*sin((X+Y)/16+T)',scale=320x240:flags=bilinear,format=yuv420p|sine=f=392:r=22050:d=3,volume=0.4|-c:v wmv2 -b:v 400k -c:a wmav2 -b:a 32k -ac 1 -f asf"
 )
 # name | audio source graph -------------------------------------------------
 SOUNDS=(
