@@ -1,4 +1,5 @@
 #!/bin/bash
+# shellcheck disable=SC2015  # "test && pass || fail": pass always succeeds
 # Checks an install folder laid out by the build (target app_folder):
 #   - the shipped files FW.HTML, fwcd.html, end.jpg and AUTORUN.INF;
 #   - every stock file that tools/make_stock_media.sh makes: pictures are
