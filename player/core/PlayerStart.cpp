@@ -44,6 +44,15 @@ LoadedStory LoadConfiguration(const PlayerStart& start) {
     return loaded;
 }
 
+ScreenMeasure GetScreenMetrics(const ScreenMetrics& screen) {
+    ScreenMeasure measure;
+    measure.TwipsPerPixelX = screen.TwipsPerPixelX();
+    measure.TwipsPerPixelY = screen.TwipsPerPixelY();
+    measure.ScreenHeightPixels = screen.HeightPixels() * measure.TwipsPerPixelY / measure.TwipsPerPixelY;
+    measure.ScreenWidthPixels = screen.WidthPixels() * measure.TwipsPerPixelX / measure.TwipsPerPixelX;
+    return measure;
+}
+
 int SplashMilliseconds(bool cd_mode) { return cd_mode ? 5000 : 1000; }
 
 int FeatureAudioWaitMilliseconds(bool cd_mode) { return cd_mode ? 5000 : 0; }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Services.h"
 #include "StoryFile.h"
 #include "StoryModel.h"
 
@@ -47,6 +48,13 @@ struct LoadedStory {
 // LoadConfiguration: the story file of this build through the one story-file
 // reader, then the folder replacement.
 LoadedStory LoadConfiguration(const PlayerStart& start);
+
+// GetScreenMetrics: what playback needs of the screen.
+struct ScreenMeasure {
+    double TwipsPerPixelX = 15, TwipsPerPixelY = 15;
+    double ScreenWidthPixels = 0, ScreenHeightPixels = 0;  // the screen's size in twips over twips per pixel
+};
+ScreenMeasure GetScreenMetrics(const ScreenMetrics& screen);
 
 // How long the splash window stays: 5000 ms in autorun, 1000 ms in proofplay.
 int SplashMilliseconds(bool cd_mode);

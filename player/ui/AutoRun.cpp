@@ -1,0 +1,129 @@
+// AutoRun: construction, the window's load and the placing of controls.
+#include "AutoRun.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include "PlayerPaths.h"
+
+namespace lorvane::player {
+
+namespace {
+QPushButton* SmallButton(const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    QFont font("MS Sans Serif");
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    button->setFont(font);
+    // The keys belong to the window: a button with the focus would take Space.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet("QPushButton { padding: 0px; }");
+    return button;
+}
+}  // namespace
+
+FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocument& story,
+                                      const ScreenMeasure& screen, int frame) {
+    FramePictureRequest request;
+    if (frame < 1 || frame > story.FrameCount) return request;
+    const FrameRecord& f = story.frame(frame);
+    const bool drawn = f.Kind == static_cast<std::int16_t>(FrameKind::Background) ||
+                       f.Kind == static_cast<std::int16_t>(FrameKind::StillImage);
+    if (!drawn) return request;
+    request.frame = frame;
+    const PixelRect background = ToPixels(
+        BackgroundPlace(static_cast<int>(screen.ScreenWidthPixels), static_cast<int>(screen.ScreenHeightPixels),
+                        screen.TwipsPerPixelX, screen.TwipsPerPixelY),
+        screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+    request.background_path = BackgroundPicturePath(start, f);
+    request.background_size = QSize(background.width, background.height);
+    if (f.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
+        const PixelRect front = ToPixels(FrontPicturePlace(f), screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+        request.front_path = FrontPicturePath(start, f);
+        request.front_size = QSize(front.width, front.height);
+    }
+    return request;
+}
+
+AutoRun::AutoRun(const PlayerStart& start, const StoryDocument& story, const ScreenMeasure& screen,
+                 PlayerServices services, FramePictures& pictures, QWidget* parent)
+    : QWidget(parent),
+      start_(start),
+      story_(story),
+      screen_(screen),
+      services_(std::move(services)),
+      pictures_(pictures),
+      sequencer_(story) {
+    setWindowTitle("Marketing Tool");
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    resize(static_cast<int>(screen_.ScreenWidthPixels), static_cast<int>(screen_.ScreenHeightPixels));
+
+    Image2 = new PictureBox(this);
+    Image1 = new PictureBox(this);
+    WebBrowser1 = new PageView(start_.AppFolder, this);
+    Image2->hide();
+    Image1->hide();
+    WebBrowser1->hide();
+    WebBrowser1->on_video = [this](const std::string& path, const std::string& error) {
+        services_.trace.Line(error.empty() ? "video playing " + path : "video not playing " + path + ": " + error);
+    };
+
+    Command4 = SmallButton("<", this);
+    Command6 = SmallButton("||", this);
+    Command3 = SmallButton(">", this);
+    Command5 = SmallButton("S", this);
+    for (QPushButton* button : {Command4, Command6, Command3, Command5}) button->hide();
+    Command2 = new QPushButton("Close Lorvane Player", this);
+    Command2->hide();
+    connect(Command2, &QPushButton::clicked, this, &AutoRun::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &AutoRun::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &AutoRun::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &AutoRun::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this, &AutoRun::Command6_Click);
+
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &AutoRun::Timer1_Timer);
+
+    pointer_rest_.setSingleShot(true);
+    pointer_rest_.setInterval(2000);
+    connect(&pointer_rest_, &QTimer::timeout, this, &AutoRun::PointerRested);
+    qApp->installEventFilter(this);
+}
+
+AutoRun::~AutoRun() {
+    qApp->removeEventFilter(this);
+    if (pointer_hidden_) QGuiApplication::restoreOverrideCursor();
+}
+
+void AutoRun::Place(QWidget* widget, const TwipsRect& rect) const {
+    const PixelRect px = ToPixels(rect, screen_.TwipsPerPixelX, screen_.TwipsPerPixelY);
+    widget->setGeometry(px.left, px.top, px.width, px.height);
+}
+
+void AutoRun::Form_Load() {
+    // PlayingFrame is 1 from the start; its time begins when ShowVideo shows
+    // it, after the audio track's wait.
+    if (!story_.AudioPerFrame) PlayFeatureAudio();
+    sequencer_.Load(services_.clock.NowMilliseconds());
+    ShowVideo();
+    Timer1.start();
+    QPushButton* const strip[] = {Command4, Command6, Command3, Command5};
+    for (int i = 0; i < 4; ++i) {
+        Place(strip[i], SmallButtonPlace(i));
+        strip[i]->show();
+        strip[i]->raise();
+    }
+}
+
+void AutoRun::showEvent(QShowEvent*) {
+    setFocus();
+    pointer_rest_.start();
+}
+
+}  // namespace lorvane::player

@@ -1,0 +1,99 @@
+// The player window: the story full screen, frame after frame, with the
+// four small buttons while it plays and the final page with its close button.
+// The decisions are the core's (Sequencer, PlayerLayout, PlayerPaths); this
+// class carries them out.
+#pragma once
+
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "FramePictures.h"
+#include "PageView.h"
+#include "PictureBox.h"
+#include "PlayerLayout.h"
+#include "PlayerStart.h"
+#include "PlayerTrace.h"
+#include "Sequencer.h"
+#include "Services.h"
+#include "StoryModel.h"
+
+namespace lorvane::player {
+
+struct PlayerServices {
+    Dialogs& dialogs;
+    SoundService& sound;
+    Clock& clock;
+    ProgramStarter& starter;
+    // The blocking wait after the story's audio track starts in autorun.
+    std::function<void(int milliseconds)> wait;
+    const PlayerTrace& trace;
+};
+
+// The pictures a drawn frame needs, at the size they are shown.
+FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocument& story,
+                                      const ScreenMeasure& screen, int frame);
+
+class AutoRun : public QWidget {
+    Q_OBJECT
+public:
+    AutoRun(const PlayerStart& start, const StoryDocument& story, const ScreenMeasure& screen,
+            PlayerServices services, FramePictures& pictures, QWidget* parent = nullptr);
+    ~AutoRun() override;
+
+    // The window's load: the first frame, the audio track, Timer1, the buttons.
+    void Form_Load();
+    void ShowVideo();
+    void Timer1_Timer();
+    void PlayFrameSound(int frame);
+    void PlayFeatureAudio();
+    void ShowFinalFrame();
+
+    void Command2_Click();  // "Close Lorvane Player"
+    void Command3_Click();  // ">"
+    void Command4_Click();  // "<"
+    void Command5_Click();  // "S"
+    void Command6_Click();  // "||"
+
+    const Sequencer& Sequence() const { return sequencer_; }
+
+    // Controls, by their names.
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    PictureBox* Image1 = nullptr;
+    PictureBox* Image2 = nullptr;
+    PageView* WebBrowser1 = nullptr;
+    QTimer Timer1;
+
+signals:
+    // The viewer closed the player; the program ends.
+    void Ended();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Place(QWidget* widget, const TwipsRect& rect) const;
+    void PrefetchComingFrame();
+    void ShowDrawnFrame(const FrameRecord& frame);
+    void ShowVideoFrame();
+    void PointerMoved();
+    void PointerRested();
+
+    PlayerStart start_;
+    const StoryDocument& story_;
+    ScreenMeasure screen_;
+    PlayerServices services_;
+    FramePictures& pictures_;
+    Sequencer sequencer_;
+    QTimer pointer_rest_;
+    bool pointer_hidden_ = false;
+};
+
+}  // namespace lorvane::player

@@ -1,0 +1,62 @@
+#include "FramePictures.h"
+
+#include <QImageReader>
+#include <QString>
+#include <memory>
+
+namespace lorvane::player {
+
+QImage DecodePicture(const std::string& host_path, QSize size) {
+    if (host_path.empty() || size.width() <= 0 || size.height() <= 0) return {};
+    QImageReader reader(QString::fromStdString(host_path));
+    reader.setAutoTransform(false);
+    reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (image.isNull()) return {};
+    if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The formats the painter copies without converting.
+    const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != fast) image.convertTo(fast);
+    return image;
+}
+
+namespace {
+DecodedFrame Decode(const FramePictureRequest& request) {
+    DecodedFrame decoded;
+    decoded.background = DecodePicture(request.background_path, request.background_size);
+    decoded.front = DecodePicture(request.front_path, request.front_size);
+    return decoded;
+}
+}  // namespace
+
+FramePictures::FramePictures(bool decode_ahead) : decode_ahead_(decode_ahead) {
+    // One worker: decoding ahead never takes both cores from the window.
+    pool_.setMaxThreadCount(1);
+}
+
+FramePictures::~FramePictures() { pool_.waitForDone(); }
+
+void FramePictures::Prefetch(const FramePictureRequest& request) {
+    if (!decode_ahead_ || request.empty()) return;
+    if (pending_.valid() && pending_request_ == request) return;
+    auto task = std::make_shared<std::packaged_task<DecodedFrame()>>([request] { return Decode(request); });
+    pending_request_ = request;
+    pending_ = task->get_future().share();
+    pool_.start([task] { (*task)(); });
+}
+
+DecodedFrame FramePictures::Take(const FramePictureRequest& request) {
+    if (pending_.valid() && pending_request_ == request) {
+        DecodedFrame decoded = pending_.get();
+        pending_ = {};
+        pending_request_ = {};
+        return decoded;
+    }
+    return Decode(request);
+}
+
+bool FramePictures::Ready() const {
+    return pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace lorvane::player
