@@ -84,3 +84,36 @@ TEST(PlayerPaths, AnEndProgramOutsideTheDiscIsTakenAsStored) {
 
 }  // namespace
 }  // namespace lorvane::player
+
+#include "PlayerEnd.h"
+
+namespace lorvane::player {
+namespace {
+
+struct CloseCase {
+    std::string name;
+    bool cd_mode, run_at_end;
+    std::string program_tail, message;  // program below the disc root, or empty
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+class CloseTable : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseTable, StartsOrTellsOrNothing) {
+    const CloseCase& c = GetParam();
+    StoryDocument story;
+    story.RunAtEnd = c.run_at_end;
+    story.RunAtEndProgram = "\\Setup\\start";
+    const CloseAction action = DecideClose(MakePlayerStart(c.cd_mode, "/media/disc"), story);
+    EXPECT_EQ(action.program_to_start, c.program_tail.empty() ? "" : "/media/disc/" + c.program_tail);
+    EXPECT_EQ(action.message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CloseTable,
+                         ::testing::Values(CloseCase{"autorun, run at end", true, true, "Setup/start", ""},
+                                           CloseCase{"autorun, nothing to run", true, false, "", ""},
+                                           CloseCase{"proofplay, run at end", false, true, "",
+                                                     "Set to run \\Setup\\start"},
+                                           CloseCase{"proofplay, nothing to run", false, false, "", ""}));
+
+}  // namespace
+}  // namespace lorvane::player

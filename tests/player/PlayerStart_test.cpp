@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "PlayerStart.h"
+#include "ScriptedServices.h"
 #include "StoryFile.h"
 #include "TempFolder.h"
 
@@ -132,6 +133,21 @@ TEST(PlayerStart, SplashAndAudioWaitByBuild) {
     EXPECT_EQ(SplashMilliseconds(true), 5000);
     EXPECT_EQ(FeatureAudioWaitMilliseconds(false), 0);
     EXPECT_EQ(FeatureAudioWaitMilliseconds(true), 5000);
+}
+
+}  // namespace
+}  // namespace lorvane::player
+
+namespace lorvane::player {
+namespace {
+
+TEST(GetScreenMetrics, MeasuresTwipsPerPixelAndTheScreen) {
+    FixedScreen screen(120, 1280, 1024);
+    const ScreenMeasure m = GetScreenMetrics(screen);
+    EXPECT_EQ(m.TwipsPerPixelX, 12);
+    EXPECT_EQ(m.TwipsPerPixelY, 12);
+    EXPECT_EQ(m.ScreenWidthPixels, 1280);
+    EXPECT_EQ(m.ScreenHeightPixels, 1024);
 }
 
 }  // namespace

@@ -1,0 +1,344 @@
+// The player window with scripted services and a clock set by hand: what the
+// viewer sees after each tick and each button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QTextBrowser>
+#include <QVideoWidget>
+#include <filesystem>
+
+#include "AutoRun.h"
+#include "PlayerLayout.h"
+#include "ScriptedServices.h"
+#include "TempFolder.h"
+#include "frmSplash.h"
+
+namespace lorvane::player {
+namespace {
+
+using lorvane::testing::TempFolder;
+using lorvane::testing::WriteBytes;
+
+void SavePicture(const std::filesystem::path& path, int width, int height, QColor color) {
+    std::filesystem::create_directories(path.parent_path());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
+}
+
+QRect Geometry(const PixelRect& r) { return {r.left, r.top, r.width, r.height}; }
+
+class AutoRunWindow : public ::testing::Test {
+protected:
+    // A story of four frames: a background frame, a still image with a sound,
+    // a video frame and a last background frame; one second each.
+    void MakeStory(bool cd_mode) {
+        start = MakePlayerStart(cd_mode, app.str());
+        const std::filesystem::path media = cd_mode ? app / "lorvane" : app / "DigitalStoriesTest";
+        for (int n = 1; n <= 4; ++n) SavePicture(media / BackgroundName(n), 320, 240, QColor(40 * n, 20, 20));
+        SavePicture(media / "Bars.jpg", 200, 100, Qt::green);
+        WriteBytes(media / "Beep.wav", "RIFF");
+        WriteBytes(cd_mode ? app / "fw.html" : app / "DigitalStoriesTest" / "FW.HTML",
+                   "<html><body><h1>Thank you for watching</h1><img src=\"end.jpg\"></body></html>\r\n");
+        story.FrameCount = 4;
+        story.FeatureAudioFile = "Rise.wav";
+        story.RunAtEndProgram = "\\Setup\\start";
+        for (int n = 1; n <= 4; ++n) {
+            story.frame(n) = NewFrame(n);
+            story.frame(n).Duration = "1";
+        }
+        FrameRecord& still = story.frame(2);
+        still.Kind = 2;
+        still.PictureFile = "Bars.jpg";
+        still.PictureWidth = 3000;
+        still.PictureHeight = 1500;
+        still.PictureScale = 110;
+        still.ItemLeft = 1500;
+        still.ItemTop = 750;
+        still.HasSound = 1;
+        still.SoundFile = "Beep.wav";
+        story.frame(3).Kind = 1;
+        story.frame(3).VideoFile = "missing.wmv";
+        ReplaceMediaFolders(story, start);
+    }
+
+    void Open(int width = 800, int height = 600) {
+        screen = FixedScreen(96, width, height);
+        clock.now_ms = 1'700'000'000'000;
+        window = std::make_unique<AutoRun>(start, story, GetScreenMetrics(screen),
+                                           PlayerServices{dialogs, sound, clock, starter,
+                                                          [this](int ms) { waits.push_back(ms); }, trace},
+                                           pictures);
+        QObject::connect(window.get(), &AutoRun::Ended, [this] { ++ended; });
+        window->Form_Load();
+        window->show();
+    }
+
+    // Lets the clock run on and the timer tick once.
+    void TickAfter(int ms) {
+        clock.now_ms += ms;
+        window->Timer1_Timer();
+    }
+
+    TempFolder app;
+    PlayerStart start;
+    StoryDocument story;
+    FixedScreen screen;
+    ScriptedDialogs dialogs;
+    RecordingSound sound;
+    ManualClock clock;
+    RecordingStarter starter;
+    std::vector<int> waits;
+    PlayerTrace trace{std::string()};
+    FramePictures pictures;
+    std::unique_ptr<AutoRun> window;
+    int ended = 0;
+};
+
+TEST_F(AutoRunWindow, OpensFramelessWithTheFirstFrameAndTheButtons) {
+    MakeStory(false);
+    Open();
+    EXPECT_EQ(window->windowTitle(), "Marketing Tool");
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window->Image2->isVisible());
+    EXPECT_EQ(window->Image2->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(window->Image2->Picture().size(), QSize(800, 600));  // decoded at the size it is shown
+    EXPECT_FALSE(window->Image1->isVisible());
+    EXPECT_FALSE(window->WebBrowser1->isVisible());
+    QPushButton* const strip[] = {window->Command4, window->Command6, window->Command3, window->Command5};
+    const char* captions[] = {"<", "||", ">", "S"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(strip[i]->isVisible());
+        EXPECT_EQ(strip[i]->text(), captions[i]);
+        EXPECT_EQ(strip[i]->geometry(), Geometry(ToPixels(SmallButtonPlace(i), 15, 15)));
+        EXPECT_TRUE(strip[i]->font().bold());
+    }
+    EXPECT_FALSE(window->Command2->isVisible());
+    EXPECT_TRUE(window->Timer1.isActive());
+    EXPECT_EQ(window->Timer1.interval(), 1000);
+    EXPECT_TRUE(sound.played.empty());  // each frame has its own sound: no audio track
+}
+
+TEST_F(AutoRunWindow, PlaysTheFramesByTheirTimesWithTheStillImageAndItsSound) {
+    MakeStory(false);
+    Open();
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(1000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_EQ(sound.played, std::vector<std::string>{app.str() + "/DigitalStoriesTest/Beep.wav"});
+    EXPECT_TRUE(window->Image1->isVisible());
+    // 3000 x 1500 twips at 110 / 55 is 6000 x 3000 twips: 400 x 200 pixels at 100, 50.
+    EXPECT_EQ(window->Image1->geometry(), QRect(100, 50, 400, 200));
+    EXPECT_EQ(window->Image1->Picture().size(), QSize(400, 200));
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 3);
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 4);
+    EXPECT_TRUE(window->Timer1.isActive());
+    TickAfter(2000);
+    EXPECT_FALSE(window->Timer1.isActive());
+    EXPECT_TRUE(window->Command2->isVisible());
+}
+
+TEST_F(AutoRunWindow, AVideoFrameOnA800By600ScreenCoversTheScreen) {
+    MakeStory(false);
+    Open(800, 600);
+    window->Command3_Click();
+    TickAfter(1000);
+    window->Command3_Click();
+    TickAfter(1000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 3);
+    EXPECT_TRUE(window->WebBrowser1->isVisible());
+    EXPECT_FALSE(window->Image2->isVisible());
+    EXPECT_FALSE(window->Image1->isVisible());
+    EXPECT_EQ(window->WebBrowser1->geometry(), QRect(0, 0, 817, 617));
+    EXPECT_EQ(window->WebBrowser1->Location(), app.str() + "/DigitalStoriesTest/wtpFrame3.html");
+}
+
+TEST_F(AutoRunWindow, AVideoFrameOnAWideScreenLiesOverTheEarlierPictures) {
+    MakeStory(false);
+    // The page the test player writes for frame 3, with its missing video.
+    WriteBytes(app / "DigitalStoriesTest" / "wtpFrame3.HTML",
+               "<HTML><head><title>t</title>\r\n</head>\r\n<body>\r\n<div style=\"z-index: 0;\">\r\n<img src=\"" +
+                   app.str() + "/DigitalStoriesTest/V003BG1024.jpg\"style=\"width: 100%\">\r\n</div>\r\n"
+                   "<div style=\"z-index: 1; position: absolute;\">\r\n"
+                   "    <OBJECT ID=NSPlay1  HSPACE=\"10\" VSPACE=\"20\"WIDTH=320 HEIGHT=240 "
+                   "classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>\r\n"
+                   "    <PARAM NAME=FileName VALUE=\"file://" + app.str() + "/DigitalStoriesTest/missing.wmv\">\r\n");
+    Open(1280, 1024);
+    window->Command3_Click();
+    TickAfter(1000);
+    window->Command3_Click();
+    TickAfter(1000);
+    EXPECT_TRUE(window->WebBrowser1->isVisible());
+    EXPECT_TRUE(window->Image2->isVisible());
+    EXPECT_EQ(window->WebBrowser1->geometry(), QRect(128, 128, 1050, 788));
+    ASSERT_TRUE(window->WebBrowser1->Content().object);
+    // A missing video leaves the background; the story goes on by time.
+    EXPECT_FALSE(window->WebBrowser1->Video()->isVisible());
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 4);
+    EXPECT_FALSE(window->WebBrowser1->isVisible());
+}
+
+TEST_F(AutoRunWindow, StopShowsTheFinalPageAndTheCloseButton) {
+    MakeStory(false);
+    Open(800, 600);
+    window->Command5_Click();
+    for (QPushButton* b : {window->Command3, window->Command4, window->Command5, window->Command6})
+        EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(window->Timer1.isActive());
+    EXPECT_FALSE(window->Image2->isVisible());
+    EXPECT_TRUE(window->WebBrowser1->isVisible());
+    EXPECT_EQ(window->WebBrowser1->geometry(), QRect(-112, -84, 1050, 788));
+    EXPECT_EQ(window->WebBrowser1->Location(), app.str() + "/DigitalStoriesTest/FW.HTML");
+    EXPECT_TRUE(window->WebBrowser1->RichText()->isVisible());
+    EXPECT_TRUE(window->WebBrowser1->RichText()->toPlainText().contains("Thank you for watching"));
+    EXPECT_TRUE(window->Command2->isVisible());
+    EXPECT_EQ(window->Command2->text(), "Close Lorvane Player");
+    EXPECT_EQ(window->Command2->geometry(), Geometry(ToPixels(CloseButtonPlace(12000, 9000), 15, 15)));
+    EXPECT_EQ(ended, 0);  // the player ends only by its close button
+}
+
+TEST_F(AutoRunWindow, StopWhilePausedShowsTheFinalPageAtOnce) {
+    MakeStory(false);
+    Open();
+    window->Command6_Click();
+    EXPECT_FALSE(window->Timer1.isActive());
+    window->Command5_Click();
+    EXPECT_TRUE(window->Command2->isVisible());
+    window->Command6_Click();  // hidden and without effect: nothing restarts the story
+    EXPECT_FALSE(window->Timer1.isActive());
+}
+
+TEST_F(AutoRunWindow, PauseKeepsTheFrameAndResumeMovesOnWhenItsTimeIsOver) {
+    MakeStory(false);
+    Open();
+    window->Command6_Click();
+    EXPECT_FALSE(window->Timer1.isActive());
+    clock.now_ms += 60'000;
+    window->Command6_Click();
+    EXPECT_TRUE(window->Timer1.isActive());
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(0);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
+}
+
+TEST_F(AutoRunWindow, TheKeysActAsTheButtons) {
+    MakeStory(false);
+    Open();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &right);
+    EXPECT_TRUE(window->Sequence().SkipRequested());
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
+    QKeyEvent page_up(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &page_up);
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &space);
+    EXPECT_FALSE(window->Timer1.isActive());
+    QApplication::sendEvent(window.get(), &space);
+    EXPECT_TRUE(window->Timer1.isActive());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &escape);
+    EXPECT_TRUE(window->Command2->isVisible());
+    QKeyEvent page_down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &page_down);
+    EXPECT_FALSE(window->Sequence().SkipRequested());
+}
+
+TEST_F(AutoRunWindow, CloseInProofplayTellsTheProgramAndStartsNothing) {
+    MakeStory(false);
+    story.RunAtEnd = true;
+    Open();
+    window->Command5_Click();
+    window->Command2_Click();
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Set to run \\Setup\\start"});
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(AutoRunWindow, CloseInAutorunStartsTheEndProgram) {
+    MakeStory(true);
+    story.RunAtEnd = true;
+    Open();
+    window->Command5_Click();
+    EXPECT_EQ(window->WebBrowser1->Location(), app.str() + "/fw.html");
+    window->Command2_Click();
+    EXPECT_EQ(starter.started, std::vector<std::string>{app.str() + "/Setup/start"});
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(AutoRunWindow, CloseWithoutAnEndProgramEndsAtOnce) {
+    MakeStory(true);
+    starter.result = false;
+    Open();
+    window->Command5_Click();
+    window->Command2_Click();
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(AutoRunWindow, TheAudioTrackStartsFirstAndAutorunWaitsFiveSeconds) {
+    MakeStory(true);
+    story.AudioPerFrame = false;
+    Open();
+    EXPECT_EQ(sound.played, std::vector<std::string>{app.str() + "/lorvane/Rise.wav"});
+    EXPECT_EQ(waits, std::vector<int>{5000});
+    TickAfter(2000);
+    EXPECT_EQ(sound.played.back(), app.str() + "/lorvane/Beep.wav");  // the frame's sound ends the track
+}
+
+TEST_F(AutoRunWindow, ProofplayDoesNotWaitForTheAudioTrack) {
+    MakeStory(false);
+    story.AudioPerFrame = false;
+    Open();
+    EXPECT_EQ(sound.played, std::vector<std::string>{app.str() + "/DigitalStoriesTest/Rise.wav"});
+    EXPECT_TRUE(waits.empty());
+}
+
+TEST_F(AutoRunWindow, PicturesThatCannotBeLoadedLeaveTheFrameWithoutThem) {
+    MakeStory(false);
+    std::filesystem::remove(app / "DigitalStoriesTest" / "V002BG1024.jpg");
+    WriteBytes(app / "DigitalStoriesTest" / "Bars.jpg", "not a picture");
+    Open();
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_FALSE(window->Image2->HasPicture());
+    EXPECT_FALSE(window->Image1->isVisible());
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 3);
+}
+
+TEST(Splash, StaysOneSecondInProofplayAfterItsLoadStepAndFiveInAutorun) {
+    int loads = 0;
+    frmSplash proofplay(false, [&] { ++loads; });
+    EXPECT_EQ(proofplay.windowTitle(), "Lorvane Player 2.01");
+    proofplay.Form_Load();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(proofplay.Timer1.interval(), 1000);
+    EXPECT_TRUE(proofplay.Timer1.isActive());
+    frmSplash autorun(true, {});
+    autorun.Form_Load();
+    EXPECT_EQ(autorun.Timer1.interval(), 5000);
+    autorun.Timer1_Timer();
+    EXPECT_EQ(autorun.result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace lorvane::player
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,156 @@
+// A real run: the built proofplay, copied into a fresh install folder, plays a
+// prepared test folder headless (a drawn frame, a still image with a sound and
+// a real video) through to its final page. The player tells what it showed
+// through the file named in LORVANE_PLAYER_TRACE; the test ends it after that.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <filesystem>
+
+#include "StoryFile.h"
+#include "TempFolder.h"
+
+namespace lorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using lorvane::testing::ReadBytes;
+using lorvane::testing::TempFolder;
+using lorvane::testing::WriteBytes;
+
+// Makes a media file with ffmpeg from one of its generated sources.
+void Make(const fs::path& out, const QStringList& arguments) {
+    QProcess ffmpeg;
+    QStringList all = {"-loglevel", "error", "-y"};
+    all << arguments << QString::fromStdString(out.string());
+    ffmpeg.start("ffmpeg", all);
+    ASSERT_TRUE(ffmpeg.waitForFinished(60'000)) << "ffmpeg did not finish";
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+}
+
+class ProofplayRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::error_code ec;
+        fs::copy_file(LORVANE_PROOFPLAY, app / "proofplay", ec);
+        ASSERT_FALSE(ec) << ec.message();
+        test_folder = app / "DigitalStoriesTest";
+        fs::create_directories(test_folder);
+    }
+
+    void PrepareStory() {
+        for (const char* file : {"FW.HTML", "end.jpg"})
+            fs::copy_file(fs::path(LORVANE_ASSETS_DIR) / file, test_folder / file);
+        for (int n = 1; n <= 3; ++n)
+            Make(test_folder / BackgroundName(n), {"-f", "lavfi", "-i", "testsrc2=s=1024x768:d=1", "-frames:v", "1"});
+        Make(test_folder / "Bars.jpg", {"-f", "lavfi", "-i", "smptehdbars=s=320x240:d=1", "-frames:v", "1"});
+        Make(test_folder / "Beep.wav", {"-f", "lavfi", "-i", "sine=f=880:r=22050:d=1"});
+        Make(test_folder / "Clip.avi", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=2", "-c:v", "mpeg4", "-q:v",
+                                        "5", "-an"});
+        StoryDocument story;
+        story.FrameCount = 3;
+        for (int n = 1; n <= 3; ++n) {
+            story.frame(n) = NewFrame(n);
+            story.frame(n).Duration = "1";
+        }
+        FrameRecord& still = story.frame(2);
+        still.Kind = 2;
+        still.PictureFile = "Bars.jpg";
+        still.PictureWidth = 4800;
+        still.PictureHeight = 3600;
+        still.PictureScale = 55;
+        still.HasSound = 1;
+        still.SoundFile = "Beep.wav";
+        FrameRecord& video = story.frame(3);
+        video.Kind = 1;
+        video.VideoFile = "Clip.avi";
+        video.VideoWidth = "320";
+        video.VideoHeight = "240";
+        video.Duration = "2";
+        const StoryFileBytes bytes = WriteStoryFile(story);
+        ASSERT_TRUE(bytes.ok) << bytes.reason;
+        WriteBytes(test_folder / "swtp.ini", bytes.bytes);
+    }
+
+    // Starts proofplay from elsewhere; it finds its story beside itself.
+    void Start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("GST_AUDIOSINK", "fakesink");
+        env.insert("LORVANE_PLAYER_TRACE", QString::fromStdString(trace.string()));
+        player.setProcessEnvironment(env);
+        player.setWorkingDirectory(QString::fromStdString(fs::temp_directory_path().string()));
+        player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        player.start(QString::fromStdString((app / "proofplay").string()), {});
+        ASSERT_TRUE(player.waitForStarted(10'000));
+    }
+
+    // Waits until the trace holds a line starting with prefix, or the deadline.
+    bool WaitForLine(const std::string& prefix, int deadline_ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < deadline_ms) {
+            if (ReadBytes(trace).find("\n" + prefix) != std::string::npos ||
+                ReadBytes(trace).rfind(prefix, 0) == 0)
+                return true;
+            if (player.state() == QProcess::NotRunning) return false;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    void TearDown() override {
+        if (player.state() != QProcess::NotRunning) {
+            player.kill();
+            player.waitForFinished(10'000);
+        }
+    }
+
+    TempFolder app;
+    fs::path test_folder;
+    fs::path trace = app / "trace.txt";
+    QProcess player;
+};
+
+TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
+    PrepareStory();
+    Start();
+    // The splash (1 s), frames of 1, 1 and 2 seconds each shown one tick
+    // longer (2 + 2 + 3 s), and a few seconds more.
+    const int story_ms = 1000 + 7000;
+    const bool reached = WaitForLine("final ", story_ms + 8000);
+    const std::string lines = ReadBytes(trace);
+    ASSERT_TRUE(reached) << "the player did not reach its final page; it showed:\n" << lines;
+    EXPECT_EQ(player.state(), QProcess::Running) << "the player ends only through its close button";
+    const std::string folder = test_folder.string();
+    EXPECT_EQ(lines, "splash\n"
+                     "frame 1 kind 0\n"
+                     "sound " + folder + "/Beep.wav\n"
+                     "frame 2 kind 2\n"
+                     "video playing " + folder + "/Clip.avi\n"
+                     "frame 3 kind 1\n"
+                     "final " + folder + "/FW.HTML\n");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(fs::exists(test_folder / ("wtpFrame" + std::to_string(n) + ".HTML"))) << n;
+}
+
+TEST_F(ProofplayRun, AMissingStoryFileGivesOneMessageAndNoCrash) {
+    Start();
+    const bool told = WaitForLine("message ", 10'000);
+    ASSERT_TRUE(told) << "no message; the player showed:\n" << ReadBytes(trace);
+    EXPECT_EQ(ReadBytes(trace), "splash\nmessage Lorvane Player cannot play the story file \"" + test_folder.string() +
+                                    "/swtp.ini\": the file cannot be opened (No such file or directory).\n");
+    EXPECT_EQ(player.state(), QProcess::Running) << "the player waits for the message to be closed";
+}
+
+}  // namespace
+}  // namespace lorvane
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
