@@ -1,0 +1,94 @@
+#include "EditorStory.h"
+
+#include <algorithm>
+
+#include "FileOps.h"
+#include "Paths.h"
+
+namespace lorvane {
+
+namespace {
+constexpr int kListLength = 60;
+
+std::string Blank(int n) { return " " + std::to_string(n); }
+}  // namespace
+
+std::vector<std::string> FrameSecondsItems() {
+    std::vector<std::string> items;
+    for (int i = 1; i <= kListLength; ++i) items.push_back(Blank(i) + " Seconds");
+    return items;
+}
+
+std::vector<std::string> ClipItems() {
+    std::vector<std::string> items;
+    for (int i = 1; i <= kListLength; ++i) items.push_back(Blank(i - 1));
+    return items;
+}
+
+int ListSelectionFor(int stored_index, int item_count) {
+    return stored_index >= 0 && stored_index < item_count ? stored_index : -1;
+}
+
+std::vector<std::string> StartFolders(const std::string& app_folder) {
+    return {app_folder + "\\DigitalStories\\", app_folder + "\\DigitalStoriesTest\\",
+            app_folder + "\\Elements\\Videos", app_folder + "\\Elements\\Audio"};
+}
+
+std::string StoryFilePath(const std::string& app_folder, const std::string& title) {
+    return app_folder + "\\DigitalStories\\" + title + "\\swtpinst\\swtp.ini";
+}
+
+std::string StoryCopyPath(const std::string& app_folder, const std::string& title) {
+    return app_folder + "\\DigitalStories\\" + title + ".vbk";
+}
+
+void MakeStartFolders(const std::string& app_folder) {
+    for (const std::string& folder : StartFolders(app_folder)) MakeFolder(folder);
+}
+
+SaveReport SaveStory(const StoryDocument& story, int list_items, const std::string& app_folder) {
+    SaveReport report;
+    if (list_items <= 0) return report;
+    const StoryFileBytes file = WriteStoryFile(story, StoryFileForm::Save);
+    if (!file.ok) {
+        report.status = SaveStatus::DoesNotFit;
+        report.message = "The Memory was not saved. " + file.reason;
+        return report;
+    }
+    const std::string paths[] = {ResolvePath(StoryFilePath(app_folder, story.Title)),
+                                 ResolvePath(StoryCopyPath(app_folder, story.Title))};
+    const SaveResult written = WriteFilesReplacing(file.bytes, paths, 2);
+    if (!written.ok) {
+        report.status = SaveStatus::WriteFailed;
+        report.message = "The Memory was not saved: the file \"" + written.failed_path +
+                         "\" could not be written (" + written.reason + "). It keeps its previous content.";
+        return report;
+    }
+    report.status = SaveStatus::Saved;
+    return report;
+}
+
+StoryFileReach ReachOf(const StoryFileRead& read) {
+    StoryFileReach reach;
+    reach.frames = read.frames_read;
+    // The header items stand on lines 2 to 9; every line before the one with
+    // the problem was read.
+    reach.header_items = read.ok ? kHeaderItems : std::clamp(read.line - 2, 0, kHeaderItems);
+    return reach;
+}
+
+void TakeInRead(const StoryFileRead& read, StoryDocument& story) {
+    const StoryFileReach reach = ReachOf(read);
+    const StoryDocument& in = read.story;
+    if (WasRead(reach, HeaderItem::FrameCount)) story.FrameCount = in.FrameCount;
+    if (WasRead(reach, HeaderItem::AudioPerFrame)) story.AudioPerFrame = in.AudioPerFrame;
+    if (WasRead(reach, HeaderItem::FeatureAudioFile)) story.FeatureAudioFile = in.FeatureAudioFile;
+    if (WasRead(reach, HeaderItem::ClipMinutesIndex)) story.ClipMinutesIndex = in.ClipMinutesIndex;
+    if (WasRead(reach, HeaderItem::ClipSecondsIndex)) story.ClipSecondsIndex = in.ClipSecondsIndex;
+    if (WasRead(reach, HeaderItem::FrameSecondsIndex)) story.FrameSecondsIndex = in.FrameSecondsIndex;
+    if (WasRead(reach, HeaderItem::RunAtEnd)) story.RunAtEnd = in.RunAtEnd;
+    if (WasRead(reach, HeaderItem::RunAtEndProgram)) story.RunAtEndProgram = in.RunAtEndProgram;
+    for (int n = 1; n <= reach.frames; ++n) story.frame(n) = in.frame(n);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,86 @@
+// The editor's story steps that need no window: the drop-down lists, the
+// places of the start folders and story files, SAVE, and how much of a story
+// file a read took in. Plain data on the core library; the main window calls
+// these and puts the results into its controls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "StoryFile.h"
+#include "StoryModel.h"
+
+namespace lorvane {
+
+// ---- the three drop-down lists ----
+
+// " 1 Seconds" to " 60 Seconds": the estimated frame duration (Combo1).
+std::vector<std::string> FrameSecondsItems();
+// " 0" to " 59": the clip length in minutes or in seconds (Combo2, Combo3).
+std::vector<std::string> ClipItems();
+// A stored list index as the list's selection: an index outside 0 to
+// item_count - 1 selects nothing (-1).
+int ListSelectionFor(int stored_index, int item_count);
+
+// ---- places below AppFolder (program paths, "\" separated) ----
+
+// The folders the editor's start makes, in this order.
+std::vector<std::string> StartFolders(const std::string& app_folder);
+// AppFolder\DigitalStories\<title>\swtpinst\swtp.ini
+std::string StoryFilePath(const std::string& app_folder, const std::string& title);
+// AppFolder\DigitalStories\<title>.vbk, the copy the OPEN dialog lists.
+std::string StoryCopyPath(const std::string& app_folder, const std::string& title);
+
+// Makes the start folders, ignoring every error.
+void MakeStartFolders(const std::string& app_folder);
+
+// ---- SAVE ----
+
+enum class SaveStatus {
+    NothingWritten = 1,  // the frame list is empty
+    Saved,
+    DoesNotFit,   // a text of the story cannot be stored unchanged; no file touched
+    WriteFailed,  // a file could not be written; every file keeps its old content or the new one whole
+};
+
+struct SaveReport {
+    SaveStatus status = SaveStatus::NothingWritten;
+    std::string message;  // what the user is told; empty when saved or nothing written
+};
+
+// Writes swtp.ini and the ".vbk" copy with the same bytes, each replaced whole.
+// list_items is the number of items of the frame list; with none, nothing is written.
+SaveReport SaveStory(const StoryDocument& story, int list_items, const std::string& app_folder);
+
+// ---- reading ----
+
+// How far a read of the story file got: the header items that were read
+// (0 to 8, counted from FrameCount on line 2 to RunAtEndProgram on line 9)
+// and the frames that were read whole.
+struct StoryFileReach {
+    int header_items = 0;
+    int frames = 0;
+};
+enum class HeaderItem {
+    FrameCount = 1,
+    AudioPerFrame,
+    FeatureAudioFile,
+    ClipMinutesIndex,
+    ClipSecondsIndex,
+    FrameSecondsIndex,
+    RunAtEnd,
+    RunAtEndProgram,
+};
+constexpr int kHeaderItems = 8;
+
+StoryFileReach ReachOf(const StoryFileRead& read);
+inline bool WasRead(const StoryFileReach& reach, HeaderItem item) {
+    return reach.header_items >= static_cast<int>(item);
+}
+
+// Puts what a read took in into the story in memory, by the reading order:
+// the header items read and frames 1 to reach.frames. The title and the
+// frames that were not read keep what they held.
+void TakeInRead(const StoryFileRead& read, StoryDocument& story);
+
+}  // namespace lorvane

@@ -1,0 +1,28 @@
+// The frame list, the frame name, the frame kinds and drawing the preview.
+#include "Form1.h"
+
+namespace lorvane {
+
+void Form1::List1_Click() {}
+
+void Form1::Text4_KeyUp(int /*KeyCode*/, int /*Shift*/) {}
+
+void Form1::Text4_LostFocus() {}
+
+void Form1::Option1_Click() {}
+
+void Form1::Option2_Click() {}
+
+void Form1::Option3_Click() {}
+
+void Form1::StillBackgroundSets() {}
+
+void Form1::StillImageSets() {}
+
+void Form1::VideoSets() {}
+
+void Form1::ShowBackGroundImage(int /*Frame*/) {}
+
+void Form1::ShowImages(int /*Frame*/) {}
+
+}  // namespace lorvane
