@@ -338,6 +338,8 @@ TEST(Splash, StaysOneSecondInProofplayAfterItsLoadStepAndFiveInAutorun) {
 }  // namespace lorvane::player
 
 int main(int argc, char** argv) {
+    // Headless also when listed for CTest, which runs the program without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
