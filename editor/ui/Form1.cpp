@@ -70,7 +70,9 @@ void Form1::Form_Load() {
     Combo2->setCurrentIndex(0);
     Combo3->setCurrentIndex(0);
 
-    // 4. The stage is the window's outer size, the preview the background layer's size.
+    // 4. The stage is the window's outer size, the preview the background
+    // layer's size. The window is not shown yet, so the platform has not
+    // added its decorations: the outer size is that of the client area.
     StageWidth = static_cast<float>(frameGeometry().width() * screen_.TwipsPerPixelX());
     StageHeight = static_cast<float>(frameGeometry().height() * screen_.TwipsPerPixelY());
     PreviewWidth = static_cast<float>(Image1->width() * screen_.TwipsPerPixelX());

@@ -207,6 +207,7 @@ void Form1::PlaceControls() {
     // Middle: the title over the preview.
     place(Label3, 2700, 90, kPreviewWidth, 420);
     place(Image1, 2700, 570, kPreviewWidth, kPreviewHeight);
+    Image1->setFixedSize(Image1->size());  // the preview keeps one size while the editor runs
     place(Image2, 60, 60, 1500, 1125);
     place(Picture1, 60, 60, 3960, 2970);
     MMControl1->setGeometry(Picture1->rect());
@@ -298,6 +299,7 @@ void Form1::PlaceControls() {
 }
 
 void Form1::SetStartState() {
+    // The window as designed; no handler is connected yet.
     // Before a story exists only NEW, OPEN, the title line and the preview
     // with its start picture are in view, in the frame of the story panel.
     for (QWidget* hidden : std::initializer_list<QWidget*>{
