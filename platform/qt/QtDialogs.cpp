@@ -1,6 +1,5 @@
 #include "QtServices.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -8,7 +7,8 @@
 namespace lorvane {
 
 namespace {
-QString Caption() { return QApplication::applicationDisplayName(); }
+// Message boxes carry the product's name as their title.
+QString Caption() { return QStringLiteral("Lorvane"); }
 
 // "*.jpg" -> "*.[jJ][pP][gG]"
 std::string CaseFreePattern(const std::string& pattern) {
