@@ -46,8 +46,9 @@ PageView::PageView(std::string drive_root, QWidget* parent) : QWidget(parent), d
     audio_ = new QAudioOutput(this);
     player_->setAudioOutput(audio_);
     player_->setVideoOutput(video_);
-    connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::PlayingState && !video_reported_ && on_video) {
+    // The video counts as playing once its position has moved.
+    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 position_ms) {
+        if (position_ms > 0 && !video_reported_ && !video_path_.empty() && on_video) {
             video_reported_ = true;
             on_video(video_path_, {});
         }

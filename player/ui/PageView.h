@@ -39,7 +39,7 @@ public:
     QTextBrowser* RichText() const { return rich_text_; }
     QWidget* FrontPicture() const { return front_; }
 
-    // Told when a video starts to play, or cannot be played: (path, error text).
+    // Told once per video when it has begun to play, or that it cannot be played: (path, error text).
     std::function<void(const std::string& path, const std::string& error)> on_video;
 
 protected:

@@ -130,8 +130,8 @@ TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
                      "frame 1 kind 0\n"
                      "sound " + folder + "/Beep.wav\n"
                      "frame 2 kind 2\n"
-                     "video playing " + folder + "/Clip.avi\n"
                      "frame 3 kind 1\n"
+                     "video playing " + folder + "/Clip.avi\n"
                      "final " + folder + "/FW.HTML\n");
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(fs::exists(test_folder / ("wtpFrame" + std::to_string(n) + ".HTML"))) << n;
