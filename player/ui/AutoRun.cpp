@@ -90,6 +90,8 @@ AutoRun::AutoRun(const PlayerStart& start, const StoryDocument& story, const Scr
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &AutoRun::Timer1_Timer);
 
+    // The pointer hides while it rests: every control reports its moves.
+    for (QWidget* child : findChildren<QWidget*>()) child->setMouseTracking(true);
     pointer_rest_.setSingleShot(true);
     pointer_rest_.setInterval(2000);
     connect(&pointer_rest_, &QTimer::timeout, this, &AutoRun::PointerRested);
