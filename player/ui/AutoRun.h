@@ -57,6 +57,8 @@ public:
     void Command6_Click();  // "||"
 
     const Sequencer& Sequence() const { return sequencer_; }
+    // Runs out when the pointer has rested for two seconds; then it hides.
+    QTimer& PointerRestTimer() { return pointer_rest_; }
 
     // Controls, by their names.
     QPushButton* Command2 = nullptr;

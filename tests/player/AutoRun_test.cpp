@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QTextBrowser>
@@ -317,6 +318,22 @@ TEST_F(AutoRunWindow, PicturesThatCannotBeLoadedLeaveTheFrameWithoutThem) {
     EXPECT_FALSE(window->Image1->isVisible());
     TickAfter(2000);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 3);
+}
+
+TEST_F(AutoRunWindow, ThePointerHidesWhileItRestsAndShowsWhenItMoves) {
+    MakeStory(false);
+    Open();
+    QTimer& rest = window->PointerRestTimer();
+    EXPECT_TRUE(rest.isActive());
+    EXPECT_EQ(rest.interval(), 2000);
+    rest.stop();
+    emit rest.timeout({});
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->Image2, &move);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(rest.isActive());
 }
 
 TEST(Splash, StaysOneSecondInProofplayAfterItsLoadStepAndFiveInAutorun) {
