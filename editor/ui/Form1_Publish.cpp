@@ -1,12 +1,173 @@
-// The check before publishing, Save Test and Prep CD.
+// The check before publishing, Save Test and Prep CD. The steps themselves
+// are the publishing library's; the handlers ask, show the captions in
+// Label6(0), keep the window painted during the copies with a progress bar
+// beside the caption, and keep the user from starting another action meanwhile.
+#include <QComboBox>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "Controls.h"
 #include "Form1.h"
+#include "IntegrityCheck.h"
+#include "PrepCd.h"
+#include "PublishPaths.h"
+#include "PublishTexts.h"
+#include "SaveTest.h"
+#include "StoryChanges.h"
 
 namespace lorvane {
 
-std::int16_t Form1::VerifyMemoryIntegrity() { return 0; }
+namespace {
 
-void Form1::Command9_Click() {}
+// The progress bar's place, in twips: at the right end of Label6(0)'s row,
+// where no caption reaches.
+constexpr double kBarLeft = 7515;
+constexpr double kBarTop = 10380;
+constexpr double kBarWidth = 3600;
+constexpr double kBarHeight = 225;
 
-void Form1::Command7_Click() {}
+// While Save Test or Prep CD runs: every control of the window but the
+// progress labels and bar is disabled (a click meanwhile does nothing), and
+// closing the window waits until the step has ended. Restores what it changed.
+class PublishingBusy : public QObject {
+public:
+    PublishingBusy(QWidget& window, std::initializer_list<QWidget*> keep) : window_(window) {
+        for (QObject* child : window.children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget->isWindow() || !widget->isEnabled() ||
+                std::find(keep.begin(), keep.end(), widget) != keep.end())
+                continue;
+            widget->setEnabled(false);
+            disabled_.push_back(widget);
+        }
+        window_.installEventFilter(this);
+    }
+    ~PublishingBusy() override {
+        window_.removeEventFilter(this);
+        for (const QPointer<QWidget>& widget : disabled_)
+            if (widget) widget->setEnabled(true);
+    }
+    PublishingBusy(const PublishingBusy&) = delete;
+    PublishingBusy& operator=(const PublishingBusy&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::vector<QPointer<QWidget>> disabled_;
+};
+
+// The progress bar beside Label6(0), made the first time it is needed.
+QProgressBar* ProgressBesideCaption(QWidget& window, const QRect& geometry) {
+    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"), Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = new QProgressBar(&window);
+        bar->setObjectName(QStringLiteral("ProgressBar1"));
+        bar->setRange(0, 1000);
+        bar->setTextVisible(false);
+    }
+    bar->setGeometry(geometry);
+    bar->setValue(0);
+    return bar;
+}
+
+CaptionCallback ShowCaptionIn(QLabel* label) {
+    return [label](const std::string& caption) {
+        label->setText(QString::fromStdString(caption));
+        label->repaint();
+        QCoreApplication::processEvents();
+    };
+}
+
+ProgressCallback ShowProgressIn(QProgressBar* bar) {
+    return [bar](std::uint64_t done, std::uint64_t total) {
+        bar->setValue(total == 0 ? bar->maximum() : static_cast<int>(done * 1000 / total));
+        bar->show();
+        QCoreApplication::processEvents();
+    };
+}
+
+// The story as SAVE writes it: the settings that live in the controls taken in.
+StoryDocument StoryAsSaveWritesIt(const Form1& form) {
+    StoryDocument story = form.story();
+    story.AudioPerFrame = form.Option5->isChecked();
+    story.ClipMinutesIndex = static_cast<std::int16_t>(form.Combo2->currentIndex());
+    story.ClipSecondsIndex = static_cast<std::int16_t>(form.Combo3->currentIndex());
+    story.FrameSecondsIndex = static_cast<std::int16_t>(form.Combo1->currentIndex());
+    return story;
+}
+
+}  // namespace
+
+std::int16_t Form1::VerifyMemoryIntegrity() {
+    return lorvane::VerifyMemoryIntegrity(story_, Option4->isChecked(), dialogs_);
+}
+
+void Form1::Command9_Click() {
+    if (VerifyMemoryIntegrity() != 0) return;
+    if (!dialogs_.AskYesNo(publish_text::kSaveTestQuestion)) return;
+    if (List1->count() == 0) {
+        dialogs_.Message(publish_text::kNothingToTest);
+        return;
+    }
+    QProgressBar* bar = ProgressBesideCaption(*this, QRect(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight)));
+    {
+        const PublishingBusy busy(*this, {Label6[0], Label6[1], bar});
+        setCursor(Qt::WaitCursor);
+        Label6[0]->show();
+        Label6[0]->repaint();
+        QCoreApplication::processEvents();
+        Command6_Click();
+        setCursor(Qt::WaitCursor);
+        RunSaveTestSteps(story_, AppFolder, ShowCaptionIn(Label6[0]), ShowProgressIn(bar));
+        bar->hide();
+        unsetCursor();
+    }
+    const std::string proofplay = TestPlayerPath(AppFolder);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(proofplay, ec))
+        dialogs_.Message(TestPlayerMissingMessage(proofplay));
+    else if (!starter_.Start(proofplay))
+        dialogs_.Message(TestPlayerNotStartedMessage(proofplay));
+    unsetCursor();
+    Label6[0]->hide();
+    Label6[0]->setText(QString::fromUtf8(publish_text::kCompiling));
+    Label6[0]->repaint();
+}
+
+void Form1::Command7_Click() {
+    if (!dialogs_.AskYesNo(publish_text::kPrepCdQuestion)) return;
+    // The disc gets the story file of the last save: offer to save first.
+    if (StoryDiffersFromSavedFile(StoryAsSaveWritesIt(*this), AppFolder) &&
+        dialogs_.AskYesNo(publish_text::kSaveBeforeCdQuestion))
+        Command6_Click();
+    QProgressBar* bar = ProgressBesideCaption(*this, QRect(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight)));
+    PrepCdResult result;
+    {
+        const PublishingBusy busy(*this, {Label6[0], Label6[1], bar});
+        Label6[0]->show();
+        setCursor(Qt::WaitCursor);
+        result = RunPrepCdSteps(story_, AppFolder, screen_, ShowCaptionIn(Label6[0]), ShowProgressIn(bar));
+        bar->hide();
+    }
+    unsetCursor();
+    Label6[0]->hide();
+    Label6[1]->setText(QString::fromStdString(result.completion_caption));
+    Label6[1]->show();
+}
 
 }  // namespace lorvane

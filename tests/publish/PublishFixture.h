@@ -43,44 +43,79 @@ inline std::vector<std::string> LostOrChanged(const std::map<std::string, std::s
     return lost;
 }
 
+// Fills an install folder: the shipped files beside the programs (a small
+// shell script stands in for each player) and one saved story of three frames
+// (a still image, a background, a video with a sound) with its pictures,
+// videos and sounds. Returns the story as it is in memory and in its file.
+inline StoryDocument MakeInstallFolder(const fs::path& app, const std::string& title) {
+    WriteBytes(app / "sentinel-beside.txt", "beside");
+    WriteBytes(app / "end.jpg", "end picture");
+    WriteBytes(app / "FW.HTML", "final page of the test player\r\n");
+    WriteBytes(app / "fwcd.html", "final page of the disc\r\n");
+    WriteBytes(app / "AUTORUN.INF", "[autorun]\r\nopen=autorun\r\n");
+    const auto program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+    WriteBytes(app / "autorun", "#!/bin/sh\nexit 0\n");
+    fs::permissions(app / "autorun", program);
+    WriteBytes(app / "proofplay", "#!/bin/sh\nexit 0\n");
+    fs::permissions(app / "proofplay", program);
+    WriteBytes(app / "DigitalStories/sentinel-stories.txt", "stories");
+
+    StoryDocument story;
+    story.Title = title;
+    story.FrameCount = 3;
+    for (int n = 1; n <= 3; ++n) story.frame(n) = NewFrame(n);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "Rings.jpg";
+    story.frame(3).Kind = 1;
+    story.frame(3).VideoFile = "Lights.wmv";
+    story.frame(3).HasSound = 1;
+    story.frame(3).SoundFile = "a.wav";
+    const fs::path folder = app / "DigitalStories" / title;
+    WriteBytes(folder / "swtpinst/swtp.ini", WriteStoryFile(story).bytes);
+    for (int n = 1; n <= 3; ++n) {
+        WriteBytes(folder / "swtpinst" / BackgroundName(n), "background " + std::to_string(n));
+        WriteBytes(folder / "swtpinst" / Background800Name(n), "small background " + std::to_string(n));
+    }
+    WriteBytes(folder / "swtpinst/Rings.jpg", "front picture");
+    WriteBytes(folder / "swtpinst/Scan.bmp", "a bitmap");
+    WriteBytes(folder / "swtpinst/notes/inside.jpg", "in a subfolder");
+    WriteBytes(folder / "Videos/Lights.wmv", std::string(3u << 20, 'v'));
+    WriteBytes(folder / "Videos/Countdown.avi", "avi clip");
+    WriteBytes(folder / "Audio/a.wav", "sound a");
+    WriteBytes(folder / "Audio/LOUD.WAV", "sound b");
+    WriteBytes(folder / "Audio/song.mp3", "not a wave");
+    fs::create_directories(folder / "BurnFolder/lorvane");
+    return story;
+}
+
+// What the test folder holds after Save Test of that story.
+inline std::map<std::string, std::string> ExpectedTestFolder(const fs::path& app, const std::string& title) {
+    return {
+        {"end.jpg", "end picture"},
+        {"FW.HTML", "final page of the test player\r\n"},
+        {"swtp.ini", ReadBytes(app / "DigitalStories" / title / "swtpinst/swtp.ini")},
+        {"V001BG1024.jpg", "background 1"},
+        {"V002BG1024.jpg", "background 2"},
+        {"V003BG1024.jpg", "background 3"},
+        {"V001BG800.jpg", "small background 1"},
+        {"V002BG800.jpg", "small background 2"},
+        {"V003BG800.jpg", "small background 3"},
+        {"Rings.jpg", "front picture"},
+        {"Scan.bmp", "a bitmap"},
+        {"Lights.wmv", std::string(3u << 20, 'v')},
+        {"Countdown.avi", "avi clip"},
+        {"a.wav", "sound a"},
+        {"LOUD.WAV", "sound b"},
+    };
+}
+
+// An install folder inside a fresh temporary folder, with a sentinel above it.
 class PublishFixture {
 public:
     explicit PublishFixture(const std::string& title = "Trip") : title_(title) {
         WriteBytes(root_ / "sentinel-above.txt", "above");
-        WriteBytes(app() / "sentinel-beside.txt", "beside");
-        WriteBytes(app() / "end.jpg", "end picture");
-        WriteBytes(app() / "FW.HTML", "final page of the test player\r\n");
-        WriteBytes(app() / "fwcd.html", "final page of the disc\r\n");
-        WriteBytes(app() / "AUTORUN.INF", "[autorun]\r\nopen=autorun\r\n");
-        WriteBytes(app() / "autorun", "#!/bin/sh\nexit 0\n");
-        fs::permissions(app() / "autorun", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                               fs::perms::others_read | fs::perms::others_exec);
-        WriteBytes(app() / "proofplay", "#!/bin/sh\nexit 0\n");
-        WriteBytes(app() / "DigitalStories/sentinel-stories.txt", "stories");
-
-        story_.Title = title;
-        story_.FrameCount = 3;
-        for (int n = 1; n <= 3; ++n) story_.frame(n) = NewFrame(n);
-        story_.frame(1).Kind = 2;
-        story_.frame(1).PictureFile = "Rings.jpg";
-        story_.frame(3).Kind = 1;
-        story_.frame(3).VideoFile = "Lights.wmv";
-        story_.frame(3).HasSound = 1;
-        story_.frame(3).SoundFile = "a.wav";
-        WriteBytes(story() / "swtpinst/swtp.ini", WriteStoryFile(story_).bytes);
-        for (int n = 1; n <= 3; ++n) {
-            WriteBytes(story() / "swtpinst" / BackgroundName(n), "background " + std::to_string(n));
-            WriteBytes(story() / "swtpinst" / Background800Name(n), "small background " + std::to_string(n));
-        }
-        WriteBytes(story() / "swtpinst/Rings.jpg", "front picture");
-        WriteBytes(story() / "swtpinst/Scan.bmp", "a bitmap");
-        WriteBytes(story() / "swtpinst/notes/inside.jpg", "in a subfolder");
-        WriteBytes(story() / "Videos/Lights.wmv", std::string(3u << 20, 'v'));
-        WriteBytes(story() / "Videos/Countdown.avi", "avi clip");
-        WriteBytes(story() / "Audio/a.wav", "sound a");
-        WriteBytes(story() / "Audio/LOUD.WAV", "sound b");
-        WriteBytes(story() / "Audio/song.mp3", "not a wave");
-        fs::create_directories(story() / "BurnFolder/lorvane");
+        story_ = MakeInstallFolder(app(), title);
     }
 
     fs::path app() const { return root_ / "app"; }

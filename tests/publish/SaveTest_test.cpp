@@ -11,6 +11,7 @@
 namespace lorvane {
 namespace {
 
+using testing::ExpectedTestFolder;
 using testing::PublishFixture;
 using testing::ReadBytes;
 using testing::Tree;
@@ -40,25 +41,7 @@ TEST(SaveTestStepsTest, TestFolderHoldsExactlyWhatThePlayerNeedsAndNoSubfolder) 
 
     SaveTest(f);
 
-    const auto s = f.story();
-    const std::map<std::string, std::string> expected = {
-        {"end.jpg", "end picture"},
-        {"FW.HTML", "final page of the test player\r\n"},
-        {"swtp.ini", ReadBytes(s / "swtpinst/swtp.ini")},
-        {"V001BG1024.jpg", "background 1"},
-        {"V002BG1024.jpg", "background 2"},
-        {"V003BG1024.jpg", "background 3"},
-        {"V001BG800.jpg", "small background 1"},
-        {"V002BG800.jpg", "small background 2"},
-        {"V003BG800.jpg", "small background 3"},
-        {"Rings.jpg", "front picture"},
-        {"Scan.bmp", "a bitmap"},
-        {"Lights.wmv", std::string(3u << 20, 'v')},
-        {"Countdown.avi", "avi clip"},
-        {"a.wav", "sound a"},
-        {"LOUD.WAV", "sound b"},
-    };
-    EXPECT_EQ(Tree(f.test_folder()), expected);
+    EXPECT_EQ(Tree(f.test_folder()), ExpectedTestFolder(f.app(), "Trip"));
     EXPECT_EQ(Tree(f.story()), story_before);
 }
 
