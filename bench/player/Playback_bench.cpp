@@ -6,7 +6,7 @@
 // The photos are made at run time (--pictures distinct 4000x3000 JPEGs, used
 // in turn by the frames). Between ticks the bench waits for the decoding
 // ahead to finish (at most two seconds), as a frame of a real story stays at
-// least a second.
+// least a second. The pictures are removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "AutoRun.h"
@@ -57,7 +58,7 @@ void MakePhoto(const fs::path& path, int seed) {
 }
 
 void MakeStoryFolder() {
-    g_app = fs::temp_directory_path() / "lorvane-player-bench";
+    g_app = fs::temp_directory_path() / ("lorvane-player-bench-" + std::to_string(::getpid()));
     const fs::path folder = g_app / "DigitalStoriesTest";
     fs::create_directories(folder);
     for (int i = 0; i < g_pictures; ++i) {
@@ -227,5 +228,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(lorvane::player::g_app, ec);
     return 0;
 }
