@@ -1,0 +1,304 @@
+#include "DiscEnvironment.h"
+
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace lorvane::disc {
+
+namespace {
+
+// Set in the environment of the program started again with the machine's
+// C++ run-time: what was put in front of LD_PRELOAD. Its presence also stops
+// a second start.
+constexpr const char* kPreloadedMark = "LORVANE_DISC_PRELOADED";
+
+#if defined(__x86_64__)
+constexpr const char* kMultiarch = "x86_64-linux-gnu";
+constexpr const char* kArch = "x86_64";
+#elif defined(__aarch64__)
+constexpr const char* kMultiarch = "aarch64-linux-gnu";
+constexpr const char* kArch = "aarch64";
+#else
+constexpr const char* kMultiarch = "";
+constexpr const char* kArch = "unknown";
+#endif
+
+struct SavedValue {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+// The machine's values of the variables this start-up changed.
+std::vector<SavedValue>& SavedValues() {
+    static std::vector<SavedValue> saved;
+    return saved;
+}
+
+std::optional<std::string> GetEnv(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+void SetEnv(const std::string& name, const std::optional<std::string>& value) {
+    if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name.c_str());
+}
+
+void Apply(const EnvChange& change) {
+    auto& saved = SavedValues();
+    const bool known = std::any_of(saved.begin(), saved.end(),
+                                   [&](const SavedValue& s) { return s.name == change.name; });
+    if (!known) saved.push_back({change.name, GetEnv(change.name)});
+    SetEnv(change.name, change.value);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string FolderOf(const std::string& file) {
+    const auto slash = file.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The running program's file, as the kernel knows it (absolute, links resolved).
+std::string ProgramFile() {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, static_cast<std::size_t>(n));
+    return path.front() == '/' ? path : std::string{};
+}
+
+// The paths of every object the dynamic loader has loaded.
+std::vector<std::string> LoadedObjects() {
+    std::vector<std::string> names;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
+                static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+std::vector<std::string> MachineLibraryFolders() {
+    std::vector<std::string> folders;
+    if (kMultiarch[0] != '\0') {
+        folders.push_back(std::string("/usr/lib/") + kMultiarch);
+        folders.push_back(std::string("/lib/") + kMultiarch);
+    }
+    for (const char* folder : {"/usr/lib64", "/lib64", "/usr/lib", "/lib"}) folders.emplace_back(folder);
+    return folders;
+}
+
+// A folder that only this user can write: made when missing (with its
+// parents), refused when it is a link, someone else's, or open to others.
+bool PrivateFolder(const std::string& path) {
+    if (path.empty() || path.front() != '/') return false;
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 022) == 0;
+}
+
+// This user's folder for what the disc's player keeps on the machine.
+std::string UserFolder() {
+    const std::string cache = RegistryFolder(GetEnv);
+    if (!cache.empty() && PrivateFolder(cache)) return cache;
+    const std::string temp = "/tmp/lorvane-" + std::to_string(::getuid());
+    if (PrivateFolder(temp)) return temp;
+    return {};
+}
+
+// Path lists are split at ':', so a runtime folder whose path holds one is
+// reached through a link in the user's folder instead.
+std::string PathWithoutColon(const std::string& runtime, const std::string& user_folder) {
+    if (runtime.find(':') == std::string::npos) return runtime;
+    if (user_folder.empty() || user_folder.find(':') != std::string::npos) return {};
+    const std::string link = user_folder + "/disc-runtime";
+    ::unlink(link.c_str());
+    if (::symlink(runtime.c_str(), link.c_str()) != 0) return {};
+    return link;
+}
+
+// Starts the program again with the machine's C++ run-time in front when it
+// is newer than the carried one. Returns only when it did not.
+void PreferNewerCxxRuntime(char** argv, const std::vector<std::string>& loaded, const std::string& lib_prefix) {
+    if (argv == nullptr || argv[0] == nullptr || GetEnv(kPreloadedMark)) return;
+    std::string carried;
+    for (const std::string& name : loaded)
+        if (StartsWith(name, lib_prefix) && name.find("/libstdc++.so.6") != std::string::npos) carried = name;
+    if (carried.empty()) return;
+    const std::string machine = NewerMachineCxxRuntime(carried, MachineLibraryFolders());
+    if (machine.empty()) return;
+    std::string added = machine;
+    const std::string gcc = FolderOf(machine) + "/libgcc_s.so.1";
+    if (SameElfKind(gcc, carried)) added = gcc + ":" + machine;
+    const std::optional<std::string> preload = GetEnv("LD_PRELOAD");
+    SetEnv("LD_PRELOAD", preload && !preload->empty() ? added + ":" + *preload : added);
+    SetEnv(kPreloadedMark, added);
+    ::execv("/proc/self/exe", argv);
+    // Could not start again: go on with the carried run-time.
+    SetEnv("LD_PRELOAD", preload);
+    SetEnv(kPreloadedMark, std::nullopt);
+}
+
+}  // namespace
+
+std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder, const std::string& registry_file) {
+    return {
+        // Qt: the carried plug-ins first; a platform theme or style named for
+        // the machine's own Qt could be a plug-in built for another Qt and
+        // other libraries, so the toolkit's plain theme is used.
+        {"QT_PLUGIN_PATH", runtime_folder + "/plugins"},
+        {"QT_QPA_PLATFORM_PLUGIN_PATH", std::nullopt},
+        {"QT_QPA_PLATFORMTHEME", "generic"},
+        {"QT_STYLE_OVERRIDE", std::nullopt},
+        {"QT_MEDIA_BACKEND", "gstreamer"},
+        // GStreamer: the carried plug-ins and no others, scanned in the
+        // player's own process (no helper program to start from the disc),
+        // with the registry outside the read-only disc and apart from the
+        // machine's own GStreamer registry.
+        {"GST_PLUGIN_SYSTEM_PATH_1_0", runtime_folder + "/gstreamer-1.0"},
+        {"GST_PLUGIN_SYSTEM_PATH", std::nullopt},
+        {"GST_PLUGIN_PATH_1_0", std::nullopt},
+        {"GST_PLUGIN_PATH", std::nullopt},
+        {"GST_PLUGIN_SCANNER_1_0", std::nullopt},
+        {"GST_PLUGIN_SCANNER", std::nullopt},
+        {"GST_REGISTRY_FORK", "no"},
+        {"GST_REGISTRY_1_0", registry_file},
+        {"GST_REGISTRY", std::nullopt},
+        // GLib: none of the machine's GIO modules (built for its own GLib).
+        {"GIO_MODULE_DIR", runtime_folder + "/gio-modules"},
+        {"GIO_EXTRA_MODULES", std::nullopt},
+    };
+}
+
+std::string RegistryFolder(const EnvLookup& env) {
+    const auto absolute = [](const std::optional<std::string>& value) {
+        return value && !value->empty() && value->front() == '/';
+    };
+    if (const auto cache = env("XDG_CACHE_HOME"); absolute(cache)) return *cache + "/lorvane";
+    if (const auto home = env("HOME"); absolute(home) && *home != "/") return *home + "/.cache/lorvane";
+    return {};
+}
+
+int CxxRuntimeLevel(const std::string& library_file) {
+    std::ifstream file(library_file, std::ios::binary);
+    if (!file) return -1;
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    static const std::string kTag = "GLIBCXX_3.4";
+    int level = -1;
+    for (std::size_t at = bytes.find(kTag); at != std::string::npos; at = bytes.find(kTag, at + 1)) {
+        const std::size_t after = at + kTag.size();
+        if (after >= bytes.size()) break;
+        if (bytes[after] == '\0') {
+            level = std::max(level, 0);
+            continue;
+        }
+        if (bytes[after] != '.') continue;
+        int n = 0;
+        std::size_t i = after + 1;
+        const std::size_t digits_from = i;
+        while (i < bytes.size() && i - digits_from < 4 && bytes[i] >= '0' && bytes[i] <= '9') n = n * 10 + (bytes[i++] - '0');
+        if (i > digits_from && i < bytes.size() && bytes[i] == '\0') level = std::max(level, n);
+    }
+    return level;
+}
+
+bool SameElfKind(const std::string& a, const std::string& b) {
+    const auto header = [](const std::string& path) {
+        std::string bytes(20, '\0');
+        std::ifstream file(path, std::ios::binary);
+        if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::string{};
+        if (bytes.compare(0, 4, "\x7f" "ELF") != 0) return std::string{};
+        // class (32/64 bit), byte order, and e_machine
+        return bytes.substr(4, 2) + bytes.substr(18, 2);
+    };
+    const std::string ha = header(a);
+    return !ha.empty() && ha == header(b);
+}
+
+std::string NewerMachineCxxRuntime(const std::string& carried, const std::vector<std::string>& folders) {
+    const int carried_level = CxxRuntimeLevel(carried);
+    if (carried_level < 0) return {};
+    for (const std::string& folder : folders) {
+        const std::string candidate = folder + "/libstdc++.so.6";
+        if (!SameElfKind(candidate, carried)) continue;
+        return CxxRuntimeLevel(candidate) > carried_level ? candidate : std::string{};
+    }
+    return {};
+}
+
+void PrepareDiscEnvironment(char** argv) {
+    const std::string program = ProgramFile();
+    if (program.empty()) return;
+    const std::string runtime = FolderOf(program) == "/" ? "/runtime" : FolderOf(program) + "/runtime";
+    if (!IsDirectory(runtime + "/lib")) return;
+    const std::string lib_prefix = runtime + "/lib/";
+    const std::vector<std::string> loaded = LoadedObjects();
+    if (std::none_of(loaded.begin(), loaded.end(), [&](const std::string& name) { return StartsWith(name, lib_prefix); }))
+        return;  // linked against the machine's libraries: nothing to point elsewhere
+
+    PreferNewerCxxRuntime(argv, loaded, lib_prefix);
+
+    const std::string user_folder = UserFolder();
+    const std::string folder = PathWithoutColon(runtime, user_folder);
+    if (folder.empty()) return;
+    const std::string registry = !user_folder.empty()
+                                     ? user_folder + "/disc-registry." + kArch + ".bin"
+                                     : folder + "/gstreamer-registry." + kArch + ".bin";
+    for (const EnvChange& change : DiscEnvironmentChanges(folder, registry)) Apply(change);
+}
+
+std::vector<std::string> HostEnvironment() {
+    std::vector<std::string> result;
+    const std::optional<std::string> added = GetEnv(kPreloadedMark);
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (name == kPreloadedMark) continue;
+        if (std::any_of(SavedValues().begin(), SavedValues().end(),
+                        [&](const SavedValue& s) { return s.name == name; }))
+            continue;
+        if (name == "LD_PRELOAD" && added) {
+            std::string value = text.substr(name.size() + 1);
+            if (StartsWith(value, *added)) value.erase(0, added->size());
+            if (!value.empty() && value.front() == ':') value.erase(0, 1);
+            if (!value.empty()) result.push_back("LD_PRELOAD=" + value);
+            continue;
+        }
+        result.push_back(text);
+    }
+    for (const SavedValue& saved : SavedValues())
+        if (saved.value) result.push_back(saved.name + "=" + *saved.value);
+    return result;
+}
+
+}  // namespace lorvane::disc

@@ -1,0 +1,65 @@
+// Start-up of a player that carries its own libraries (the folder "runtime"
+// beside `autorun` on a disc, laid out by tools/bundle_runtime.sh). Free of
+// any toolkit: it runs before Qt and GStreamer exist.
+//
+// `autorun` is linked with the search path $ORIGIN/runtime/lib, so the
+// dynamic loader takes Qt, GStreamer and the rest from that folder. What the
+// loader cannot know is where their plug-ins are: PrepareDiscEnvironment
+// points Qt at runtime/plugins and GStreamer at runtime/gstreamer-1.0 (and
+// nowhere else), keeps GStreamer's plug-in registry in a writable folder of
+// the user's outside the disc, and keeps GLib from loading the machine's own
+// modules into the player.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lorvane::disc {
+
+// Call first in main, before any Qt or GStreamer object exists. Does nothing
+// unless the program's libraries were loaded from <program folder>/runtime/lib,
+// so that a player without that folder (or one not linked to it) keeps using
+// the machine's own libraries and plug-ins. When the machine's C++ run-time is
+// newer than the carried one, the program starts itself again once, with the
+// same arguments, so that the machine's takes the carried one's place (the
+// machine's graphics drivers may need it).
+void PrepareDiscEnvironment(char** argv);
+
+// The environment that the machine gave the player, for programs that the
+// player starts: every variable that PrepareDiscEnvironment set or removed is
+// back as it was. Each entry is "NAME=value".
+std::vector<std::string> HostEnvironment();
+
+// ---- the parts, for tests -----------------------------------------------
+
+// One change to the environment: set to the value, or removed when empty.
+struct EnvChange {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+// The variables and their values for a runtime folder (an absolute path with
+// no ':' in it) and a GStreamer registry file.
+std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder, const std::string& registry_file);
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The folder for the GStreamer registry: $XDG_CACHE_HOME/lorvane, else
+// $HOME/.cache/lorvane (only absolute values count), else empty.
+std::string RegistryFolder(const EnvLookup& env);
+
+// The highest N of the GLIBCXX_3.4.N versions that a C++ run-time library
+// defines; -1 when the file cannot be read or names none.
+int CxxRuntimeLevel(const std::string& library_file);
+
+// True when both files are ELF objects of the same class and machine.
+bool SameElfKind(const std::string& a, const std::string& b);
+
+// The machine's C++ run-time (libstdc++.so.6) found in the given folders, in
+// order, that is of the same kind as and newer than the carried one; empty
+// when there is none.
+std::string NewerMachineCxxRuntime(const std::string& carried, const std::vector<std::string>& folders);
+
+}  // namespace lorvane::disc

@@ -1,0 +1,179 @@
+#include "DiscEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace lorvane::disc {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::optional<std::string>> AsMap(const std::vector<EnvChange>& changes) {
+    std::map<std::string, std::optional<std::string>> map;
+    for (const EnvChange& change : changes) map[change.name] = change.value;
+    return map;
+}
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        path_ = fs::temp_directory_path() /
+                ("lorvane-disc-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The ELF header of a real library of this machine, so that a made-up run-time
+// is of the same kind as the test program's own.
+std::string ElfHeaderOfThisMachine() {
+    std::ifstream file("/proc/self/exe", std::ios::binary);
+    std::string header(64, '\0');
+    file.read(header.data(), static_cast<std::streamsize>(header.size()));
+    return header;
+}
+
+std::string FakeCxxRuntime(int highest) {
+    std::string bytes = ElfHeaderOfThisMachine();
+    bytes += std::string("GLIBCXX_3.4") + '\0';
+    for (int n = 1; n <= highest; ++n) bytes += "GLIBCXX_3.4." + std::to_string(n) + '\0';
+    bytes += std::string("GLIBCXX_TUNABLES") + '\0' + "CXXABI_1.3.13" + '\0';
+    return bytes;
+}
+
+TEST(DiscEnvironmentTest, PointsQtAndGStreamerAtTheCarriedPluginsOnly) {
+    const auto env = AsMap(DiscEnvironmentChanges("/media/user/SUMMER/runtime", "/home/user/.cache/lorvane/r.bin"));
+    EXPECT_EQ(env.at("QT_PLUGIN_PATH"), "/media/user/SUMMER/runtime/plugins");
+    EXPECT_EQ(env.at("GST_PLUGIN_SYSTEM_PATH_1_0"), "/media/user/SUMMER/runtime/gstreamer-1.0");
+    EXPECT_EQ(env.at("GST_REGISTRY_1_0"), "/home/user/.cache/lorvane/r.bin");
+    EXPECT_EQ(env.at("GST_REGISTRY_FORK"), "no");
+    EXPECT_EQ(env.at("QT_MEDIA_BACKEND"), "gstreamer");
+    EXPECT_EQ(env.at("QT_QPA_PLATFORMTHEME"), "generic");
+    // The machine's own plug-in folders and helpers are taken out of the way.
+    for (const char* name : {"QT_QPA_PLATFORM_PLUGIN_PATH", "QT_STYLE_OVERRIDE", "GST_PLUGIN_PATH_1_0",
+                             "GST_PLUGIN_PATH", "GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_SCANNER_1_0",
+                             "GST_PLUGIN_SCANNER", "GST_REGISTRY", "GIO_EXTRA_MODULES"}) {
+        ASSERT_TRUE(env.count(name)) << name;
+        EXPECT_FALSE(env.at(name).has_value()) << name;
+    }
+}
+
+TEST(DiscEnvironmentTest, EveryPathIsAbsoluteAndOneEntry) {
+    for (const EnvChange& change : DiscEnvironmentChanges("/media/cdrom/runtime", "/tmp/lorvane-0/r.bin")) {
+        if (!change.value || change.value->find('/') == std::string::npos) continue;
+        EXPECT_EQ(change.value->front(), '/') << change.name;
+        EXPECT_EQ(change.value->find(':'), std::string::npos) << change.name;
+        EXPECT_EQ(change.value->find("/./"), std::string::npos) << change.name;
+    }
+}
+
+TEST(DiscEnvironmentTest, RegistryLivesInTheUsersCacheFolder) {
+    std::map<std::string, std::string> vars;
+    const EnvLookup env = [&](const std::string& name) -> std::optional<std::string> {
+        const auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+    vars = {{"XDG_CACHE_HOME", "/home/ann/.cachedir"}, {"HOME", "/home/ann"}};
+    EXPECT_EQ(RegistryFolder(env), "/home/ann/.cachedir/lorvane");
+    vars = {{"XDG_CACHE_HOME", "cache"}, {"HOME", "/home/ann"}};  // a relative one counts for nothing
+    EXPECT_EQ(RegistryFolder(env), "/home/ann/.cache/lorvane");
+    vars = {{"HOME", "."}};
+    EXPECT_EQ(RegistryFolder(env), "");
+    vars = {{"HOME", "/"}};
+    EXPECT_EQ(RegistryFolder(env), "");
+    vars = {};
+    EXPECT_EQ(RegistryFolder(env), "");
+}
+
+TEST(DiscEnvironmentTest, ReadsTheLevelOfACxxRuntime) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path() / "a.so", FakeCxxRuntime(30));
+    WriteFile(scratch.path() / "b.so", FakeCxxRuntime(32));
+    WriteFile(scratch.path() / "none.so", ElfHeaderOfThisMachine() + "GLIBCXX_3.4x");
+    EXPECT_EQ(CxxRuntimeLevel((scratch.path() / "a.so").string()), 30);
+    EXPECT_EQ(CxxRuntimeLevel((scratch.path() / "b.so").string()), 32);
+    EXPECT_EQ(CxxRuntimeLevel((scratch.path() / "none.so").string()), -1);
+    EXPECT_EQ(CxxRuntimeLevel((scratch.path() / "missing.so").string()), -1);
+}
+
+TEST(DiscEnvironmentTest, ReadsTheLevelOfThisMachinesCxxRuntime) {
+    // Debian 12's GCC 12 run-time defines GLIBCXX_3.4.30.
+    const std::string machine = "/usr/lib/x86_64-linux-gnu/libstdc++.so.6";
+    if (!fs::exists(machine)) GTEST_SKIP() << "no " << machine;
+    EXPECT_GE(CxxRuntimeLevel(machine), 30);
+    EXPECT_TRUE(SameElfKind(machine, "/proc/self/exe"));
+}
+
+TEST(DiscEnvironmentTest, ElfKindsDifferFromOtherFiles) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path() / "text.so", "not a library at all, just text");
+    std::string other_class = ElfHeaderOfThisMachine();
+    other_class[4] = other_class[4] == 2 ? 1 : 2;  // 32 against 64 bit
+    WriteFile(scratch.path() / "other.so", other_class);
+    EXPECT_FALSE(SameElfKind((scratch.path() / "text.so").string(), "/proc/self/exe"));
+    EXPECT_FALSE(SameElfKind((scratch.path() / "other.so").string(), "/proc/self/exe"));
+    EXPECT_FALSE(SameElfKind((scratch.path() / "missing.so").string(), "/proc/self/exe"));
+}
+
+TEST(DiscEnvironmentTest, PrefersTheMachinesCxxRuntimeOnlyWhenNewer) {
+    ScratchFolder scratch;
+    const fs::path carried = scratch.path() / "disc/runtime/lib/libstdc++.so.6";
+    WriteFile(carried, FakeCxxRuntime(30));
+    WriteFile(scratch.path() / "newer/libstdc++.so.6", FakeCxxRuntime(32));
+    WriteFile(scratch.path() / "same/libstdc++.so.6", FakeCxxRuntime(30));
+    WriteFile(scratch.path() / "older/libstdc++.so.6", FakeCxxRuntime(28));
+    std::string other_class = FakeCxxRuntime(33);
+    other_class[4] = other_class[4] == 2 ? 1 : 2;
+    WriteFile(scratch.path() / "lib32/libstdc++.so.6", other_class);
+    const auto folder = [&](const char* name) { return (scratch.path() / name).string(); };
+
+    EXPECT_EQ(NewerMachineCxxRuntime(carried.string(), {folder("empty"), folder("newer")}),
+              folder("newer") + "/libstdc++.so.6");
+    EXPECT_EQ(NewerMachineCxxRuntime(carried.string(), {folder("same")}), "");
+    EXPECT_EQ(NewerMachineCxxRuntime(carried.string(), {folder("older")}), "");
+    // A library of another kind is passed over; the first fitting one decides.
+    EXPECT_EQ(NewerMachineCxxRuntime(carried.string(), {folder("lib32"), folder("older"), folder("newer")}), "");
+    EXPECT_EQ(NewerMachineCxxRuntime(carried.string(), {folder("lib32"), folder("newer")}),
+              folder("newer") + "/libstdc++.so.6");
+    EXPECT_EQ(NewerMachineCxxRuntime(folder("missing"), {folder("newer")}), "");
+}
+
+TEST(DiscEnvironmentTest, ChangesNothingForAProgramLinkedToTheMachinesLibraries) {
+    // This test program has no runtime folder beside it and its libraries
+    // come from the machine: the environment stays as it was.
+    ::setenv("QT_PLUGIN_PATH", "/opt/own/plugins", 1);
+    ::unsetenv("GST_PLUGIN_SYSTEM_PATH_1_0");
+    std::vector<std::string> before = HostEnvironment();
+    char name[] = "disc_tests";
+    char* argv[] = {name, nullptr};
+    PrepareDiscEnvironment(argv);
+    EXPECT_STREQ(std::getenv("QT_PLUGIN_PATH"), "/opt/own/plugins");
+    EXPECT_EQ(std::getenv("GST_PLUGIN_SYSTEM_PATH_1_0"), nullptr);
+    EXPECT_EQ(std::getenv("GST_REGISTRY_FORK"), nullptr);
+    std::vector<std::string> after = HostEnvironment();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(before, after);
+}
+
+}  // namespace
+}  // namespace lorvane::disc

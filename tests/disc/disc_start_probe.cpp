@@ -1,0 +1,21 @@
+// A stand-in for the player's start: PrepareDiscEnvironment, then what a
+// toolkit starting next would find in the environment, one "NAME=value" a line
+// ("NAME unset" when absent), then the environment kept for started programs.
+#include <cstdlib>
+#include <iostream>
+
+#include "DiscEnvironment.h"
+
+int main(int, char** argv) {
+    lorvane::disc::PrepareDiscEnvironment(argv);
+    for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "QT_MEDIA_BACKEND", "GST_PLUGIN_SYSTEM_PATH_1_0",
+                             "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_FORK", "GST_REGISTRY_1_0", "GIO_MODULE_DIR"}) {
+        const char* value = std::getenv(name);
+        if (value)
+            std::cout << name << "=" << value << "\n";
+        else
+            std::cout << name << " unset\n";
+    }
+    for (const std::string& entry : lorvane::disc::HostEnvironment()) std::cout << "host " << entry << "\n";
+    return 0;
+}
