@@ -65,3 +65,4 @@ add_custom_target(app_folder ALL
           "${_lorvane_assets}/sample/swtp.ini"
   COMMENT "Checking the sample story"
   VERBATIM)
+include(${CMAKE_CURRENT_LIST_DIR}/DiscRuntime.cmake)
