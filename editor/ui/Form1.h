@@ -37,6 +37,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ namespace lorvane {
 class ImageBox;
 class MouseUpButton;
 class OptionButton;
+class PreviewPictures;
 class TextBox;
 
 // The platform services the main window uses; they outlive the window.
@@ -125,8 +127,11 @@ public:
     void StillBackgroundSets();
     void StillImageSets();
     void VideoSets();
-    void ShowBackGroundImage(int Frame);
-    void ShowImages(int Frame);
+    // Both return false when the picture cannot be loaded: the layer keeps what
+    // it showed, nothing after the loading is done, and the caller's display
+    // sequence ends there.
+    bool ShowBackGroundImage(int Frame);
+    bool ShowImages(int Frame);
 
     // ---- the media pickers (Form1_Media.cpp) ----
     void Command1_Click();
@@ -299,6 +304,25 @@ private:
     QMediaPlayer* mediaPlayer_ = nullptr;
 
     std::vector<QWidget*> controls_;
+
+    // Form1_Story.cpp: what NEW and OPEN put back when the story file cannot
+    // be written or read.
+    struct StoryState;
+    StoryState KeepStoryState() const;
+    void PutBack(const StoryState& state);
+    // Form1_Frames.cpp, Form1_Placement.cpp: the front picture layer's place
+    // in the preview in twips (the widget stands at the nearest pixels), and
+    // the preview's pictures.
+    void PlaceFrontLayer(float left_twips, float top_twips);
+    void SizeFrontLayer(float width_twips, float height_twips);
+    float FrontLeft() const;
+    float FrontTop() const;
+    void StoreItemPlace(float left_twips, float top_twips);
+    std::string StoryPicturePath(const std::string& file_name) const;
+    bool front_layer_placed_ = false;
+    float Image2Left = 0;
+    float Image2Top = 0;
+    std::shared_ptr<PreviewPictures> pictures_;
 };
 
 }  // namespace lorvane

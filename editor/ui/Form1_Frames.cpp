@@ -21,8 +21,8 @@ void Form1::StillImageSets() {}
 
 void Form1::VideoSets() {}
 
-void Form1::ShowBackGroundImage(int /*Frame*/) {}
+bool Form1::ShowBackGroundImage(int /*Frame*/) { return true; }
 
-void Form1::ShowImages(int /*Frame*/) {}
+bool Form1::ShowImages(int /*Frame*/) { return true; }
 
 }  // namespace lorvane

@@ -1,0 +1,101 @@
+#include "NewStory.h"
+
+#include <cmath>
+
+#include "FileOps.h"
+#include "Numbers.h"
+#include "TextCodec.h"
+
+namespace lorvane {
+
+namespace {
+
+TitleCheck Refused(const std::string& problem) {
+    TitleCheck check;
+    check.ok = false;
+    check.message = "This title cannot be the name of the Memory's folder: " + problem + ". Please enter another title.";
+    return check;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+TitleCheck CheckTitle(std::string_view title) {
+    if (title == "." || title == "..") return Refused("it is " + Quoted(title));
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        const char c = title[i];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '/') return Refused("it holds " + Quoted(std::string(1, c)));
+        // C0 controls, DEL, and the C1 controls U+0080 to U+009F (0xC2 0x80 to 0xC2 0x9F in UTF-8).
+        const bool c1 = byte == 0xC2 && i + 1 < title.size() && static_cast<unsigned char>(title[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(title[i + 1]) <= 0x9F;
+        if (byte < 0x20 || byte == 0x7F || c1) return Refused("it holds a control character");
+    }
+    for (char c : title) {
+        static constexpr std::string_view kNotInNames = "<>:\"|?*";
+        if (kNotInNames.find(c) != std::string_view::npos)
+            return Refused("it holds " + Quoted(std::string(1, c)) + ", which a folder name cannot hold");
+    }
+    std::string bad;
+    if (!Utf8ToCp1252(title, &bad)) return Refused("it holds " + Quoted(bad) + ", which the Memory's files cannot hold");
+    if (!title.empty() && title.back() == ' ') return Refused("it ends in a blank");
+    if (!title.empty() && title.back() == '.') return Refused("it ends in a dot");
+    return {};
+}
+
+std::optional<int> FrameCountAnswer(std::string_view answer) {
+    const std::optional<double> number = ParseNumber(answer);
+    if (!number || *number != std::floor(*number) || *number < 1 || *number > kMaxFrames) return std::nullopt;
+    return static_cast<int>(*number);
+}
+
+StoryDocument FirstStory(const StoryDocument& settings, int frames) {
+    StoryDocument story;
+    story.Title = settings.Title;
+    story.FrameCount = static_cast<std::int16_t>(frames);
+    story.AudioPerFrame = settings.AudioPerFrame;
+    story.FeatureAudioFile = settings.FeatureAudioFile;
+    story.ClipMinutesIndex = settings.ClipMinutesIndex;
+    story.ClipSecondsIndex = settings.ClipSecondsIndex;
+    story.FrameSecondsIndex = settings.FrameSecondsIndex;
+    story.RunAtEnd = false;
+    story.RunAtEndProgram.clear();
+    for (int n = 1; n <= frames; ++n) story.frame(n) = NewFrame(n);
+    return story;
+}
+
+std::string StoryFolderOf(const std::string& app_folder, const std::string& title) {
+    return app_folder + "\\DigitalStories\\" + title;
+}
+
+std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title) {
+    const std::string story = StoryFolderOf(app_folder, title);
+    return {story + "\\",           story + "\\videos\\",      story + "\\swtpinst\\",
+            story + "\\Audio\\",    story + "\\BurnFolder\\",  story + "\\BurnFolder\\lorvane\\"};
+}
+
+void MakeStoryFolders(const std::string& app_folder, const std::string& title) {
+    for (const std::string& folder : StoryFolders(app_folder, title)) MakeFolder(folder);
+}
+
+std::string TitleOfCopyFile(std::string_view file_name) {
+    return std::string(file_name.substr(0, file_name.size() >= 4 ? file_name.size() - 4 : 0));
+}
+
+std::string ReplaceStoryQuestion(const std::string& title) {
+    return "A Memory named \"" + title +
+           "\" already exists. Replace its story file and background pictures with those of a new Memory?";
+}
+
+std::string UnreadableStoryMessage(const std::string& host_path, const std::string& reason) {
+    return "The Memory could not be read from the file \"" + host_path + "\": " + reason +
+           ". The editor keeps what it showed before.";
+}
+
+std::string UnwrittenStoryMessage(const std::string& host_path, const std::string& reason) {
+    return "The new Memory was not made: the file \"" + host_path + "\" could not be written (" + reason +
+           "). The editor keeps what it showed before.";
+}
+
+}  // namespace lorvane

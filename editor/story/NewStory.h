@@ -1,0 +1,68 @@
+// The steps of NEW and OPEN that need no window: checking a title, reading
+// the frame-count answer, the first story file of a new story, the story's
+// folders, the title that OPEN takes from a picked copy file, and the texts
+// the user is told. Plain data on the core library.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "StoryModel.h"
+
+namespace lorvane {
+
+// ---- the title ----
+
+struct TitleCheck {
+    bool ok = true;
+    std::string message;  // why the title is refused, for the user; empty when ok
+};
+
+// A title becomes the name of the story's folder below DigitalStories and of
+// its ".vbk" copy, so it must be one safe folder name: no "\" or "/", not "."
+// or "..", no control character, none of the characters a file system cannot
+// hold in a name (< > : " | ? *), only characters of Windows-1252, and no
+// blank or dot at its end. The empty title is NEW's cancel and is not checked here.
+TitleCheck CheckTitle(std::string_view title);
+
+// ---- the frame count ----
+
+// The number of frames an answer to the frame-count prompt gives: a decimal
+// number, blanks around it ignored, that is a whole number from 1 to 100.
+// Anything else gives nothing, and the prompt comes again.
+std::optional<int> FrameCountAnswer(std::string_view answer);
+
+// ---- the new story ----
+
+// The story NEW writes first: the title and the audio settings of settings
+// (what the controls hold when NEW runs), no end program, and frames frames
+// frames as a new story creates them.
+StoryDocument FirstStory(const StoryDocument& settings, int frames);
+
+// ---- folders and files below AppFolder (program paths, "\" separated) ----
+
+// AppFolder\DigitalStories\<title>
+std::string StoryFolderOf(const std::string& app_folder, const std::string& title);
+// The six folders NEW and OPEN make for a story, in the order they are made.
+std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title);
+// Makes them, ignoring every error.
+void MakeStoryFolders(const std::string& app_folder, const std::string& title);
+
+// The title OPEN takes from the picked copy file's name: the name without its
+// last four characters ("Beach day.vbk" gives "Beach day").
+std::string TitleOfCopyFile(std::string_view file_name);
+
+// ---- what the user is told ----
+
+// The question NEW asks before it replaces the story file and background
+// copies of a story folder that exists.
+std::string ReplaceStoryQuestion(const std::string& title);
+// A story file that could not be read; host_path names the file, reason is
+// the reader's.
+std::string UnreadableStoryMessage(const std::string& host_path, const std::string& reason);
+// NEW's first story file that could not be written.
+std::string UnwrittenStoryMessage(const std::string& host_path, const std::string& reason);
+
+}  // namespace lorvane
