@@ -33,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "EditorFramePages.h"
 #include "PrepCd.h"
 #include "SaveTest.h"
 #include "StoryFile.h"
@@ -190,6 +191,16 @@ void BM_PrepCdCopies(benchmark::State& state) {
         [&] { lorvane::RunPrepCdSteps(story, kApp.string(), screen, {}, [](std::uint64_t, std::uint64_t) {}); },
         {"autorun", "AUTORUN.INF", "end.jpg", "fwcd.html"}, state.range(0) != 0);
 }
+
+// The part of Prep CD that cp does not do: the 100 frame pages.
+void BM_FramePagePass(benchmark::State& state) {
+    MakeStoryOnce();
+    const StoryDocument story = BenchStory();
+    const NoScreen screen;
+    const std::string burn = kApp.string() + "\\DigitalStories\\Bench\\BurnFolder\\";
+    for (auto _ : state) benchmark::DoNotOptimize(lorvane::BuildAllFramePages(story, burn, screen));
+}
+BENCHMARK(BM_FramePagePass)->Unit(benchmark::kMillisecond);
 
 int Rounds() {
     const char* text = std::getenv("LORVANE_BENCH_ROUNDS");
