@@ -1,9 +1,11 @@
 #include "NewStory.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "FileOps.h"
 #include "Numbers.h"
+#include "Paths.h"
 #include "TextCodec.h"
 
 namespace lorvane {
@@ -77,6 +79,11 @@ std::vector<std::string> StoryFolders(const std::string& app_folder, const std::
 
 void MakeStoryFolders(const std::string& app_folder, const std::string& title) {
     for (const std::string& folder : StoryFolders(app_folder, title)) MakeFolder(folder);
+}
+
+bool StoryFolderExists(const std::string& app_folder, const std::string& title) {
+    std::error_code ec;
+    return std::filesystem::is_directory(ResolvePath(StoryFolderOf(app_folder, title)), ec);
 }
 
 std::string TitleOfCopyFile(std::string_view file_name) {

@@ -49,6 +49,8 @@ std::string StoryFolderOf(const std::string& app_folder, const std::string& titl
 std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title);
 // Makes them, ignoring every error.
 void MakeStoryFolders(const std::string& app_folder, const std::string& title);
+// True when the story folder of the title exists (letter case ignored).
+bool StoryFolderExists(const std::string& app_folder, const std::string& title);
 
 // The title OPEN takes from the picked copy file's name: the name without its
 // last four characters ("Beach day.vbk" gives "Beach day").

@@ -108,7 +108,9 @@ public:
     // ---- the story: NEW, OPEN, SAVE, reading the story file (Form1_Story.cpp) ----
     void Command4_Click();
     void GetIntroBackground();
-    void SetupNewFrames();
+    // False when the new story file could not be written or read back: the
+    // user has been told, and NEW puts the editor back as it was.
+    bool SetupNewFrames();
     void Command5_MouseUp(int Button, int Shift, float X, float Y);
     void Command6_Click();
     // Reads the story file at path (a program path: "\" or "/" separated,
@@ -317,9 +319,12 @@ private:
     void SizeFrontLayer(float width_twips, float height_twips);
     float FrontLeft() const;
     float FrontTop() const;
-    void StoreItemPlace(float left_twips, float top_twips);
+    void StoreFrontPlace();
+    void StoreVideoPlace();
+    void SetMoving(bool image_moving, bool video_moving);
     std::string StoryPicturePath(const std::string& file_name) const;
     bool front_layer_placed_ = false;
+    bool renaming_ = false;
     float Image2Left = 0;
     float Image2Top = 0;
     std::shared_ptr<PreviewPictures> pictures_;

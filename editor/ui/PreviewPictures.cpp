@@ -2,6 +2,8 @@
 
 #include <QImageReader>
 
+#include "Placement.h"
+
 namespace lorvane {
 
 QImage DecodePicture(const std::string& host_path, QSize size) {
@@ -17,6 +19,21 @@ QSize NaturalPixels(const std::string& host_path) {
     const QSize natural = reader.size();
     // A header alone does not prove the picture can be read: the format must be known too.
     return reader.canRead() ? natural : QSize();
+}
+
+QSize FrontDecodeSize(float width_twips, float height_twips, double twips_per_pixel_x, double twips_per_pixel_y,
+                      QSize preview_pixels, qreal device_pixel_ratio) {
+    const PixelSize size = DecodeSize(
+        static_cast<int>(TwipsToWindowPixels(width_twips, twips_per_pixel_x) * device_pixel_ratio),
+        static_cast<int>(TwipsToWindowPixels(height_twips, twips_per_pixel_y) * device_pixel_ratio),
+        static_cast<int>(2 * preview_pixels.width() * device_pixel_ratio),
+        static_cast<int>(2 * preview_pixels.height() * device_pixel_ratio));
+    return {size.width, size.height};
+}
+
+PreviewPictures& Made(std::shared_ptr<PreviewPictures>& pictures) {
+    if (!pictures) pictures = std::make_shared<PreviewPictures>();
+    return *pictures;
 }
 
 PreviewPictures::~PreviewPictures() {

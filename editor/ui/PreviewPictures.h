@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 #include <future>
+#include <memory>
 #include <string>
 
 namespace lorvane {
@@ -19,6 +20,12 @@ QImage DecodePicture(const std::string& host_path, QSize size);
 // The picture's natural size in pixels, read from its header without decoding
 // it; an invalid size when the file is missing or cannot be read.
 QSize NaturalPixels(const std::string& host_path);
+
+// The size in device pixels to decode the front picture at, to show it
+// width_twips x height_twips in the preview: its shown size, but no more than
+// twice the preview's size, where only a corner of it is in view.
+QSize FrontDecodeSize(float width_twips, float height_twips, double twips_per_pixel_x, double twips_per_pixel_y,
+                      QSize preview_pixels, qreal device_pixel_ratio);
 
 // What the front picture layer shows.
 struct FrontPicture {
@@ -50,5 +57,8 @@ private:
     QSize ahead_size_;
     std::future<QImage> ahead_;
 };
+
+// The window's preview pictures, made when first needed.
+PreviewPictures& Made(std::shared_ptr<PreviewPictures>& pictures);
 
 }  // namespace lorvane
