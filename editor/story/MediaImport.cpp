@@ -1,0 +1,96 @@
+#include "MediaImport.h"
+
+#include "Numbers.h"
+#include "TextCodec.h"
+
+namespace lorvane {
+
+std::string BackgroundLibrary(const std::string& app_folder) {
+    return app_folder + "\\Elements\\Graphics\\Backgrounds\\";
+}
+
+std::string PictureLibrary(const std::string& app_folder) { return app_folder + "\\Elements\\Graphics\\Images\\"; }
+
+std::string VideoLibrary(const std::string& app_folder) { return app_folder + "\\Elements\\Videos\\"; }
+
+std::string SoundLibrary(const std::string& app_folder) { return app_folder + "\\Elements\\Audio\\"; }
+
+namespace {
+
+// The length of the UTF-8 sequence at the start of text, 0 when it is no
+// valid sequence.
+std::size_t SequenceLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    else return 0;
+    if (text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+    const auto second = static_cast<unsigned char>(text[1]);
+    if (lead == 0xE0 && second < 0xA0) return 0;                  // overlong
+    if (lead == 0xED && second >= 0xA0) return 0;                 // surrogate
+    if (lead == 0xF0 && second < 0x90) return 0;                  // overlong
+    if (lead == 0xF4 && second >= 0x90) return 0;                 // beyond U+10FFFF
+    return length;
+}
+
+}  // namespace
+
+std::string StoryFileName(std::string_view picked_name) {
+    const std::string name(picked_name);
+    if (FitsStoryFile(name).fits) return name;
+
+    // Every character that cannot stand inside a story-file text becomes "_".
+    std::string cleaned;
+    std::string_view rest = picked_name;
+    while (!rest.empty()) {
+        const std::size_t length = SequenceLength(rest);
+        if (length == 0) {
+            cleaned += '_';
+            rest.remove_prefix(1);
+            continue;
+        }
+        const std::string character(rest.substr(0, length));
+        cleaned += FitsStoryFile("_" + character).fits ? character : "_";
+        rest.remove_prefix(length);
+    }
+    // A text may not start with a blank or a double quote.
+    const std::size_t start = cleaned.find_first_not_of(" \"");
+    cleaned.erase(0, start == std::string::npos ? cleaned.size() : start);
+    if (cleaned.empty() || cleaned.front() == '.') cleaned.insert(0, "_");
+    return cleaned;
+}
+
+std::int32_t PixelsAsTwips(int pixels, double twips_per_pixel) {
+    return static_cast<std::int32_t>(RoundHalfEven(pixels * twips_per_pixel));
+}
+
+int LargestPicturePixels(double twips_per_pixel) {
+    int pixels = static_cast<int>(kLargestPictureTwips / twips_per_pixel) + 1;
+    while (pixels > 0 && PixelsAsTwips(pixels, twips_per_pixel) > kLargestPictureTwips) --pixels;
+    return pixels;
+}
+
+PictureSizeCheck CheckPictureSize(const std::string& name, int width_pixels, int height_pixels,
+                                  double twips_per_pixel_x, double twips_per_pixel_y) {
+    PictureSizeCheck check;
+    check.width_twips = PixelsAsTwips(width_pixels, twips_per_pixel_x);
+    check.height_twips = PixelsAsTwips(height_pixels, twips_per_pixel_y);
+    check.fits = check.width_twips <= kLargestPictureTwips && check.height_twips <= kLargestPictureTwips;
+    if (!check.fits) {
+        check.message = "The picture \"" + name + "\" is too large: it is " + std::to_string(width_pixels) + " x " +
+                        std::to_string(height_pixels) + " pixels (" + std::to_string(check.width_twips) + " x " +
+                        std::to_string(check.height_twips) + " twips). The largest front picture is " +
+                        std::to_string(LargestPicturePixels(twips_per_pixel_x)) + " x " +
+                        std::to_string(LargestPicturePixels(twips_per_pixel_y)) + " pixels (" +
+                        std::to_string(kLargestPictureTwips) +
+                        " twips each way) on this screen. The frame keeps its previous picture.";
+    }
+    return check;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,59 @@
+// What the pickers of a frame's media and of the story's sounds offer and
+// what they record: the filters and start folders of the open-file dialog,
+// the name under which a picked file enters the story, and the size check of
+// a front picture. Plain data on the core library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lorvane {
+
+// The message of a picker used before a story is open.
+inline constexpr std::string_view kOpenOrCreateFirst = "Please Open or Create a project first";
+
+// The open-file dialog's title and filters ("description|patterns").
+inline constexpr std::string_view kOpenTitle = "Open";
+inline constexpr std::string_view kPictureFilter = "All Files (*.jpg)|*.jpg";
+// All four video kinds, .mpg and .mpeg both.
+inline constexpr std::string_view kVideoFilter =
+    "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv";
+inline constexpr std::string_view kSoundFilter = "All Files (*.wav)|*.wav";
+
+// The stock libraries below AppFolder that the pickers start in (program paths).
+std::string BackgroundLibrary(const std::string& app_folder);  // AppFolder\Elements\Graphics\Backgrounds\ .
+std::string PictureLibrary(const std::string& app_folder);     // AppFolder\Elements\Graphics\Images\ .
+std::string VideoLibrary(const std::string& app_folder);       // AppFolder\Elements\Videos\ .
+std::string SoundLibrary(const std::string& app_folder);       // AppFolder\Elements\Audio\ .
+
+// The name under which a picked file is copied into the story and recorded in
+// it: the file's own name when the story file can hold it unchanged, else a
+// cleaned name that it can: every character the story file cannot hold (a
+// comma, a control character, a character outside Windows-1252, bytes that
+// are no UTF-8) becomes "_", blanks and double quotes at the start are
+// dropped, and a name left empty or starting with "." gets a "_" in front.
+std::string StoryFileName(std::string_view picked_name);
+
+// ---- the size of a front picture ----
+
+// The story keeps a front picture's natural size in twips in 16-bit fields.
+inline constexpr std::int32_t kLargestPictureTwips = 32767;
+
+// Pixels as whole twips (ties to the even number).
+std::int32_t PixelsAsTwips(int pixels, double twips_per_pixel);
+// The most pixels whose twips still fit the 16-bit fields.
+int LargestPicturePixels(double twips_per_pixel);
+
+struct PictureSizeCheck {
+    bool fits = true;
+    std::int32_t width_twips = 0;
+    std::int32_t height_twips = 0;
+    std::string message;  // what the user is told when it does not fit
+};
+// Whether a picture of width x height pixels can be recorded as a front picture
+// on a screen with the given twips per pixel.
+PictureSizeCheck CheckPictureSize(const std::string& name, int width_pixels, int height_pixels,
+                                  double twips_per_pixel_x, double twips_per_pixel_y);
+
+}  // namespace lorvane
