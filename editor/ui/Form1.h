@@ -45,6 +45,7 @@
 #include "StoryFile.h"
 #include "StoryModel.h"
 
+class QAudioOutput;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -94,6 +95,8 @@ public:
     std::int32_t naturalHeight() const { return NaturalHeight; }
     bool imageMoving() const { return ImageMoving; }
     bool videoMoving() const { return VideoMoving; }
+    // The player of the video preview.
+    QMediaPlayer* mediaPlayer() const { return mediaPlayer_; }
     // The selected index of the frame list, -1 when no item is selected.
     int listIndex() const;
     // Every control of the window, each with its name as objectName
@@ -304,6 +307,8 @@ private:
     // It is made without an audio output, so that a window that plays no
     // video opens no sound device.
     QMediaPlayer* mediaPlayer_ = nullptr;
+    // The video preview's sound output, made when a video is first played.
+    QAudioOutput* previewAudio_ = nullptr;
 
     std::vector<QWidget*> controls_;
 
