@@ -103,9 +103,12 @@ void MakeStoryOnce() {
     WriteRandomFile(kApp / "AUTORUN.INF", 64, 3);
     WriteRandomFile(kApp / "fwcd.html", 512, 4);
     WriteRandomFile(kApp / "FW.HTML", 512, 5);
-    for (int v = 0; v < 4; ++v) WriteRandomFile(kStory / "Videos" / ("clip" + std::to_string(v) + ".avi"), 256u << 20, 10 + v);
-    for (int n = 1; n <= 100; ++n) WriteRandomFile(kStory / "swtpinst" / lorvane::BackgroundName(n), 200u << 10, 100 + n);
-    for (int a = 0; a < 10; ++a) WriteRandomFile(kStory / "Audio" / ("sound" + std::to_string(a) + ".wav"), 1u << 20, 300 + a);
+    for (int v = 0; v < 4; ++v)
+        WriteRandomFile(kStory / "Videos" / ("clip" + std::to_string(v) + ".avi"), 256u << 20, 10 + v);
+    for (int n = 1; n <= 100; ++n)
+        WriteRandomFile(kStory / "swtpinst" / lorvane::BackgroundName(n), 200u << 10, 100 + n);
+    for (int a = 0; a < 10; ++a)
+        WriteRandomFile(kStory / "Audio" / ("sound" + std::to_string(a) + ".wav"), 1u << 20, 300 + a);
     std::ofstream(kStory / "swtpinst" / "swtp.ini", std::ios::binary) << lorvane::WriteStoryFile(BenchStory()).bytes;
     fs::create_directories(kStory / "BurnFolder" / "lorvane");
     ::sync();
@@ -186,7 +189,8 @@ void BM_PrepCdCopies(benchmark::State& state) {
         [] {
             for (const auto& entry : fs::directory_iterator(kStory / "BurnFolder"))
                 if (entry.is_regular_file()) fs::remove(entry.path());
-            for (const auto& entry : fs::directory_iterator(kStory / "BurnFolder" / "lorvane")) fs::remove(entry.path());
+            for (const auto& entry : fs::directory_iterator(kStory / "BurnFolder" / "lorvane"))
+                fs::remove(entry.path());
         },
         [&] { lorvane::RunPrepCdSteps(story, kApp.string(), screen, {}, [](std::uint64_t, std::uint64_t) {}); },
         {"autorun", "AUTORUN.INF", "end.jpg", "fwcd.html"}, state.range(0) != 0);
@@ -208,8 +212,20 @@ int Rounds() {
     return rounds > 0 ? rounds : 5;
 }
 
-BENCHMARK(BM_SaveTestCopies)->ArgName("cold")->Arg(0)->Arg(1)->Iterations(Rounds())->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrepCdCopies)->ArgName("cold")->Arg(0)->Arg(1)->Iterations(Rounds())->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTestCopies)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(Rounds())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepCdCopies)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(Rounds())
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

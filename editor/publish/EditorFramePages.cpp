@@ -44,8 +44,8 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) 
     page[2] = "<img src=" + Q + "\\lorvane\\" + FirstSixCharacters(frame.BackgroundFile) + "1024.jpg" + Q + "style=" +
               Q + "width: 100%; height: 100%;" + Q + ">";
     page[3] = "</div><div style=" + Q + "z-index: 1; position: absolute;" + Q + "><BR>";
-    page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" + Q +
-              "codebase=" + Q + kMediaPlayerDownloadAddress + Q + "standby=" + Q + "Loading Microsoft Windows" +
+    page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" +
+              Q + "codebase=" + Q + kMediaPlayerDownloadAddress + Q + "standby=" + Q + "Loading Microsoft Windows" +
               kRegisteredSign + " Media Player components..." + Q + "type=" + Q + "application/x-oleobject" + Q +
               "width=" + Q + TrimBlanks(frame.VideoWidth) + Q + "height=" + Q + TrimBlanks(frame.VideoHeight) + Q +
               "VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + "HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q +

@@ -124,7 +124,8 @@ void Form1::Command9_Click() {
         dialogs_.Message(publish_text::kNothingToTest);
         return;
     }
-    QProgressBar* bar = ProgressBesideCaption(*this, QRect(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight)));
+    const QRect bar_place(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight));
+    QProgressBar* bar = ProgressBesideCaption(*this, bar_place);
     {
         const PublishingBusy busy(*this, {Label6[0], Label6[1], bar});
         setCursor(Qt::WaitCursor);
@@ -155,7 +156,8 @@ void Form1::Command7_Click() {
     if (StoryDiffersFromSavedFile(StoryAsSaveWritesIt(*this), AppFolder) &&
         dialogs_.AskYesNo(publish_text::kSaveBeforeCdQuestion))
         Command6_Click();
-    QProgressBar* bar = ProgressBesideCaption(*this, QRect(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight)));
+    const QRect bar_place(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight));
+    QProgressBar* bar = ProgressBesideCaption(*this, bar_place);
     PrepCdResult result;
     {
         const PublishingBusy busy(*this, {Label6[0], Label6[1], bar});

@@ -205,8 +205,10 @@ TEST(EditorFramePagesTest, OnePagePerFrameByKindNamedByFrameNumber) {
     story.frame(3) = Frame(3, 1, [](FrameRecord& f) { f.VideoFile = "Drift.mpg"; });
     const FramePagePass pass = BuildAllFramePages(story, burn.program, screen);
     EXPECT_EQ(pass.pages_written, 3);
-    EXPECT_EQ(Names(burn.host), (std::set<std::string>{"lorvane", "wtpFrame1.HTML", "wtpFrame2.HTML", "wtpFrame3.HTML"}));
-    EXPECT_NE(ReadBytes(burn.host / "wtpFrame1.HTML").find(R"(<img src="\lorvane\Rings.jpg" width=)"), std::string::npos);
+    EXPECT_EQ(Names(burn.host),
+              (std::set<std::string>{"lorvane", "wtpFrame1.HTML", "wtpFrame2.HTML", "wtpFrame3.HTML"}));
+    EXPECT_NE(ReadBytes(burn.host / "wtpFrame1.HTML").find(R"(<img src="\lorvane\Rings.jpg" width=)"),
+              std::string::npos);
     EXPECT_EQ(ReadBytes(burn.host / "wtpFrame2.HTML").substr(0, 6), "<HTML>");
     EXPECT_EQ(ReadBytes(burn.host / "wtpFrame2.HTML").find("z-index: 1"), std::string::npos);
     EXPECT_EQ(ReadBytes(burn.host / "wtpFrame3.HTML").substr(0, 12), "<html><head>");
@@ -252,7 +254,10 @@ TEST_P(PagePassTest, EndsAtTheFirstPageThatCannotBeWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PagePassTest,
     ::testing::Values(
-        PassCase{"AllWritten", {0, 1, 2, 1}, {}, {"wtpFrame1.HTML", "wtpFrame2.HTML", "wtpFrame3.HTML", "wtpFrame4.HTML"},
+        PassCase{"AllWritten",
+                 {0, 1, 2, 1},
+                 {},
+                 {"wtpFrame1.HTML", "wtpFrame2.HTML", "wtpFrame3.HTML", "wtpFrame4.HTML"},
                  {4, 0}},
         PassCase{"NoFrames", {}, {}, {}, {0, 0}},
         PassCase{"UnknownKindGetsNoPage", {0, 7, 2}, {}, {"wtpFrame1.HTML", "wtpFrame3.HTML"}, {2, 0}},

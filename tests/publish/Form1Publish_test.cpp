@@ -153,7 +153,8 @@ TEST_P(TestPlayerProblem, IsToldInAMessageAfterTheTestFolderIsReady) {
     dialogs().QueueYesNo(true);
     form().Command9->click();
     const std::string proofplay = (app() / "proofplay").string();
-    EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Save and test your project?"}, {"message", c.message(proofplay)}}));
+    EXPECT_EQ(ShownOf(dialogs()),
+              (Shown{{"question", "Save and test your project?"}, {"message", c.message(proofplay)}}));
     EXPECT_EQ(editor.services.starter.started.size(), c.starts_tried);
     EXPECT_EQ(Tree(app() / "DigitalStoriesTest"), ExpectedTestFolder(app(), "Trip"));
     EXPECT_FALSE(form().Label6[0]->isVisible());
@@ -235,7 +236,8 @@ TEST_P(PrepCdOfAChangedStory, AsksToSaveFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PrepCdOfAChangedStory,
-                         ::testing::Values(SaveFirstCase{"SaveFirst", true}, SaveFirstCase{"GoOnWithTheLastSave", false}),
+                         ::testing::Values(SaveFirstCase{"SaveFirst", true},
+                                           SaveFirstCase{"GoOnWithTheLastSave", false}),
                          [](const ::testing::TestParamInfo<SaveFirstCase>& info) { return info.param.name; });
 
 // ---- while the copies run ----
@@ -291,7 +293,8 @@ TEST_P(WhileCopying, TheWindowKeepsPaintingAndNothingElseCanStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WhileCopying,
-                         ::testing::Values(BusyCase{"SaveTest", &Form1::Command9}, BusyCase{"PrepCd", &Form1::Command7}),
+                         ::testing::Values(BusyCase{"SaveTest", &Form1::Command9},
+                                           BusyCase{"PrepCd", &Form1::Command7}),
                          [](const ::testing::TestParamInfo<BusyCase>& info) { return info.param.name; });
 
 }  // namespace

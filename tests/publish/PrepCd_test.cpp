@@ -91,7 +91,8 @@ TEST(PrepCdStepsTest, CaptionsInOrderAndTheCompletionCaption) {
     EXPECT_EQ(run.captions,
               (std::vector<std::string>{"Creating Autorun Script", "Gathering Audio Clips", "Gathering Pictures",
                                         "Creating Configuration", "Gathering  Videos", "Creating Frames"}));
-    EXPECT_EQ(run.result.completion_caption, "CD files created at: " + f.app_folder() + "/DigitalStories/Summer/BurnFolder");
+    EXPECT_EQ(run.result.completion_caption,
+              "CD files created at: " + f.app_folder() + "/DigitalStories/Summer/BurnFolder");
 }
 
 TEST(PrepCdStepsTest, ProgressRisesToTheSizeOfEveryCopy) {
@@ -114,7 +115,8 @@ TEST(PrepCdStepsTest, MissingSupportFilesAreLeftOutAndTheRunEnds) {
     EXPECT_FALSE(fs::exists(f.burn() / "autorun"));
     EXPECT_EQ(ReadBytes(f.burn() / "fw.html"), "final page of the disc\r\n");
     EXPECT_EQ(run.captions.back(), "Creating Frames");
-    EXPECT_EQ(run.result.completion_caption, "CD files created at: " + f.app_folder() + "/DigitalStories/Trip/BurnFolder");
+    EXPECT_EQ(run.result.completion_caption,
+              "CD files created at: " + f.app_folder() + "/DigitalStories/Trip/BurnFolder");
 }
 
 TEST(PrepCdStepsTest, PagesComeFromTheStoryInMemoryAndTheStoryFileFromTheLastSave) {
