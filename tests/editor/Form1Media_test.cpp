@@ -1,0 +1,488 @@
+// The pickers of a frame's background, front picture and video, and of the
+// frame's sound and the story's audio track: what is copied into the story
+// under which name, what the frame records and what the user sees.
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "Controls.h"
+#include "MediaImport.h"
+#include "OpenStoryFixture.h"
+#include "QtServices.h"
+
+namespace lorvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Shown(const QLineEdit* box) { return box->text().toStdString(); }
+
+// ---- every picker: no story, cancel ----
+
+enum class Picker { Background, Picture, Video, Sound, FeatureAudio };
+struct PickerCase {
+    const char* name;
+    Picker picker;
+    std::string filter;
+    std::string library;  // below the install folder, as it exists there
+};
+void PrintTo(const PickerCase& c, std::ostream* os) { *os << c.name; }
+
+void Click(Form1& form, Picker picker) {
+    switch (picker) {
+    case Picker::Background: form.Command1->click(); break;
+    case Picker::Picture: form.Command11->click(); break;
+    case Picker::Video: form.Command2->click(); break;
+    case Picker::Sound: form.Command3->click(); break;
+    case Picker::FeatureAudio: form.Command12->click(); break;
+    }
+}
+
+class EveryPicker : public ::testing::TestWithParam<PickerCase> {};
+
+TEST_P(EveryPicker, CancelCopiesNothingAndChangesNothing) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 3);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "front.jpg";
+    WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/front.jpg", 40, 30);
+    editor.Open(story);
+    editor.form->Option4->Select();  // the audio track's picker is enabled with one track
+    editor.form->Text7->setText("song.wav");
+    editor.form->Command3->setEnabled(true);
+    const StoryDocument before = editor.form->story();
+    const auto pictures = FilesIn(editor.Story("swtpinst"));
+    const auto texts = std::vector<std::string>{Shown(editor.form->Text19), Shown(editor.form->Text20),
+                                                Shown(editor.form->Text21), Shown(editor.form->Text7)};
+
+    editor.dialogs.QueueCancelFile();
+    Click(*editor.form, GetParam().picker);
+
+    ASSERT_EQ(editor.dialogs.shown().size(), 1u);
+    EXPECT_EQ(editor.dialogs.shown()[0].kind, "open");
+    EXPECT_EQ(editor.dialogs.shown()[0].text,
+              "Open|" + GetParam().filter + "|" + (editor.app / GetParam().library).string());
+    EXPECT_TRUE(editor.form->story() == before);
+    EXPECT_EQ(FilesIn(editor.Story("swtpinst")), pictures);
+    EXPECT_TRUE(FilesIn(editor.Story("videos")).empty());
+    EXPECT_TRUE(FilesIn(editor.Story("Audio")).empty());
+    EXPECT_EQ((std::vector<std::string>{Shown(editor.form->Text19), Shown(editor.form->Text20),
+                                        Shown(editor.form->Text21), Shown(editor.form->Text7)}),
+              texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pickers, EveryPicker,
+    ::testing::Values(PickerCase{"Background", Picker::Background, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Backgrounds"},
+                      PickerCase{"Picture", Picker::Picture, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Images"},
+                      PickerCase{"Video", Picker::Video,
+                                 "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv",
+                                 "Elements/videos"},
+                      PickerCase{"Sound", Picker::Sound, "All Files (*.wav)|*.wav", "Elements/audio"},
+                      PickerCase{"FeatureAudio", Picker::FeatureAudio, "All Files (*.wav)|*.wav", "Elements/audio"}),
+    [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
+
+class FramePicker : public ::testing::TestWithParam<PickerCase> {};
+
+TEST_P(FramePicker, WithoutAStorySaysSoAndShowsNoDialog) {
+    OpenStoryWindow editor;
+    const StoryDocument before = editor.form->story();
+    Click(*editor.form, GetParam().picker);
+    EXPECT_EQ(editor.dialogs.messages(), std::vector<std::string>{"Please Open or Create a project first"});
+    EXPECT_EQ(editor.dialogs.shown().size(), 1u);
+    EXPECT_TRUE(editor.form->story() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
+                         ::testing::Values(PickerCase{"Background", Picker::Background, "", ""},
+                                           PickerCase{"Picture", Picker::Picture, "", ""},
+                                           PickerCase{"Video", Picker::Video, "", ""},
+                                           PickerCase{"Sound", Picker::Sound, "", ""}),
+                         [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
+
+// Every filter, as the real dialog offers it, matches its kinds in any letter case.
+struct FilterCase {
+    std::string_view filter;
+    std::vector<std::string> offered;
+    std::vector<std::string> not_offered;
+};
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.filter; }
+class PickerFilter : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(PickerFilter, MatchesItsExtensionsInAnyLetterCase) {
+    const std::string qt = QtDialogs::QtFilter(std::string(GetParam().filter));
+    const QString inner = QString::fromStdString(qt.substr(qt.rfind('(') + 1, qt.size() - qt.rfind('(') - 2));
+    auto offered = [&](const std::string& name) {
+        for (const QString& pattern : inner.split(' ', Qt::SkipEmptyParts)) {
+            const QRegularExpression glob(QRegularExpression::wildcardToRegularExpression(pattern));
+            if (glob.match(QString::fromStdString(name)).hasMatch()) return true;
+        }
+        return false;
+    };
+    for (const std::string& name : GetParam().offered) EXPECT_TRUE(offered(name)) << name << " in " << qt;
+    for (const std::string& name : GetParam().not_offered) EXPECT_FALSE(offered(name)) << name << " in " << qt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, PickerFilter,
+    ::testing::Values(FilterCase{kPictureFilter, {"photo.jpg", "PHOTO.JPG", "a.Jpg"}, {"photo.png", "photo.jpeg"}},
+                      FilterCase{kVideoFilter,
+                                 {"a.avi", "B.AVI", "c.swf", "d.mpg", "E.MPG", "f.mpeg", "G.MPEG", "h.wmv", "I.Wmv"},
+                                 {"a.mp4", "b.mov", "c.mpgx"}},
+                      FilterCase{kSoundFilter, {"a.wav", "B.WAV"}, {"c.mp3"}}));
+
+// ---- Change background for this frame ----
+
+class BackgroundPick : public ::testing::TestWithParam<int> {};
+
+TEST_P(BackgroundPick, CopiesThePictureTwiceUnderTheFramesNames) {
+    const int frame = GetParam();
+    OpenStoryWindow editor;
+    editor.Open(StoryOf("Trip", frame));
+    editor.Select(frame);
+    WriteJpeg(editor.Mine("sunset.jpg"), 80, 60, QColor(250, 120, 40));
+    const std::string picked = ReadBytes(editor.Mine("sunset.jpg"));
+    const std::string other_frames = frame > 1 ? ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")) : "";
+
+    editor.dialogs.QueueFile(editor.Mine("sunset.jpg").string());
+    editor.form->Command1->click();
+
+    char nnn[4];
+    std::snprintf(nnn, sizeof nnn, "%03d", frame);
+    EXPECT_EQ(ReadBytes(editor.Story(std::string("swtpinst/V") + nnn + "BG1024.jpg")), picked);
+    EXPECT_EQ(ReadBytes(editor.Story(std::string("swtpinst/V") + nnn + "BG800.jpg")), picked);
+    EXPECT_EQ(editor.Frame(frame).BackgroundFile, std::string("V") + nnn + "BG1024.jpg");
+    EXPECT_EQ(Shown(editor.form->Text19), std::string("V") + nnn + "BG1024.jpg");
+    if (frame > 1) {
+        EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")), other_frames);
+    }
+    // The preview shows the new background.
+    EXPECT_NEAR(editor.form->Image1->pixmap().toImage().pixelColor(10, 10).red(), 250, 5);
+    EXPECT_TRUE(editor.dialogs.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::Values(1, 7, 100));
+
+TEST(BackgroundPick, PickingAgainReplacesBothCopies) {
+    OpenStoryWindow editor;
+    editor.Open(StoryOf("Trip", 2));
+    WriteJpeg(editor.Mine("first.jpg"), 80, 60, Qt::red);
+    WriteJpeg(editor.Mine("second.jpg"), 50, 40, Qt::green);
+    editor.dialogs.QueueFile(editor.Mine("first.jpg").string());
+    editor.form->Command1->click();
+    editor.dialogs.QueueFile(editor.Mine("second.jpg").string());
+    editor.form->Command1->click();
+    EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")), ReadBytes(editor.Mine("second.jpg")));
+    EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG800.jpg")), ReadBytes(editor.Mine("second.jpg")));
+    EXPECT_FALSE(fs::exists(editor.Story("swtpinst/V002BG800.jpg")));
+}
+
+// ---- Select Image ----
+
+struct PictureCase {
+    int dpi;
+    int width, height;
+    std::int16_t width_twips, height_twips;
+};
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.width << " x " << c.height << " at " << c.dpi; }
+class PicturePick : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
+    const PictureCase& c = GetParam();
+    OpenStoryWindow editor(c.dpi);
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(2).Kind = 2;
+    editor.Open(story);
+    editor.Select(2);
+    WriteJpeg(editor.Mine("PHOTO.JPG"), c.width, c.height);
+
+    editor.dialogs.QueueFile(editor.Mine("PHOTO.JPG").string());
+    editor.form->Command11->click();
+
+    EXPECT_EQ(ReadBytes(editor.Story("swtpinst/PHOTO.JPG")), ReadBytes(editor.Mine("PHOTO.JPG")));
+    const FrameRecord& frame = editor.Frame(2);
+    EXPECT_EQ(frame.PictureFile, "PHOTO.JPG");
+    EXPECT_EQ(frame.PictureWidth, c.width_twips);
+    EXPECT_EQ(frame.PictureHeight, c.height_twips);
+    EXPECT_EQ(frame.PictureState, 2);
+    EXPECT_EQ(frame.PictureScale, 100);
+    EXPECT_EQ(frame.Kind, 2);
+    EXPECT_EQ(editor.form->naturalWidth(), c.width_twips);
+    EXPECT_EQ(editor.form->naturalHeight(), c.height_twips);
+    EXPECT_TRUE(editor.form->Image2->isVisibleTo(editor.form.get()));
+    EXPECT_TRUE(editor.form->HScroll1->isVisibleTo(editor.form.get()));
+    EXPECT_EQ(editor.form->HScroll1->value(), 100);
+    EXPECT_EQ(editor.form->Image2->size(), QSize(c.width, c.height));
+    EXPECT_TRUE(editor.dialogs.messages().empty());
+    // Shown again, the frame names its picture.
+    editor.Select(1);
+    editor.Select(2);
+    EXPECT_EQ(Shown(editor.form->Text21), "PHOTO.JPG");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturePick,
+                         ::testing::Values(PictureCase{96, 320, 240, 4800, 3600}, PictureCase{120, 320, 240, 3840, 2880},
+                                           PictureCase{96, 2184, 10, 32760, 150}));
+
+TEST(PicturePick, ANewPictureShowsAtFullSizeWhereTheOldOneStood) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "old.jpg";
+    story.frame(1).PictureScale = 40;
+    story.frame(1).ItemLeft = 3000;
+    story.frame(1).ItemTop = 2000;
+    WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/old.jpg", 200, 100);
+    editor.Open(story);
+    ASSERT_EQ(editor.form->HScroll1->value(), 40);
+    const QPoint place = editor.form->Image2->pos();
+    WriteJpeg(editor.Mine("new.jpg"), 120, 90);
+
+    editor.dialogs.QueueFile(editor.Mine("new.jpg").string());
+    editor.form->Command11->click();
+
+    EXPECT_EQ(editor.form->HScroll1->value(), 100);
+    EXPECT_EQ(editor.Frame(1).PictureScale, 100);
+    EXPECT_EQ(editor.form->Image2->size(), QSize(120, 90));
+    EXPECT_EQ(editor.form->Image2->pos(), place);
+    EXPECT_EQ(editor.Frame(1).ItemLeft, 3000);
+    EXPECT_EQ(editor.Frame(1).ItemTop, 2000);
+}
+
+// A picture that is refused leaves the frame as it was and nothing copied.
+struct RefusedCase {
+    const char* what;
+    std::string file;
+    int width, height;  // 0: no picture at all
+    std::string message;  // with FILE for the picked file's host path
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+class RefusedPicture : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedPicture, TheFrameKeepsItsPictureAndTheEditorGoesOn) {
+    const RefusedCase& c = GetParam();
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "old.jpg";
+    story.frame(1).PictureScale = 40;
+    WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/old.jpg", 200, 100);
+    editor.Open(story);
+    const StoryDocument before = editor.form->story();
+    const auto pictures = FilesIn(editor.Story("swtpinst"));
+    if (c.width > 0) WriteJpeg(editor.Mine(c.file), c.width, c.height);
+    else WriteBytes(editor.Mine(c.file), "this is no picture");
+
+    editor.dialogs.QueueFile(editor.Mine(c.file).string());
+    editor.form->Command11->click();
+
+    std::string expected = c.message;
+    if (const auto at = expected.find("FILE"); at != std::string::npos)
+        expected.replace(at, 4, editor.Mine(c.file).string());
+    EXPECT_EQ(editor.dialogs.messages(), std::vector<std::string>{expected});
+    EXPECT_TRUE(editor.form->story() == before);
+    EXPECT_EQ(FilesIn(editor.Story("swtpinst")), pictures);
+    EXPECT_EQ(editor.form->HScroll1->value(), 40);
+    EXPECT_EQ(editor.form->Image2->size(), QSize(80, 40));
+
+    // The editor goes on: the next pick is taken.
+    WriteJpeg(editor.Mine("good.jpg"), 30, 20);
+    editor.dialogs.QueueFile(editor.Mine("good.jpg").string());
+    editor.form->Command11->click();
+    EXPECT_EQ(editor.Frame(1).PictureFile, "good.jpg");
+    EXPECT_EQ(editor.Frame(1).PictureWidth, 450);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedPicture,
+    ::testing::Values(
+        RefusedCase{"no picture", "broken.jpg", 0, 0,
+                    "The file \"FILE\" cannot be read as a picture. The frame keeps its previous picture."},
+        RefusedCase{"too wide", "wide.jpg", 2185, 20,
+                    "The picture \"wide.jpg\" is too large: it is 2185 x 20 pixels (32775 x 300 twips). The largest front "
+                    "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
+                    "picture."},
+        RefusedCase{"too high", "tall.jpg", 20, 2300,
+                    "The picture \"tall.jpg\" is too large: it is 20 x 2300 pixels (300 x 34500 twips). The largest front "
+                    "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
+                    "picture."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(PicturePick, ACopyThatFailsIsToldAndTheFrameKeepsItsPicture) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "old.jpg";
+    WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/old.jpg", 200, 100);
+    editor.Open(story);
+    const StoryDocument before = editor.form->story();
+    // A read-only file of the same name in the story is not replaced.
+    WriteJpeg(editor.Story("swtpinst/photo.jpg"), 10, 10);
+    fs::permissions(editor.Story("swtpinst/photo.jpg"), fs::perms::owner_read);
+    WriteJpeg(editor.Mine("photo.jpg"), 64, 64);
+
+    editor.dialogs.QueueFile(editor.Mine("photo.jpg").string());
+    editor.form->Command11->click();
+
+    EXPECT_EQ(editor.dialogs.messages(),
+              std::vector<std::string>{"The picture could not be copied into the Memory as \"" +
+                                       editor.Story("swtpinst/photo.jpg").string() +
+                                       "\". The frame keeps its previous picture."});
+    EXPECT_TRUE(editor.form->story() == before);
+}
+
+// ---- Select Video ----
+
+TEST(VideoPick, CopiesTheVideoIntoTheVideosFolderUnderItsName) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(2).Kind = 1;
+    editor.Open(story);
+    editor.Select(2);
+    WriteBytes(editor.Mine("Clip.MPG"), "video bytes");
+
+    editor.dialogs.QueueFile(editor.Mine("Clip.MPG").string());
+    editor.form->Command2->click();
+
+    EXPECT_EQ(FilesIn(editor.Story("videos")), std::vector<std::string>{"Clip.MPG"});
+    EXPECT_EQ(ReadBytes(editor.Story("videos/Clip.MPG")), "video bytes");
+    EXPECT_EQ(editor.Frame(2).VideoFile, "Clip.MPG");
+    EXPECT_EQ(Shown(editor.form->Text20), "Clip.MPG");
+    EXPECT_EQ(editor.Frame(1).VideoFile, "none");
+}
+
+TEST(VideoPick, TheSameNameFromAnotherFolderReplacesTheCopyForBothFrames) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(1).Kind = 1;
+    story.frame(2).Kind = 1;
+    editor.Open(story);
+    WriteBytes(editor.Mine("a/clip.avi"), "first");
+    WriteBytes(editor.Mine("b/clip.avi"), "second");
+    editor.dialogs.QueueFile(editor.Mine("a/clip.avi").string());
+    editor.form->Command2->click();
+    editor.Select(2);
+    editor.dialogs.QueueFile(editor.Mine("b/clip.avi").string());
+    editor.form->Command2->click();
+    EXPECT_EQ(ReadBytes(editor.Story("videos/clip.avi")), "second");
+    EXPECT_EQ(editor.Frame(1).VideoFile, "clip.avi");
+    EXPECT_EQ(editor.Frame(2).VideoFile, "clip.avi");
+}
+
+// ---- names the story file cannot hold ----
+
+struct CleanedCase {
+    const char* name;
+    Picker picker;
+    std::string picked;
+    std::string recorded;
+    std::string folder;  // below the story folder
+};
+void PrintTo(const CleanedCase& c, std::ostream* os) { *os << c.name; }
+class CleanedName : public ::testing::TestWithParam<CleanedCase> {};
+
+TEST_P(CleanedName, TheCopyAndTheFrameGetANameThatSurvivesTheStoryFile) {
+    const CleanedCase& c = GetParam();
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(1).Kind = c.picker == Picker::Video ? 1 : 2;
+    editor.Open(story);
+    editor.form->Option4->Select();
+    WriteJpeg(editor.Mine(c.picked), 20, 20);  // a picture serves as any file here
+    std::vector<std::string> files = FilesIn(editor.Story(c.folder));
+
+    editor.dialogs.QueueFile(editor.Mine(c.picked).string());
+    Click(*editor.form, c.picker);
+
+    files.push_back(c.recorded);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(FilesIn(editor.Story(c.folder)), files) << c.folder;
+    EXPECT_EQ(ReadBytes(editor.Story(c.folder + "/" + c.recorded)), ReadBytes(editor.Mine(c.picked)));
+    const FrameRecord& frame = editor.Frame(1);
+    switch (c.picker) {
+    case Picker::Picture:
+        EXPECT_EQ(frame.PictureFile, c.recorded);
+        editor.Select(2);
+        editor.Select(1);
+        EXPECT_EQ(Shown(editor.form->Text21), c.recorded);
+        break;
+    case Picker::Video:
+        EXPECT_EQ(frame.VideoFile, c.recorded);
+        EXPECT_EQ(Shown(editor.form->Text20), c.recorded);
+        break;
+    case Picker::Sound: EXPECT_EQ(frame.SoundFile, c.recorded); break;
+    case Picker::FeatureAudio:
+        EXPECT_EQ(editor.form->story().FeatureAudioFile, c.recorded);
+        EXPECT_EQ(Shown(editor.form->Text7), c.recorded);
+        break;
+    case Picker::Background: break;
+    }
+    // Saved and read back, the story names the same file.
+    editor.form->Command6->click();
+    const StoryFileRead read = LoadStoryFile(editor.Story("swtpinst/swtp.ini").string());
+    ASSERT_TRUE(read.ok) << read.reason;
+    EXPECT_TRUE(read.story.frame(1) == editor.Frame(1));
+    EXPECT_EQ(read.story.FeatureAudioFile, editor.form->story().FeatureAudioFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanedName,
+    ::testing::Values(CleanedCase{"PictureWithAComma", Picker::Picture, "Sun, sea.jpg", "Sun_ sea.jpg", "swtpinst"},
+                      CleanedCase{"VideoWithALeadingBlank", Picker::Video, " clip.avi", "clip.avi", "videos"},
+                      CleanedCase{"SoundWithCyrillicLetters", Picker::Sound, "звук.wav", "____.wav", "Audio"},
+                      CleanedCase{"TrackWithALeadingQuote", Picker::FeatureAudio, "\"live\".wav", "live\".wav", "Audio"}),
+    [](const ::testing::TestParamInfo<CleanedCase>& info) { return std::string(info.param.name); });
+
+// ---- Sound File and Select Feature Audio ----
+
+TEST(SoundPick, CopiesTheSoundAndShowsTheFrameWithIt) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "front.jpg";
+    WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/front.jpg", 40, 30);
+    editor.Open(story);
+    ASSERT_FALSE(editor.form->Check1->isChecked());
+    WriteBytes(editor.Mine("Bell.WAV"), "RIFF sound");
+
+    editor.dialogs.QueueFile(editor.Mine("Bell.WAV").string());
+    editor.form->Command3->click();
+
+    EXPECT_EQ(ReadBytes(editor.Story("Audio/Bell.WAV")), "RIFF sound");
+    EXPECT_EQ(editor.Frame(1).HasSound, 1);
+    EXPECT_EQ(editor.Frame(1).SoundFile, "Bell.WAV");
+    EXPECT_TRUE(editor.form->Check1->isChecked());
+    // Shown again, the frame starts its sound.
+    EXPECT_EQ(editor.sound.played, std::vector<std::string>{editor.Story("Audio/Bell.WAV").string()});
+}
+
+TEST(FeatureAudioPick, ShowsTheNameCopiesTheTrackAndRecordsIt) {
+    OpenStoryWindow editor;
+    editor.Open(StoryOf("Trip", 2));
+    editor.form->Option4->Select();
+    ASSERT_TRUE(editor.form->Command12->isEnabled());
+    WriteBytes(editor.Mine("Song.wav"), "RIFF song");
+
+    editor.dialogs.QueueFile(editor.Mine("Song.wav").string());
+    editor.form->Command12->click();
+
+    EXPECT_EQ(Shown(editor.form->Text7), "Song.wav");
+    EXPECT_EQ(ReadBytes(editor.Story("Audio/Song.wav")), "RIFF song");
+    EXPECT_EQ(editor.form->story().FeatureAudioFile, "Song.wav");
+    EXPECT_TRUE(editor.sound.played.empty());
+}
+
+}  // namespace
+}  // namespace lorvane::testing
