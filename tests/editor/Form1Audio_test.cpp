@@ -1,0 +1,278 @@
+// The frame's time and video size, the frame's sound, the story's audio
+// track, Estimate Frames, the lock of the audio group and the end program, as
+// the user works them in the main window.
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "Controls.h"
+#include "OpenStoryFixture.h"
+
+namespace lorvane::testing {
+namespace {
+
+std::string Shown(const QLineEdit* box) { return box->text().toStdString(); }
+
+void LoseFocus(QWidget* box) {
+    QFocusEvent lost(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &lost);
+}
+
+// A story of three video frames, frame 1 selected.
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StoryDocument story = StoryOf("Trip", 3);
+        for (int n = 1; n <= 3; ++n) story.frame(n).Kind = 1;
+        editor.Open(story);
+    }
+    OpenStoryWindow editor;
+};
+
+// ---- numeric text ----
+
+enum class Box { Time, Width, Height };
+struct NumericCase {
+    Box box;
+    std::string typed;
+    std::string stored;
+};
+void PrintTo(const NumericCase& c, std::ostream* os) {
+    *os << (c.box == Box::Time ? "Text3" : c.box == Box::Width ? "Text1" : "Text2") << " \"" << c.typed << "\"";
+}
+class NumericText : public AudioTest, public ::testing::WithParamInterface<NumericCase> {};
+
+TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
+    const NumericCase& c = GetParam();
+    TextBox* box = c.box == Box::Time ? editor.form->Text3 : c.box == Box::Width ? editor.form->Text1 : editor.form->Text2;
+    const FrameRecord other = editor.Frame(2);
+    box->setText("999");  // some other text first, so that the typed text is a change
+    box->setText(QString::fromStdString(c.typed));
+    const FrameRecord& frame = editor.Frame(1);
+    const std::string& field = c.box == Box::Time ? frame.Duration : c.box == Box::Width ? frame.VideoWidth : frame.VideoHeight;
+    EXPECT_EQ(field, c.stored);
+    EXPECT_EQ(Shown(box), c.typed);  // the box keeps what was typed
+    EXPECT_TRUE(editor.Frame(2) == other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumericText,
+    ::testing::Values(NumericCase{Box::Time, "12 s", "12"}, NumericCase{Box::Time, "3:24", "3"},
+                      NumericCase{Box::Time, "", "0"}, NumericCase{Box::Time, "7.50", "7.5"},
+                      NumericCase{Box::Time, "0.5", ".5"}, NumericCase{Box::Time, "  20", "20"},
+                      NumericCase{Box::Time, "seconds", "0"}, NumericCase{Box::Width, "640px", "640"},
+                      NumericCase{Box::Width, "2.5e2", "250"}, NumericCase{Box::Height, "-20", "-20"},
+                      NumericCase{Box::Height, "360.0", "360"}));
+
+TEST_F(AudioTest, SelectingAFrameBringsItsValuesIntoTheirNormalForm) {
+    editor.Frame(2).Duration = "7.50";
+    editor.Frame(2).VideoWidth = "0480";
+    editor.Frame(2).VideoHeight = "";
+    editor.Select(2);
+    EXPECT_EQ(editor.Frame(2).Duration, "7.5");
+    EXPECT_EQ(Shown(editor.form->Text3), "7.5");
+    EXPECT_EQ(editor.Frame(2).VideoWidth, "480");
+    EXPECT_EQ(editor.Frame(2).VideoHeight, "0");
+}
+
+// ---- the audio option pair ----
+
+TEST_F(AudioTest, OneTrackEnablesTheTracksControlsAndSoundPerFrameDisablesThem) {
+    EXPECT_FALSE(editor.form->Command12->isEnabled());
+    EXPECT_FALSE(editor.form->Text7->isEnabled());
+    editor.form->Option4->Select();
+    EXPECT_TRUE(editor.form->Command12->isEnabled());
+    EXPECT_TRUE(editor.form->Text7->isEnabled());
+    editor.form->Option5->Select();
+    EXPECT_FALSE(editor.form->Command12->isEnabled());
+    EXPECT_FALSE(editor.form->Text7->isEnabled());
+}
+
+TEST_F(AudioTest, CancellingTheTrackAfterAPictureWasChosenKeepsTheTrack) {
+    editor.form->Option4->Select();
+    WriteBytes(editor.Mine("song.wav"), "RIFF");
+    editor.dialogs.QueueFile(editor.Mine("song.wav").string());
+    editor.form->Command12->click();
+    editor.form->Option2->Select();
+    WriteJpeg(editor.Mine("pic.jpg"), 30, 20);
+    editor.dialogs.QueueFile(editor.Mine("pic.jpg").string());
+    editor.form->Command11->click();
+    editor.dialogs.QueueCancelFile();
+    editor.form->Command12->click();
+    EXPECT_EQ(editor.form->story().FeatureAudioFile, "song.wav");
+    EXPECT_EQ(Shown(editor.form->Text7), "song.wav");
+}
+
+// ---- the frame's sound across frame changes ----
+
+TEST_F(AudioTest, TheSoundCheckBoxFollowsTheFramesAndClearingItForgetsTheName) {
+    editor.Frame(1).SoundFile = "a.wav";
+    editor.Frame(1).HasSound = 1;
+    editor.Frame(3).SoundFile = "b.WaV";
+    // Frame 1 is shown again with its sound.
+    editor.Select(2);
+    editor.Select(1);
+    EXPECT_TRUE(editor.form->Check1->isChecked());
+    EXPECT_EQ(editor.Frame(1).HasSound, 1);
+    EXPECT_EQ(editor.sound.played, std::vector<std::string>{editor.Story("Audio/a.wav").string()});
+
+    // From a frame with a sound to one with "nosound": that frame's name is emptied.
+    editor.Select(2);
+    EXPECT_FALSE(editor.form->Check1->isChecked());
+    EXPECT_EQ(editor.Frame(2).SoundFile, "");
+    EXPECT_EQ(editor.Frame(2).HasSound, 0);
+
+    // A name ending in wav in any letter case counts as a sound.
+    editor.Select(3);
+    EXPECT_TRUE(editor.form->Check1->isChecked());
+    EXPECT_EQ(editor.Frame(3).HasSound, 1);
+    EXPECT_EQ(editor.Frame(3).SoundFile, "b.WaV");
+
+    // Clearing the box forgets the name; checking it again does not bring it back.
+    editor.form->Check1->setChecked(false);
+    EXPECT_EQ(editor.Frame(3).HasSound, 0);
+    EXPECT_EQ(editor.Frame(3).SoundFile, "");
+    editor.form->Check1->setChecked(true);
+    EXPECT_EQ(editor.Frame(3).HasSound, 1);
+    EXPECT_EQ(editor.Frame(3).SoundFile, "");
+}
+
+TEST_F(AudioTest, AFrameWithoutASoundAfterOneWithoutKeepsNosound) {
+    editor.Select(2);
+    editor.Select(3);
+    EXPECT_FALSE(editor.form->Check1->isChecked());
+    EXPECT_EQ(editor.Frame(2).SoundFile, "nosound");
+    EXPECT_EQ(editor.Frame(3).SoundFile, "nosound");
+    EXPECT_TRUE(editor.sound.played.empty());
+}
+
+// ---- Estimate Frames ----
+
+struct EstimateCase {
+    const char* what;
+    int minutes, seconds, frame_seconds_index;
+    std::string planned;
+    std::string frames, running_time;
+};
+void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.what; }
+class EstimateFrames : public AudioTest, public ::testing::WithParamInterface<EstimateCase> {};
+
+TEST_P(EstimateFrames, ShowsTheFramesThatFillTheClipAndTheRunningTime) {
+    const EstimateCase& c = GetParam();
+    editor.form->Combo2->setCurrentIndex(c.minutes);
+    editor.form->Combo3->setCurrentIndex(c.seconds);
+    editor.form->Combo1->setCurrentIndex(c.frame_seconds_index);
+    editor.form->Text10->setText(QString::fromStdString(c.planned));
+    editor.form->Text8->setText("stale");
+    editor.form->Command13->click();
+    EXPECT_EQ(Shown(editor.form->Text8), c.frames);
+    EXPECT_EQ(Shown(editor.form->Text11), c.running_time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EstimateFrames,
+    ::testing::Values(EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
+                      EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
+                      EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
+                      EstimateCase{"an empty clip", 0, 0, 4, "10", "0", "00:50"},
+                      EstimateCase{"12.5 frames at 3 seconds", 0, 0, 2, "12.5", "0", "00:38"},
+                      EstimateCase{"61 frames at 60 seconds", 0, 0, 59, "61", "0", "01:00"},
+                      EstimateCase{"1000 frames at 60 seconds", 0, 0, 59, "1000", "0", "40:00"},
+                      EstimateCase{"a negative count", 0, 30, 4, "-3", "6", "00:00"},
+                      EstimateCase{"no frame duration chosen", 2, 0, -1, "10", "", "00:00"}),
+    [](const ::testing::TestParamInfo<EstimateCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(AudioTest, TheDropDownListsArePickOnly) {
+    for (QComboBox* list : {editor.form->Combo1, editor.form->Combo2, editor.form->Combo3}) {
+        EXPECT_FALSE(list->isEditable()) << list->objectName().toStdString();
+        EXPECT_EQ(list->lineEdit(), nullptr);
+    }
+}
+
+// ---- Play the audio clip ----
+
+TEST_F(AudioTest, PlayingTheTrackStartsItBeforeItsMessageAndEmptiesTheFrameCount) {
+    editor.form->Option4->Select();
+    WriteBytes(editor.Mine("song.wav"), "RIFF");
+    editor.dialogs.QueueFile(editor.Mine("song.wav").string());
+    editor.form->Command12->click();
+    editor.form->Text8->setText("36");
+    editor.form->Image3->Click();
+    EXPECT_EQ(editor.sound.played, std::vector<std::string>{editor.Story("Audio/song.wav").string()});
+    EXPECT_EQ(editor.dialogs.messages(),
+              std::vector<std::string>{"Please enter the duration of the Audio Clip using the selection boxes."});
+    EXPECT_EQ(editor.dialogs.sounds_at_message, std::vector<std::size_t>{1});
+    EXPECT_EQ(Shown(editor.form->Text8), "");
+}
+
+struct NoTrackCase {
+    const char* what;
+    bool one_track;
+    std::string track;
+};
+void PrintTo(const NoTrackCase& c, std::ostream* os) { *os << c.what; }
+class NoTrack : public AudioTest, public ::testing::WithParamInterface<NoTrackCase> {};
+
+TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
+    if (GetParam().one_track) editor.form->Option4->Select();
+    editor.form->Text7->setText(QString::fromStdString(GetParam().track));
+    editor.form->Text8->setText("36");
+    editor.form->Image3->Click();
+    EXPECT_TRUE(editor.sound.played.empty());
+    EXPECT_EQ(editor.dialogs.messages(),
+              std::vector<std::string>{"No audio selected of Select individual audio for each frame is checked."});
+    EXPECT_EQ(Shown(editor.form->Text8), "36");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoTrack,
+                         ::testing::Values(NoTrackCase{"sound per frame", false, "song.wav"},
+                                           NoTrackCase{"one track, none chosen", true, ""}));
+
+// ---- the lock ----
+
+TEST_F(AudioTest, TheLockDisablesTheAudioGroupAndUnlockingEnablesAllOfIt) {
+    const std::vector<QWidget*> group = {
+        editor.form->Option4, editor.form->Option5,  editor.form->Command12, editor.form->Text7,
+        editor.form->Text8,   editor.form->Text10,   editor.form->Text11,    editor.form->Command13,
+        editor.form->Combo1,  editor.form->Combo2,   editor.form->Combo3,    editor.form->Image3,
+        editor.form->Label4,  editor.form->Label5[0], editor.form->Label5[1]};
+    editor.form->Image4->Click();
+    for (QWidget* w : group) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QFrame* line : editor.form->Line1) EXPECT_FALSE(line->isVisibleTo(editor.form.get()));
+    EXPECT_TRUE(editor.form->Check2->isEnabled());
+    EXPECT_TRUE(editor.form->Image4->isEnabled());
+
+    editor.form->Image4->Click();
+    // Sound per frame is still chosen, yet the track's controls are enabled too.
+    EXPECT_TRUE(editor.form->Option5->isChecked());
+    for (QWidget* w : group) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    for (QFrame* line : editor.form->Line1) EXPECT_TRUE(line->isVisibleTo(editor.form.get()));
+}
+
+// ---- the program at the end ----
+
+TEST_F(AudioTest, CheckingTheEndProgramTakesThePathAndClearingItKeepsIt) {
+    editor.form->Text14->setText("\\tools\\setup.exe");
+    editor.form->Check2->setChecked(true);
+    EXPECT_TRUE(editor.form->story().RunAtEnd);
+    EXPECT_EQ(editor.form->story().RunAtEndProgram, "\\tools\\setup.exe");
+    editor.form->Text14->setText("\\tools\\other.exe");
+    editor.form->Check2->setChecked(false);
+    EXPECT_FALSE(editor.form->story().RunAtEnd);
+    EXPECT_EQ(editor.form->story().RunAtEndProgram, "\\tools\\setup.exe");
+}
+
+TEST_F(AudioTest, LeavingThePathBoxTakesItsTextWhateverTheCheckBox) {
+    ASSERT_FALSE(editor.form->Check2->isChecked());
+    editor.form->Text14->setText("C:\\Games\\play.exe");
+    EXPECT_EQ(editor.form->story().RunAtEndProgram, "");
+    LoseFocus(editor.form->Text14);
+    EXPECT_EQ(editor.form->story().RunAtEndProgram, "C:\\Games\\play.exe");
+    EXPECT_FALSE(editor.form->story().RunAtEnd);
+}
+
+}  // namespace
+}  // namespace lorvane::testing
