@@ -1,7 +1,8 @@
-// A real run of what publishing makes: the main window holds a story with a
-// drawn frame, a still image with a sound and a real video; Save Test starts
-// the built proofplay, which writes its pages into the test folder and plays
-// to its final page; Prep CD fills the burn folder, and the built autorun,
+// A real run, headless, from a new story to a disc that plays: a story is made
+// through the main window with scripted dialogs (NEW, then a still image with
+// a sound and a video picked from the stock libraries); Save Test starts the
+// built proofplay, which writes its pages into the test folder and plays to
+// its final page; Prep CD fills the burn folder, and the built autorun,
 // started from there, reads the swtp.ini beside it and plays the story from
 // the disc's files to the disc's final page. The players tell what they showed
 // through the file named in LORVANE_PLAYER_TRACE.
@@ -14,24 +15,20 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "Controls.h"
 #include "EditorFixture.h"
 #include "FramePages.h"
-#include "StoryFile.h"
 
 namespace lorvane::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Makes a media file with ffmpeg from one of its generated sources.
-void Make(const fs::path& out, const QStringList& arguments) {
-    fs::create_directories(out.parent_path());
-    QProcess ffmpeg;
-    QStringList all = {"-loglevel", "error", "-y"};
-    all << arguments << QString::fromStdString(out.string());
-    ffmpeg.start("ffmpeg", all);
-    ASSERT_TRUE(ffmpeg.waitForFinished(60'000)) << "ffmpeg did not finish";
-    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+// The trace without one whole line (*found tells whether it was there).
+std::string Without(const std::string& trace, const std::string& line, bool* found) {
+    const std::size_t at = ("\n" + trace).find("\n" + line + "\n");
+    *found = at != std::string::npos;
+    return *found ? trace.substr(0, at) + trace.substr(at + line.size() + 1) : trace;
 }
 
 // Starts a player for real, headless, with a trace; ends it when the test ends.
@@ -84,7 +81,6 @@ private:
 class PublishRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        const fs::path app = editor.app.path();
         for (const char* program : {"proofplay", "autorun"}) {
             std::error_code ec;
             fs::copy_file(std::string(program) == "proofplay" ? LORVANE_PROOFPLAY : LORVANE_AUTORUN, app / program, ec);
@@ -92,95 +88,88 @@ protected:
         }
         for (const char* file : {"FW.HTML", "fwcd.html", "end.jpg", "AUTORUN.INF"})
             fs::copy_file(fs::path(LORVANE_ASSETS_DIR) / file, app / file);
-
-        const fs::path story_folder = app / "DigitalStories/Trip";
-        for (int n = 1; n <= 3; ++n)
-            Make(story_folder / "swtpinst" / BackgroundName(n),
-                 {"-f", "lavfi", "-i", "testsrc2=s=1024x768:d=1", "-frames:v", "1"});
-        Make(story_folder / "swtpinst/Bars.jpg", {"-f", "lavfi", "-i", "smptehdbars=s=320x240:d=1", "-frames:v", "1"});
-        Make(story_folder / "Audio/Beep.wav", {"-f", "lavfi", "-i", "sine=f=880:r=22050:d=1"});
-        Make(story_folder / "Videos/Clip.avi",
-             {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=2", "-c:v", "mpeg4", "-q:v", "5", "-an"});
-        fs::create_directories(story_folder / "BurnFolder/lorvane");
-
-        story.Title = "Trip";
-        story.FrameCount = 3;
-        for (int n = 1; n <= 3; ++n) {
-            story.frame(n) = NewFrame(n);
-            story.frame(n).Duration = "1";
-        }
-        FrameRecord& still = story.frame(2);
-        still.Kind = 2;
-        still.PictureFile = "Bars.jpg";
-        still.PictureWidth = 4800;
-        still.PictureHeight = 3600;
-        still.HasSound = 1;
-        still.SoundFile = "Beep.wav";
-        FrameRecord& video = story.frame(3);
-        video.Kind = 1;
-        video.VideoFile = "Clip.avi";
-        video.VideoWidth = "320";
-        video.VideoHeight = "240";
-        video.Duration = "2";
-        WriteBytes(story_folder / "swtpinst/swtp.ini", WriteStoryFile(story).bytes);
+        // The stock libraries, made by the script the build uses.
+        QProcess script;
+        script.start("bash", {LORVANE_STOCK_MEDIA_SCRIPT, QString::fromStdString(app.string())});
+        ASSERT_TRUE(script.waitForFinished(120'000));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+        for (const char* folder : {"DigitalStories", "DigitalStoriesTest"}) fs::create_directories(app / folder);
     }
 
-    // A main window holding the story as OPEN leaves it, starting programs through starter.
-    std::unique_ptr<Form1> Window(ProgramStarter& starter) {
-        auto form = std::make_unique<Form1>(
-            editor.app.str(),
-            Form1Services{editor.services.dialogs, editor.services.sound, editor.services.screen, starter});
-        form->story() = story;
-        for (int n = 1; n <= story.FrameCount; ++n) form->List1->addItem(QString::fromStdString(story.frame(n).Name));
-        form->Begin();
-        return form;
-    }
+    fs::path Stock(const std::string& tail) const { return app / "Elements" / tail; }
 
     EditorWindow editor;  // the install folder and the scripted services
-    StoryDocument story;
+    const fs::path app = editor.app.path();
     // The splash, frames of 1, 1 and 2 seconds each shown one tick longer, and room to spare.
     static constexpr int kStoryMs = 1000 + 7000 + 20000;
 };
 
-TEST_F(PublishRun, SaveTestPlaysInProofplayAndTheDiscPlaysInAutorun) {
-    const fs::path app = editor.app.path();
+TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
     const fs::path test_folder = app / "DigitalStoriesTest";
     const fs::path burn = app / "DigitalStories/Trip/BurnFolder";
-
-    // Save Test, through a window whose starter really starts the program.
+    ScriptedDialogs& dialogs = editor.services.dialogs;
     TracedPlayer proofplay(app / "proofplay-trace.txt");
-    const std::unique_ptr<Form1> window = Window(proofplay);
-    Form1& form = *window;
-    editor.services.dialogs.QueueYesNo(true);
+    Form1 form(app.string(),
+               Form1Services{dialogs, editor.services.sound, editor.services.screen, proofplay});
+
+    // NEW: the title, the introduction background, three frames.
+    dialogs.QueueInput("Trip");
+    dialogs.QueueFile(Stock("Graphics/Backgrounds/Dusk.jpg").string());
+    dialogs.QueueInput("3");
+    form.Command4->click();
+    ASSERT_EQ(form.List1->count(), 3);
+    form.List1->setCurrentRow(0);
+    form.Text3->setText("1");
+    // Frame 2: a still image with a sound of its own.
+    form.List1->setCurrentRow(1);
+    form.Option2->Select();
+    dialogs.QueueFile(Stock("Graphics/Images/Bars.jpg").string());
+    form.Command11->click();
+    dialogs.QueueFile(Stock("Audio/Beep.wav").string());
+    form.Command3->click();
+    form.Text3->setText("1");
+    // Frame 3: a video.
+    form.List1->setCurrentRow(2);
+    form.Option1->Select();
+    dialogs.QueueFile(Stock("Videos/Countdown.avi").string());
+    form.Command2->click();
+    form.Text3->setText("2");
+
+    // Save Test, through the window's starter, which really starts the program.
+    dialogs.QueueYesNo(true);
     form.Command9->click();
     ASSERT_EQ(proofplay.started, std::vector<std::string>{(app / "proofplay").string()});
     ASSERT_TRUE(proofplay.WaitForLine("final ", kStoryMs)) << "proofplay showed:\n" << proofplay.trace();
-    const std::string test_run = proofplay.trace();
-    EXPECT_NE(test_run.find("frame 1 kind 0\n"), std::string::npos) << test_run;
-    EXPECT_NE(test_run.find("frame 2 kind 2\n"), std::string::npos) << test_run;
-    EXPECT_NE(test_run.find("frame 3 kind 1\n"), std::string::npos) << test_run;
-    EXPECT_NE(test_run.find("video playing " + (test_folder / "Clip.avi").string() + "\n"), std::string::npos)
-        << test_run;
-    EXPECT_NE(test_run.find("final " + (test_folder / "FW.HTML").string() + "\n"), std::string::npos) << test_run;
+    // The video reports that it plays when it has started, before or after its frame's line.
+    bool video_played = false;
+    EXPECT_EQ(Without(proofplay.trace(), "video playing " + (test_folder / "Countdown.avi").string(), &video_played),
+              "splash\n"
+              "frame 1 kind 0\n"
+              "sound " + (test_folder / "Beep.wav").string() + "\n"
+              "frame 2 kind 2\n"
+              "frame 3 kind 1\n"
+              "final " + (test_folder / "FW.HTML").string() + "\n");
+    EXPECT_TRUE(video_played) << proofplay.trace();
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::exists(test_folder / FramePageName(n))) << n;
     proofplay.Stop();
 
     // Prep CD, then the disc's own player from the burn folder.
-    editor.services.dialogs.QueueYesNo(true);
+    dialogs.QueueYesNo(true);
     form.Command7->click();
     EXPECT_EQ(form.Label6[1]->text().toStdString(), "CD files created at: " + burn.string());
     TracedPlayer autorun(app / "autorun-trace.txt");
     ASSERT_TRUE(autorun.Start((burn / "autorun").string()));
     ASSERT_TRUE(autorun.WaitForLine("final ", kStoryMs)) << "autorun showed:\n" << autorun.trace();
-    const std::string disc_run = autorun.trace();
-    EXPECT_NE(disc_run.find("frame 1 kind 0\n"), std::string::npos) << disc_run;
-    EXPECT_NE(disc_run.find("frame 2 kind 2\n"), std::string::npos) << disc_run;
-    EXPECT_NE(disc_run.find("frame 3 kind 1\n"), std::string::npos) << disc_run;
-    EXPECT_NE(disc_run.find("video playing " + (burn / "lorvane/Clip.avi").string() + "\n"), std::string::npos)
-        << disc_run;
-    EXPECT_NE(disc_run.find("final " + (burn / "fw.html").string() + "\n"), std::string::npos) << disc_run;
-    EXPECT_EQ(disc_run.find("message "), std::string::npos) << disc_run;
-    EXPECT_TRUE(editor.services.dialogs.messages().empty());
+    EXPECT_EQ(Without(autorun.trace(), "video playing " + (burn / "lorvane/Countdown.avi").string(), &video_played),
+              "splash\n"
+              "frame 1 kind 0\n"
+              "sound " + (burn / "lorvane/Beep.wav").string() + "\n"
+              "frame 2 kind 2\n"
+              "frame 3 kind 1\n"
+              "final " + (burn / "fw.html").string() + "\n");
+    EXPECT_TRUE(video_played) << autorun.trace();
+    EXPECT_TRUE(dialogs.unexpected().empty());
+    EXPECT_TRUE(dialogs.AllAnswersUsed());
 }
 
 }  // namespace
