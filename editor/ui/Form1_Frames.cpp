@@ -187,7 +187,7 @@ bool Form1::ShowImages(int Frame) {
     const QSize decoded = picture.size();
     Image2->setScaledContents(true);
     Image2->setPixmap(QPixmap::fromImage(std::move(picture)));
-    pictures.front = FrontPicture{path, decoded, Image2->pixmap().cacheKey()};
+    pictures.front = FrontPicture{path, natural, decoded, Image2->pixmap().cacheKey()};
     NaturalWidth = natural_width;
     NaturalHeight = natural_height;
     const FrameRecord& current = story_.frame(CurrentFrame);

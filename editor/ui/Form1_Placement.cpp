@@ -144,12 +144,14 @@ void Form1::HScroll1_Change() {
         const QSize wanted = FrontDecodeSize(size.width_twips, size.height_twips, screen_.TwipsPerPixelX(),
                                              screen_.TwipsPerPixelY(), Image1->size(), devicePixelRatioF());
         const QSize held = pictures.front.decoded_size;
-        if (wanted.width() * 4 > held.width() * 5 || wanted.height() * 4 > held.height() * 5) {
+        const bool grown = wanted.width() * 4 > held.width() * 5 || wanted.height() * 4 > held.height() * 5;
+        if (grown && held.width() < pictures.front.natural_size.width()) {
             QImage picture = DecodePicture(pictures.front.host_path, wanted);
             if (!picture.isNull()) {
                 const QSize decoded = picture.size();
                 Image2->setPixmap(QPixmap::fromImage(std::move(picture)));
-                pictures.front = FrontPicture{pictures.front.host_path, decoded, Image2->pixmap().cacheKey()};
+                pictures.front.decoded_size = decoded;
+                pictures.front.pixmap_key = Image2->pixmap().cacheKey();
             }
         }
     }

@@ -10,7 +10,8 @@ QImage DecodePicture(const std::string& host_path, QSize size) {
     QImageReader reader(QString::fromStdString(host_path));
     const QSize natural = reader.size();
     if (!natural.isValid()) return {};
-    if (size.isValid() && !size.isEmpty() && size != natural) reader.setScaledSize(size);
+    const bool smaller = size.width() < natural.width() || size.height() < natural.height();
+    if (!size.isEmpty() && smaller) reader.setScaledSize(size);
     return reader.read();
 }
 

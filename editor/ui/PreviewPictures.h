@@ -13,8 +13,9 @@
 
 namespace lorvane {
 
-// The picture at host_path decoded straight to size; a null image when the
-// file is missing or cannot be read.
+// The picture at host_path decoded straight to size, or at its natural size
+// when size is larger on both sides; a null image when the file is missing or
+// cannot be read.
 QImage DecodePicture(const std::string& host_path, QSize size);
 
 // The picture's natural size in pixels, read from its header without decoding
@@ -30,6 +31,7 @@ QSize FrontDecodeSize(float width_twips, float height_twips, double twips_per_pi
 // What the front picture layer shows.
 struct FrontPicture {
     std::string host_path;
+    QSize natural_size;
     QSize decoded_size;
     qint64 pixmap_key = 0;  // the cache key of the pixmap made from it
 };
