@@ -54,7 +54,11 @@ bool CopyOne(const fs::path& from, const fs::path& to, const CopyProgress& progr
         ::close(in);
         return false;  // a read-only target stays as it is
     }
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The copy keeps the source's permissions (so a program stays runnable),
+    // but is always writable by its owner, so that a later copy can replace it.
+    struct stat source {};
+    const mode_t mode = ::fstat(in, &source) == 0 ? ((source.st_mode & 0777) | S_IWUSR) : 0644;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (out < 0) {
         ::close(in);
         return false;
@@ -97,6 +101,7 @@ bool CopyOne(const fs::path& from, const fs::path& to, const CopyProgress& progr
         if (progress) progress(done);
     }
     ::close(in);
+    ::fchmod(out, mode);  // also for a target that existed before
     if (::close(out) != 0) ok = false;
     if (!ok) ::unlink(to.c_str());  // no half-written copy is left behind
     return ok;

@@ -52,6 +52,16 @@ TEST(CopyFileTest, FailuresAreSwallowed) {
     EXPECT_FALSE(std::filesystem::exists(dir / "b.jpg"));
 }
 
+TEST(CopyFileTest, KeepsAProgramRunnable) {
+    TempFolder dir;
+    WriteBytes(dir / "player", "#!/bin/sh\n");
+    ::chmod((dir / "player").c_str(), 0555);
+    CopyFile((dir / "player").string(), dir.str() + "/autorun");
+    struct stat copied {};
+    ASSERT_EQ(::stat((dir / "autorun").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 0777, 0755u);
+}
+
 TEST(CopyFileTest, ReportsProgressAndCopiesLargeFilesWhole) {
     TempFolder dir;
     std::string big(5u << 20, 'x');
