@@ -37,7 +37,7 @@ std::optional<int> FrameCountAnswer(std::string_view answer);
 // ---- the new story ----
 
 // The story NEW writes first: the title and the audio settings of settings
-// (what the controls hold when NEW runs), no end program, and frames frames
+// (what the controls hold when NEW runs), no end program, and that many
 // frames as a new story creates them.
 StoryDocument FirstStory(const StoryDocument& settings, int frames);
 
