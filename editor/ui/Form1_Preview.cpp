@@ -44,37 +44,37 @@ bool Loaded(const QMediaPlayer& player) {
     }
 }
 
-// Waits, in an event loop that leaves the user's input for later, until the
-// player has opened its source and knows its length, or has failed, or the
-// time is up.
-OpenedVideo WaitUntilOpened(QMediaPlayer& player, int timeout_ms) {
+// Opens the source with the player and starts playing it, then waits, in an
+// event loop that leaves the user's input for later, until the player knows
+// the media's length, or finds the media invalid, or the time is up. An
+// error the player reports gives the reason; it alone ends nothing, since an
+// earlier source's errors can still arrive after the new source is set.
+OpenedVideo OpenAndPlay(QMediaPlayer& player, const QUrl& source, int timeout_ms) {
     OpenedVideo opened;
-    auto failed = [&player, &opened] {
-        if (player.error() != QMediaPlayer::NoError) {
-            opened.problem = player.errorString().toStdString();
-            if (opened.problem.empty()) opened.problem = "the media system cannot play it";
-            return true;
-        }
-        if (player.mediaStatus() == QMediaPlayer::InvalidMedia) {
-            opened.problem = "the media system cannot play it";
-            return true;
-        }
-        return false;
+    QEventLoop loop;
+    std::string reported;
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&](QMediaPlayer::Error, const QString& text) {
+        reported = text.toStdString();
+        while (!reported.empty() && (reported.back() == '.' || reported.back() == ' ')) reported.pop_back();
+    });
+    auto settled = [&player] { return Loaded(player) || player.mediaStatus() == QMediaPlayer::InvalidMedia; };
+    auto check = [&] {
+        if (settled()) loop.quit();
     };
-    if (!Loaded(player) && !failed()) {
-        QEventLoop loop;
-        auto check = [&] {
-            if (Loaded(player) || failed()) loop.quit();
-        };
-        QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, check);
-        QObject::connect(&player, &QMediaPlayer::durationChanged, &loop, check);
-        QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, check);
+    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, check);
+    QObject::connect(&player, &QMediaPlayer::durationChanged, &loop, check);
+
+    player.setSource(source);
+    player.setPosition(0);
+    player.play();
+    if (!settled()) {
         QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!Loaded(player)) {
-        if (opened.problem.empty() && !failed())
-            opened.problem = "it did not open within " + std::to_string(timeout_ms / 1000) + " seconds";
+        if (!reported.empty()) opened.problem = reported;
+        else if (player.mediaStatus() == QMediaPlayer::InvalidMedia) opened.problem = "the media system cannot play it";
+        else opened.problem = "it did not open within " + std::to_string(timeout_ms / 1000) + " seconds";
         return opened;
     }
     opened.ok = true;
@@ -106,13 +106,17 @@ void Form1::Command10_Click() {
     MMControl1->setGeometry(Picture1->rect());
     MMControl1->setAspectRatioMode(Qt::IgnoreAspectRatio);
     MMControl1->show();
-    mediaPlayer_->setSource(QUrl::fromLocalFile(QString::fromStdString(video)));
-    mediaPlayer_->setPosition(0);
-    mediaPlayer_->play();
-
     const std::string file = frame.VideoFile;
-    const OpenedVideo opened = WaitUntilOpened(*mediaPlayer_, kOpenVideoTimeoutMs);
+    const OpenedVideo opened =
+        OpenAndPlay(*mediaPlayer_, QUrl::fromLocalFile(QString::fromStdString(video)), kOpenVideoTimeoutMs);
     if (!opened.ok) {
+        // The media system can still report this video's errors against the
+        // next source it is given: the next video gets a player of its own.
+        mediaPlayer_->stop();
+        delete mediaPlayer_;
+        mediaPlayer_ = new QMediaPlayer(this);
+        mediaPlayer_->setVideoOutput(MMControl1);
+        mediaPlayer_->setAudioOutput(previewAudio_);
         dialogs_.Message("The video \"" + file + "\" cannot be played: " + opened.problem + "." + unchanged);
         return;
     }
