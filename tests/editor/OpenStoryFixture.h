@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QListWidget>
 #include <filesystem>
 #include <memory>
 #include <string>
