@@ -125,6 +125,38 @@ void CopyFile(const std::string& s, const std::string& t, const CopyProgress& pr
     }
 }
 
+void CopyTree(const std::string& s, const std::string& t, const CopyProgress& progress) {
+    try {
+        const fs::path source = ResolvePath(s);
+        std::error_code ec;
+        if (!fs::is_directory(source, ec)) return;
+        const fs::path target = ResolvePath(t);
+        fs::create_directories(target, ec);
+        std::uint64_t done = 0;
+        for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path relative = it->path().lexically_relative(source);
+            std::error_code type_ec;
+            if (it->is_directory(type_ec)) fs::create_directories(target / relative, type_ec);
+            else if (it->is_regular_file(type_ec)) CopyOne(it->path(), target / relative, progress, done);
+        }
+    } catch (...) {
+        // every failure of a copy is swallowed
+    }
+}
+
+std::uint64_t SizeOfTree(const std::string& s) {
+    std::uint64_t total = 0;
+    try {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(ResolvePath(s), ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code type_ec;
+            if (it->is_regular_file(type_ec)) total += it->file_size(type_ec);
+        }
+    } catch (...) {
+    }
+    return total;
+}
+
 std::uint64_t SizeOfMatches(const std::string& s) {
     std::uint64_t total = 0;
     try {

@@ -21,6 +21,14 @@ using CopyProgress = std::function<void(std::uint64_t bytes_done)>;
 void CopyFile(const std::string& s, const std::string& t, const CopyProgress& progress = {},
               const std::string& drive_root = {});
 
+// Copies a folder with everything below it into t (created as needed), each
+// file through the same copy as CopyFile; failures are swallowed. A source
+// that is missing copies nothing and creates nothing.
+void CopyTree(const std::string& s, const std::string& t, const CopyProgress& progress = {});
+
+// Total size in bytes of the files below a folder.
+std::uint64_t SizeOfTree(const std::string& s);
+
 // Deletes every file (not folders) that matches the pattern in the last
 // component, read-only files included.
 void DeleteFiles(const std::string& pattern_path);

@@ -18,8 +18,7 @@ using ProgressCallback = std::function<void(std::uint64_t bytes_done, std::uint6
 struct CopyStep {
     std::string source;  // program path; its last component may be a pattern
     std::string target;  // program path; a folder when it ends in "\"
-    bool make_target_folder = false;   // create the target folder first
-    bool keep_execute_bits = false;    // a program: the copy gets the source's execute permission
+    bool whole_tree = false;  // source names a folder, copied with everything below it into target
 };
 
 struct CopyStage {

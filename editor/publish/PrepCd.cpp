@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 
 const std::vector<DiscSupportItem>& DiscSupportFiles() {
     static const std::vector<DiscSupportItem> items = {
-        {"autorun", "autorun", DiscItemKind::Program},
+        {"autorun", "autorun", DiscItemKind::File},
         {"AUTORUN.INF", "AUTORUN.INF", DiscItemKind::File},
         {"end.jpg", "end.jpg", DiscItemKind::File},
         {"fwcd.html", "fw.html", DiscItemKind::File},
+        {"runtime", "runtime", DiscItemKind::Folder},
     };
     return items;
 }
@@ -39,6 +40,13 @@ void DeleteBurnFolderFiles(const std::string& app_folder, const std::string& tit
     const fs::path burn_folder = ResolvePath(BurnFolderPath(app_folder, title));
     if (!IsOwnFolder(burn_folder, story_folder, "BurnFolder")) return;
     DeleteFiles(burn_folder.string() + "/*.*");
+    for (const DiscSupportItem& item : DiscSupportFiles()) {
+        if (item.kind != DiscItemKind::Folder) continue;
+        const fs::path support_folder = ResolvePath(burn_folder.string() + "/" + item.target);
+        std::error_code ec;
+        if (fs::is_symlink(support_folder, ec)) fs::remove(support_folder, ec);  // the link only
+        else if (IsOwnFolder(support_folder, burn_folder, item.target.c_str())) DeleteFolder(support_folder.string());
+    }
     const fs::path media_folder = ResolvePath(MediaFolderPath(app_folder, title));
     if (!IsOwnFolder(media_folder, burn_folder, "lorvane")) return;
     DeleteFiles(media_folder.string() + "/*.*");
@@ -51,13 +59,11 @@ std::vector<CopyStage> PrepCdCopyStages(const std::string& app_folder, const std
     CopyStage support{publish_text::kCreatingAutorunScript, {}};
     for (const DiscSupportItem& item : DiscSupportFiles()) {
         if (item.kind == DiscItemKind::Folder) {
-            CopyStep step{app_folder + "\\" + item.source + "\\*.*", burn_folder + item.target + "\\"};
-            step.make_target_folder = true;
+            CopyStep step{app_folder + "\\" + item.source, burn_folder + item.target};
+            step.whole_tree = true;
             support.copies.push_back(step);
         } else {
-            CopyStep step{app_folder + "\\" + item.source, burn_folder + item.target};
-            step.keep_execute_bits = item.kind == DiscItemKind::Program;
-            support.copies.push_back(step);
+            support.copies.push_back({app_folder + "\\" + item.source, burn_folder + item.target});
         }
     }
     return {

@@ -13,9 +13,8 @@
 namespace lorvane {
 
 enum class DiscItemKind {
-    File,     // copied as it is
-    Program,  // copied and kept runnable
-    Folder,   // every file of AppFolder's folder, into a folder of that name on the disc
+    File,    // copied as it is (a program keeps its permissions and stays runnable)
+    Folder,  // a folder of AppFolder with everything below it; replaced whole on every run
 };
 
 struct DiscSupportItem {
@@ -26,13 +25,15 @@ struct DiscSupportItem {
 
 // What our own `autorun` needs beside itself at the disc's root, copied from
 // AppFolder in this order: the player (named for the freedesktop autostart
-// convention), AUTORUN.INF (which names it), the end picture and the CD's
-// final page. The one list of it in the program.
+// convention), AUTORUN.INF (which names it), the end picture, the CD's final
+// page, and the runtime folder with the libraries and plug-ins the player
+// loads on a machine where nothing is installed. The one list of it in the program.
 const std::vector<DiscSupportItem>& DiscSupportFiles();
 
 // Deletes every file in the burn folder, then every file in its media folder
-// lorvane, read-only ones included; the folders and every other subfolder
-// stay. Deletes nothing when the title is not one plain folder name or when
+// lorvane, read-only ones included, and removes the support folders of the
+// list (the runtime) with their contents; the folders and every other
+// subfolder stay. Deletes nothing when the title is not one plain folder name or when
 // BurnFolder or lorvane is a symbolic link, so that nothing outside those two
 // folders is ever deleted.
 void DeleteBurnFolderFiles(const std::string& app_folder, const std::string& title);

@@ -37,6 +37,49 @@ std::string PageBytes(const FramePage& page, const fs::path& scratch) {
     return ReadBytes(scratch);
 }
 
+TEST(PrepCdStepsTest, TheRuntimeFolderIsReplacedWholeOnEveryRun) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/lib/libQt6Core.so.6", "core library");
+    WriteBytes(f.app() / "runtime/plugins/platforms/libqoffscreen.so", "platform plug-in");
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    fs::permissions(f.app() / "runtime/lib/libQt6Core.so.6", fs::perms(0755));
+    // A runtime of an earlier run, with a file the new one no longer carries.
+    WriteBytes(f.burn() / "runtime/lib/libOld.so", "old library");
+    WriteBytes(f.burn() / "runtime/plugins/platforms/libqoffscreen.so", "old plug-in");
+
+    PrepCd(f);
+
+    std::map<std::string, std::string> runtime;
+    for (const auto& [name, bytes] : Tree(f.burn()))
+        if (name.rfind("runtime/", 0) == 0) runtime[name] = bytes;
+    const std::map<std::string, std::string> expected = {
+        {"runtime/", ""},
+        {"runtime/CONTENTS.txt", "list"},
+        {"runtime/lib/", ""},
+        {"runtime/lib/libQt6Core.so.6", "core library"},
+        {"runtime/plugins/", ""},
+        {"runtime/plugins/platforms/", ""},
+        {"runtime/plugins/platforms/libqoffscreen.so", "platform plug-in"},
+    };
+    EXPECT_EQ(runtime, expected);
+    EXPECT_EQ(fs::status(f.burn() / "runtime/lib/libQt6Core.so.6").permissions() & fs::perms::owner_exec,
+              fs::perms::owner_exec);
+}
+
+TEST(PrepCdStepsTest, ARuntimeLinkInTheBurnFolderIsRemovedNotFollowed) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    WriteBytes(f.root() / "elsewhere/keep.so", "not the disc's");
+    fs::create_directories(f.burn());
+    fs::create_directory_symlink(f.root() / "elsewhere", f.burn() / "runtime");
+
+    PrepCd(f);
+
+    EXPECT_EQ(ReadBytes(f.root() / "elsewhere/keep.so"), "not the disc's");
+    EXPECT_FALSE(fs::is_symlink(f.burn() / "runtime"));
+    EXPECT_EQ(ReadBytes(f.burn() / "runtime/CONTENTS.txt"), "list");
+}
+
 TEST(PrepCdStepsTest, BurnFolderHoldsExactlyTheDiscTree) {
     PublishFixture f;
     // Leftovers of an earlier run, one of them read-only, and a subfolder of the user's.
