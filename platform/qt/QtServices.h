@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Services.h"
 
@@ -56,7 +58,15 @@ public:
 
 class QtProgramStarter : public ProgramStarter {
 public:
+    QtProgramStarter() = default;
+    // The started program gets this environment ("NAME=value" entries)
+    // instead of the caller's own; used by a player that changed its own
+    // environment to load the libraries it carries.
+    explicit QtProgramStarter(std::vector<std::string> environment) : environment_(std::move(environment)) {}
     bool Start(const std::string& host_program_path) override;
+
+private:
+    std::vector<std::string> environment_;
 };
 
 }  // namespace lorvane
