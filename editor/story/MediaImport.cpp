@@ -41,8 +41,10 @@ std::size_t SequenceLength(std::string_view text) {
 }  // namespace
 
 std::string StoryFileName(std::string_view picked_name) {
+    // "*" and "?" would make the copy a pattern, "\\" a folder in the
+    // programs' paths: a recorded name holds none of them.
     const std::string name(picked_name);
-    if (FitsStoryFile(name).fits) return name;
+    if (FitsStoryFile(name).fits && name.find_first_of("*?\\") == std::string::npos) return name;
 
     // Every character that cannot stand inside a story-file text becomes "_".
     std::string cleaned;
@@ -55,7 +57,8 @@ std::string StoryFileName(std::string_view picked_name) {
             continue;
         }
         const std::string character(rest.substr(0, length));
-        cleaned += FitsStoryFile("_" + character).fits ? character : "_";
+        const bool plain = character != "*" && character != "?" && character != "\\";
+        cleaned += plain && FitsStoryFile("_" + character).fits ? character : "_";
         rest.remove_prefix(length);
     }
     // A text may not start with a blank or a double quote.

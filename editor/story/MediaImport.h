@@ -31,7 +31,8 @@ std::string SoundLibrary(const std::string& app_folder);       // AppFolder\Elem
 // it: the file's own name when the story file can hold it unchanged, else a
 // cleaned name that it can: every character the story file cannot hold (a
 // comma, a control character, a character outside Windows-1252, bytes that
-// are no UTF-8) becomes "_", blanks and double quotes at the start are
+// are no UTF-8) becomes "_", and so do "*", "?" and "\\", which the
+// programs' paths would take for a pattern or a folder; blanks and double quotes at the start are
 // dropped, and a name left empty or starting with "." gets a "_" in front.
 std::string StoryFileName(std::string_view picked_name);
 

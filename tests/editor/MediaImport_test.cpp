@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"a control character becomes _", "tab\there.wav", "tab_here.wav"},
                       NameCase{"bytes that are no UTF-8 become _", "a\xFF\xFE" "b.jpg", "a__b.jpg"},
                       NameCase{"nothing left before the extension", " .jpg", "_.jpg"},
-                      NameCase{"a comma at the start", ", .avi", "_ .avi"}),
+                      NameCase{"a comma at the start", ", .avi", "_ .avi"},
+                      NameCase{"pattern characters become _", "best*of?.jpg", "best_of_.jpg"},
+                      NameCase{"a backslash becomes _", "a\\b.wav", "a_b.wav"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return "case" + std::to_string(info.index); });
 
 // ---- the size of a front picture ----
