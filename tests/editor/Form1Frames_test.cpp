@@ -88,7 +88,9 @@ TEST_P(KindTest, SelectingAFrameShowsTheControlsOfItsKind) {
         EXPECT_EQ(Shown(form(), kKindControls), c.shown);
         auto* option = static_cast<OptionButton*>(form().control(c.option));
         EXPECT_TRUE(option->isChecked());
-        if (c.sound_button_enabled >= 0) EXPECT_EQ(form().Command3->isEnabled(), c.sound_button_enabled == 1);
+        if (c.sound_button_enabled >= 0) {
+            EXPECT_EQ(form().Command3->isEnabled(), c.sound_button_enabled == 1);
+        }
         EXPECT_TRUE(form().Image1->isVisibleTo(&form()));
     }
 }
