@@ -100,6 +100,11 @@ std::string UnreadableStoryMessage(const std::string& host_path, const std::stri
            ". The editor keeps what it showed before.";
 }
 
+std::string UnopenableTitleMessage(const std::string& file_name, const TitleCheck& check) {
+    const std::string reason = check.ok ? "its name gives no title" : check.message.substr(0, check.message.find(". Please"));
+    return "The Memory \"" + file_name + "\" cannot be opened. " + reason + ".";
+}
+
 std::string UnwrittenStoryMessage(const std::string& host_path, const std::string& reason) {
     return "The new Memory was not made: the file \"" + host_path + "\" could not be written (" + reason +
            "). The editor keeps what it showed before.";

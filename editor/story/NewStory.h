@@ -64,6 +64,8 @@ std::string ReplaceStoryQuestion(const std::string& title);
 // A story file that could not be read; host_path names the file, reason is
 // the reader's.
 std::string UnreadableStoryMessage(const std::string& host_path, const std::string& reason);
+// OPEN of a copy file whose name gives a title that cannot be a story folder's name.
+std::string UnopenableTitleMessage(const std::string& file_name, const TitleCheck& check);
 // NEW's first story file that could not be written.
 std::string UnwrittenStoryMessage(const std::string& host_path, const std::string& reason);
 

@@ -160,7 +160,16 @@ void Form1::Command5_MouseUp(int Button, int /*Shift*/, float /*X*/, float /*Y*/
     const PickedFile picked =
         dialogs_.OpenFile("Open", "All Files (*.vbk)|*.vbk", ResolvePath(AppFolder + "\\DigitalStories"));
     if (picked.cancelled()) return;
-    story_.Title = TitleOfCopyFile(picked.title);
+    // The title names a folder below DigitalStories; a copy file whose name
+    // would lead anywhere else opens nothing.
+    const std::string title = TitleOfCopyFile(picked.title);
+    const TitleCheck check = CheckTitle(title);
+    if (title.empty() || !check.ok) {
+        PutBack(before);
+        dialogs_.Message(UnopenableTitleMessage(picked.title, check));
+        return;
+    }
+    story_.Title = title;
     Label3->setTextFormat(Qt::PlainText);
     Label3->setText(QString::fromStdString(story_.Title));
     const std::string story_file = StoryFilePath(AppFolder, story_.Title);

@@ -61,6 +61,31 @@ TEST_F(OpenStoryTest, ACopyFileElsewhereOpensTheStoryFolderOfItsTitle) {
     EXPECT_EQ(ListItems(*editor.form), (std::vector<std::string>{"Frame Number 1", "From the story folder"}));
 }
 
+class UnsafeCopyFileName : public OpenStoryTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnsafeCopyFileName, OpensNothingAndTouchesNothingOutsideDigitalStories) {
+    PutStory(editor, DefaultStory("Trip", 2));
+    OpenStory(editor, "Trip");
+    // A story file where the unsafe title would lead, to show it is never read.
+    WriteBytes(editor.app / "swtpinst/swtp.ini", WriteStoryFile(DefaultStory("x", 5)).bytes);
+    const fs::path picked = editor.app / "elsewhere" / GetParam();
+    WriteBytes(picked, "copy");
+    dialogs().Clear();
+    dialogs().QueueFile(picked.string());
+
+    ClickMouse(editor.form->Command5, QPoint(5, 5));
+
+    ASSERT_EQ(dialogs().messages().size(), 1u);
+    EXPECT_NE(dialogs().messages()[0].find("cannot be opened"), std::string::npos) << dialogs().messages()[0];
+    EXPECT_EQ(editor.form->story().Title, "Trip");
+    EXPECT_EQ(editor.form->Label3->text().toStdString(), "Trip");
+    EXPECT_EQ(ListItems(*editor.form), (std::vector<std::string>{"Frame Number 1", "Frame Number 2"}));
+    for (const char* made : {"videos", "Audio", "BurnFolder", "DigitalStories/videos"})
+        EXPECT_FALSE(fs::exists(editor.app / made)) << made;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeCopyFileName, ::testing::Values("...vbk", "..vbk", ".vbk", "a\\..\\..\\x.vbk"));
+
 TEST_F(OpenStoryTest, MakesThePartlyDeletedFoldersAgain) {
     PutStory(editor, DefaultStory("Trip", 1));
     fs::remove_all(InStory(editor, "Trip", "BurnFolder"));
