@@ -92,6 +92,9 @@ void TextBox::keyReleaseEvent(QKeyEvent* event) {
 
 void TextBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    // Switching to another window, or a dialog coming up, leaves the focus
+    // with the box inside this window: only a move to another control counts.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
     emit LostFocus();
 }
 

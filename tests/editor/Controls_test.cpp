@@ -4,6 +4,8 @@
 #include "Controls.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -53,6 +55,21 @@ TEST(TextBoxKeyUp, EnterIsKeyCode13) {
     EXPECT_EQ(KeyCode(Qt::Key_Return), 13);
     EXPECT_EQ(KeyCode(Qt::Key_Enter), 13);
     EXPECT_NE(KeyCode(Qt::Key_A), 13);
+}
+
+TEST(TextBoxLostFocus, FiresWhenTheFocusMovesToAnotherControlOnly) {
+    QWidget window;
+    TextBox box(&window);
+    int lost = 0;
+    QObject::connect(&box, &TextBox::LostFocus, [&] { ++lost; });
+    QFocusEvent to_other_control(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&box, &to_other_control);
+    EXPECT_EQ(lost, 1);
+    QFocusEvent window_switch(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(&box, &window_switch);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(&box, &popup);
+    EXPECT_EQ(lost, 1);
 }
 
 TEST(CheckBoxClick, FiresWhenTheStateChangesByCodeAndNotForTheSameState) {
