@@ -48,6 +48,9 @@ std::string BackgroundName(int frame);
 // The second background copy that picking a background also writes.
 std::string Background800Name(int frame);
 
+// StoryFolder of a title: AppFolder & "\\DigitalStories\\" & Title (a program path).
+std::string StoryFolderPath(const std::string& app_folder, const std::string& title);
+
 // A frame as a new story creates it (frame numbers 1 to 100).
 FrameRecord NewFrame(int frame);
 

@@ -4,10 +4,6 @@
 
 namespace lorvane {
 
-std::string StoryFolderPath(const std::string& app_folder, const std::string& title) {
-    return app_folder + "\\DigitalStories\\" + title;
-}
-
 std::string TestFolderPath(const std::string& app_folder) { return app_folder + "\\DigitalStoriesTest\\"; }
 
 std::string BurnFolderPath(const std::string& app_folder, const std::string& title) {

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "StoryModel.h"  // StoryFolderPath
+
 namespace lorvane {
 
-// AppFolder & "\DigitalStories\" & Title.
-std::string StoryFolderPath(const std::string& app_folder, const std::string& title);
 // AppFolder & "\DigitalStoriesTest\" (ends in "\": a folder for CopyFile).
 std::string TestFolderPath(const std::string& app_folder);
 // StoryFolder & "\BurnFolder\" and its media folder StoryFolder & "\BurnFolder\lorvane\".

@@ -67,12 +67,8 @@ StoryDocument FirstStory(const StoryDocument& settings, int frames) {
     return story;
 }
 
-std::string StoryFolderOf(const std::string& app_folder, const std::string& title) {
-    return app_folder + "\\DigitalStories\\" + title;
-}
-
 std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title) {
-    const std::string story = StoryFolderOf(app_folder, title);
+    const std::string story = StoryFolderPath(app_folder, title);
     return {story + "\\",           story + "\\videos\\",      story + "\\swtpinst\\",
             story + "\\Audio\\",    story + "\\BurnFolder\\",  story + "\\BurnFolder\\lorvane\\"};
 }
@@ -83,7 +79,7 @@ void MakeStoryFolders(const std::string& app_folder, const std::string& title) {
 
 bool StoryFolderExists(const std::string& app_folder, const std::string& title) {
     std::error_code ec;
-    return std::filesystem::is_directory(ResolvePath(StoryFolderOf(app_folder, title)), ec);
+    return std::filesystem::is_directory(ResolvePath(StoryFolderPath(app_folder, title)), ec);
 }
 
 std::string TitleOfCopyFile(std::string_view file_name) {

@@ -43,8 +43,6 @@ StoryDocument FirstStory(const StoryDocument& settings, int frames);
 
 // ---- folders and files below AppFolder (program paths, "\" separated) ----
 
-// AppFolder\DigitalStories\<title>
-std::string StoryFolderOf(const std::string& app_folder, const std::string& title);
 // The six folders NEW and OPEN make for a story, in the order they are made.
 std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title);
 // Makes them, ignoring every error.

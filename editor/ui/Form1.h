@@ -121,6 +121,9 @@ public:
     // the order of the file, and stops at the first problem with what it has
     // read so far. Returns the reader's result: ok, or the reason it stopped.
     StoryFileRead ReadConfiguration(const std::string& path);
+    // The story in memory with the settings that live in the controls taken
+    // in (the audio option and the three list indexes): what SAVE writes.
+    StoryDocument StoryWithControlSettings() const;
 
     // ---- the frame list, kinds and preview (Form1_Frames.cpp) ----
     void List1_Click();

@@ -49,7 +49,7 @@ void Form1::Command12_Click() {
     if (picked.cancelled()) return;
     const std::string name = StoryFileName(FileNameOf(picked.path));
     Text7->setText(QString::fromStdString(name));
-    CopyFile(picked.path, StoryFolderOf(AppFolder, story_.Title) + "\\audio\\" + name);
+    CopyFile(picked.path, StoryFolderPath(AppFolder, story_.Title) + "\\audio\\" + name);
     story_.FeatureAudioFile = name;
 }
 
@@ -64,7 +64,7 @@ void Form1::Image3_Click() {
 }
 
 void Form1::SButton() {
-    sound_.Play(ResolvePath(StoryFolderOf(AppFolder, story_.Title) + "\\audio\\" + story_.FeatureAudioFile));
+    sound_.Play(ResolvePath(StoryFolderPath(AppFolder, story_.Title) + "\\audio\\" + story_.FeatureAudioFile));
 }
 
 // ---- the frame's own sound ----
@@ -89,7 +89,7 @@ void Form1::Command3_Click() {
                                                 ResolvePath(SoundLibrary(AppFolder)));
     if (picked.cancelled()) return;
     const std::string name = StoryFileName(FileNameOf(picked.path));
-    CopyFile(picked.path, StoryFolderOf(AppFolder, story_.Title) + "\\audio\\" + name);
+    CopyFile(picked.path, StoryFolderPath(AppFolder, story_.Title) + "\\audio\\" + name);
     FrameRecord& frame = story_.frame(CurrentFrame);
     frame.HasSound = 1;
     frame.SoundFile = name;

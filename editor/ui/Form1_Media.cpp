@@ -42,7 +42,7 @@ void Form1::Command1_Click() {
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
                                                 ResolvePath(BackgroundLibrary(AppFolder)));
     if (picked.cancelled()) return;
-    const std::string folder = StoryFolderOf(AppFolder, story_.Title) + "\\swtpinst\\";
+    const std::string folder = StoryFolderPath(AppFolder, story_.Title) + "\\swtpinst\\";
     CopyFile(picked.path, folder + BackgroundName(CurrentFrame));
     CopyFile(picked.path, folder + Background800Name(CurrentFrame));
     story_.frame(CurrentFrame).BackgroundFile = BackgroundName(CurrentFrame);
@@ -70,7 +70,7 @@ void Form1::Command11_Click() {
         dialogs_.Message(size.message);
         return;
     }
-    const std::string copy = StoryFolderOf(AppFolder, story_.Title) + "\\swtpinst\\" + name;
+    const std::string copy = StoryFolderPath(AppFolder, story_.Title) + "\\swtpinst\\" + name;
     CopyFile(picked.path, copy);
     if (ReadablePictureSize(ResolvePath(copy)) != natural) {
         dialogs_.Message("The picture could not be copied into the Memory as \"" + ResolvePath(copy) + "\"." + keeps);
@@ -101,7 +101,7 @@ void Form1::Command2_Click() {
                                                 ResolvePath(VideoLibrary(AppFolder)));
     if (picked.cancelled()) return;
     const std::string name = StoryFileName(picked.title.empty() ? FileNameOf(picked.path) : picked.title);
-    CopyFile(picked.path, StoryFolderOf(AppFolder, story_.Title) + "\\videos\\" + name);
+    CopyFile(picked.path, StoryFolderPath(AppFolder, story_.Title) + "\\videos\\" + name);
     story_.frame(CurrentFrame).VideoFile = name;
     List1_Click();
 }

@@ -90,7 +90,7 @@ OpenedVideo OpenAndPlay(QMediaPlayer& player, const QUrl& source, int timeout_ms
 void Form1::Command10_Click() {
     SetForPlay();
     const FrameRecord& frame = story_.frame(CurrentFrame);
-    const std::string video = ResolvePath(StoryFolderOf(AppFolder, story_.Title) + "\\videos\\" + frame.VideoFile);
+    const std::string video = ResolvePath(StoryFolderPath(AppFolder, story_.Title) + "\\videos\\" + frame.VideoFile);
     const std::string unchanged = " The frame time is left unchanged.";
     if (!QFileInfo(QString::fromStdString(video)).isFile()) {
         dialogs_.Message("The video \"" + frame.VideoFile + "\" cannot be played: there is no file " + video + "." +
@@ -166,7 +166,7 @@ void Form1::DisplayVideoInfo(int Frame) {
 void Form1::CheckForSound(int Frame) { Check1->setChecked(EndsWithIgnoringCase(story_.frame(Frame).SoundFile, "WAV")); }
 
 void Form1::PlaySound(int Frame) {
-    sound_.Play(ResolvePath(StoryFolderOf(AppFolder, story_.Title) + "\\Audio\\" + story_.frame(Frame).SoundFile));
+    sound_.Play(ResolvePath(StoryFolderPath(AppFolder, story_.Title) + "\\Audio\\" + story_.frame(Frame).SoundFile));
 }
 
 }  // namespace lorvane

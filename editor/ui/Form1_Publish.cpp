@@ -101,16 +101,6 @@ ProgressCallback ShowProgressIn(QProgressBar* bar) {
     };
 }
 
-// The story as SAVE writes it: the settings that live in the controls taken in.
-StoryDocument StoryAsSaveWritesIt(const Form1& form) {
-    StoryDocument story = form.story();
-    story.AudioPerFrame = form.Option5->isChecked();
-    story.ClipMinutesIndex = static_cast<std::int16_t>(form.Combo2->currentIndex());
-    story.ClipSecondsIndex = static_cast<std::int16_t>(form.Combo3->currentIndex());
-    story.FrameSecondsIndex = static_cast<std::int16_t>(form.Combo1->currentIndex());
-    return story;
-}
-
 }  // namespace
 
 std::int16_t Form1::VerifyMemoryIntegrity() {
@@ -153,7 +143,7 @@ void Form1::Command9_Click() {
 void Form1::Command7_Click() {
     if (!dialogs_.AskYesNo(publish_text::kPrepCdQuestion)) return;
     // The disc gets the story file of the last save: offer to save first.
-    if (StoryDiffersFromSavedFile(StoryAsSaveWritesIt(*this), AppFolder) &&
+    if (StoryDiffersFromSavedFile(StoryWithControlSettings(), AppFolder) &&
         dialogs_.AskYesNo(publish_text::kSaveBeforeCdQuestion))
         Command6_Click();
     const QRect bar_place(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight));

@@ -122,11 +122,7 @@ bool Form1::SetupNewFrames() {
     }
 
     // The settings that live in the controls carry over from the story before.
-    StoryDocument settings = story_;
-    settings.AudioPerFrame = Option5->isChecked();
-    settings.ClipMinutesIndex = static_cast<std::int16_t>(Combo2->currentIndex());
-    settings.ClipSecondsIndex = static_cast<std::int16_t>(Combo3->currentIndex());
-    settings.FrameSecondsIndex = static_cast<std::int16_t>(Combo1->currentIndex());
+    const StoryDocument settings = StoryWithControlSettings();
     const std::string story_file = StoryFilePath(AppFolder, story_.Title);
     const std::string host_file = ResolvePath(story_file);
     const StoryFileBytes first = WriteStoryFile(FirstStory(settings, frames), StoryFileForm::New);
@@ -136,7 +132,7 @@ bool Form1::SetupNewFrames() {
         return false;
     }
 
-    const std::string pictures = StoryFolderOf(AppFolder, story_.Title) + "\\swtpinst\\";
+    const std::string pictures = StoryFolderPath(AppFolder, story_.Title) + "\\swtpinst\\";
     for (int n = 1; n <= frames; ++n) {
         CopyFile(IntroBackgroundPath, pictures + BackgroundName(n));
         CopyFile(IntroBackgroundPath, pictures + Background800Name(n));
@@ -200,15 +196,18 @@ void Form1::Command5_MouseUp(int Button, int /*Shift*/, float /*X*/, float /*Y*/
 
 void Form1::Command6_Click() {
     setCursor(Qt::WaitCursor);
-    // The story settings that live in the controls.
-    StoryDocument saving = story_;
-    saving.AudioPerFrame = Option5->isChecked();
-    saving.ClipMinutesIndex = static_cast<std::int16_t>(Combo2->currentIndex());
-    saving.ClipSecondsIndex = static_cast<std::int16_t>(Combo3->currentIndex());
-    saving.FrameSecondsIndex = static_cast<std::int16_t>(Combo1->currentIndex());
-    const SaveReport report = SaveStory(saving, List1->count(), AppFolder);
+    const SaveReport report = SaveStory(StoryWithControlSettings(), List1->count(), AppFolder);
     unsetCursor();
     if (!report.message.empty()) dialogs_.Message(report.message);
+}
+
+StoryDocument Form1::StoryWithControlSettings() const {
+    StoryDocument story = story_;
+    story.AudioPerFrame = Option5->isChecked();
+    story.ClipMinutesIndex = static_cast<std::int16_t>(Combo2->currentIndex());
+    story.ClipSecondsIndex = static_cast<std::int16_t>(Combo3->currentIndex());
+    story.FrameSecondsIndex = static_cast<std::int16_t>(Combo1->currentIndex());
+    return story;
 }
 
 StoryFileRead Form1::ReadConfiguration(const std::string& path) {
