@@ -49,7 +49,7 @@ TEST_F(OpenStoryTest, OpensTheStoryOfThePickedCopyFileAndShowsFrameOne) {
     EXPECT_TRUE(dialogs().messages().empty());
 }
 
-TEST_F(OpenStoryTest, ACopyFileElsewhereOpensTheStoryFolderOfItsTitle) {
+TEST_F(OpenStoryTest, ACopyFileElsewhereOpensTheStoryFolderPathItsTitle) {
     StoryDocument trip = DefaultStory("Trip", 2);
     trip.frame(2).Name = "From the story folder";
     PutStory(editor, trip);
