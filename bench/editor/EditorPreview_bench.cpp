@@ -24,6 +24,7 @@
 
 #include "Controls.h"
 #include "Form1.h"
+#include "Photos.h"
 #include "ScriptedServices.h"
 #include "StoryFile.h"
 
@@ -34,21 +35,7 @@ namespace fs = std::filesystem;
 
 fs::path g_app;
 
-void MakePhoto(const fs::path& path, int seed) {
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    QRandomGenerator random(static_cast<quint32>(seed));
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int grain = static_cast<int>(random.bounded(48u)) - 24;
-            const int r = std::clamp((x * 255 / 4000 + seed * 40) % 256 + grain, 0, 255);
-            const int g = std::clamp((y * 255 / 3000 + seed * 70) % 256 + grain, 0, 255);
-            const int b = std::clamp(((x + y) * 255 / 7000 + seed * 25) % 256 + grain, 0, 255);
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    image.save(QString::fromStdString(path.string()), "JPG", 90);
-}
+using bench::MakePhoto;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
