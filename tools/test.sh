@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test headless:
 # the full build's tests, the core's tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded run of the story-file fuzzer.
+# UndefinedBehaviorSanitizer, and bounded runs of the story-file and
+# frame-page fuzzers.
 set -e
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
@@ -16,8 +17,10 @@ cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLORVANE_FUZZ=ON -DLORVANE_BUILD_APPS=OFF
-cmake --build build-fuzz --target story_file_fuzz
-mkdir -p build-fuzz/corpus
+cmake --build build-fuzz --target story_file_fuzz frame_page_fuzz
+mkdir -p build-fuzz/corpus build-fuzz/pages
 cp fuzz/corpus/* build-fuzz/corpus/
+cp fuzz/pages/* build-fuzz/pages/
 ./build-fuzz/fuzz/story_file_fuzz -max_total_time="${LORVANE_FUZZ_SECONDS:-60}" -max_len=65536 build-fuzz/corpus
+./build-fuzz/fuzz/frame_page_fuzz -max_total_time="${LORVANE_FUZZ_SECONDS:-60}" -max_len=16384 build-fuzz/pages
 echo "All tests passed."
