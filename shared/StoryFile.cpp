@@ -26,17 +26,21 @@ const char* const kFrameSeparator = "----------------------";
 
 class Writer {
 public:
-    void Text(const std::string& value, const std::string& what) {
+    // what names the item for the reason of a refusal; frame is its frame
+    // number, 0 for an item of the header. The name is put together only
+    // when the text is refused.
+    void Text(const std::string& value, const char* what, int frame = 0) {
         if (!ok_) return;
+        auto item = [&] { return std::string(what) + (frame > 0 ? " of frame " + std::to_string(frame) : ""); };
         const TextFit fit = FitsStoryFile(value);
         if (!fit.fits) {
-            Fail(what + " \"" + value + "\" cannot be stored: " + fit.reason);
+            Fail(item() + " \"" + value + "\" cannot be stored: " + fit.reason);
             return;
         }
         std::string bad;
         const auto bytes = Utf8ToCp1252(value, &bad);
         if (!bytes) {
-            Fail(what + " holds \"" + bad + "\", which Windows-1252 cannot hold.");
+            Fail(item() + " holds \"" + bad + "\", which Windows-1252 cannot hold.");
             return;
         }
         Line(*bytes);
@@ -161,20 +165,19 @@ StoryFileBytes WriteStoryFile(const StoryDocument& story, StoryFileForm form) {
     const int count = std::min<int>(story.FrameCount, kMaxFrames);
     for (int n = 1; n <= count; ++n) {
         const FrameRecord& f = story.frame(n);
-        const std::string of = " of frame " + std::to_string(n);
         w.Line(kFrameSeparator);
         if (form == StoryFileForm::New) w.Number(f.Kind);
         else w.Padded(f.Kind);
-        w.Text(f.Name, "The name" + of);
-        w.Text(f.VideoFolder, "The video folder" + of);
-        w.Text(f.VideoFile, "The video file name" + of);
+        w.Text(f.Name, "The name", n);
+        w.Text(f.VideoFolder, "The video folder", n);
+        w.Text(f.VideoFile, "The video file name", n);
         w.NumericText(f.VideoWidth);
         w.NumericText(f.VideoHeight);
         w.NumericText(f.Duration);
         w.NumericText(f.Reserved);
-        w.Text(f.PictureFolder, "The picture folder" + of);
-        w.Text(f.BackgroundFile, "The background file name" + of);
-        w.Text(f.PictureFile, "The picture file name" + of);
+        w.Text(f.PictureFolder, "The picture folder", n);
+        w.Text(f.BackgroundFile, "The background file name", n);
+        w.Text(f.PictureFile, "The picture file name", n);
         w.Number(f.PictureState);
         w.Number(f.PictureScale);
         w.Number(f.PictureWidth);
@@ -182,7 +185,7 @@ StoryFileBytes WriteStoryFile(const StoryDocument& story, StoryFileForm form) {
         w.Number(f.ItemLeft);
         w.Number(f.ItemTop);
         w.Number(f.HasSound);
-        w.Text(f.SoundFile, "The sound file name" + of);
+        w.Text(f.SoundFile, "The sound file name", n);
     }
     return w.Result();
 }
