@@ -1,5 +1,7 @@
 #include "FileOps.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -22,49 +24,95 @@ bool EndsWithSeparator(const std::string& path) {
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
-// The host files that a program path with an optional pattern names.
-std::vector<fs::path> Matches(const std::string& s, const std::string& drive_root) {
+// The host files that a program path with an optional pattern names: regular
+// files only, never a symbolic link. A name without a pattern that names no
+// such file is reported.
+std::vector<fs::path> Matches(const std::string& s, const std::string& drive_root,
+                              std::vector<FileProblem>* problems = nullptr, bool with_links = false) {
     std::vector<fs::path> files;
     const std::string name = FileNameOf(s);
     if (!HasPattern(name)) {
         const fs::path path = ResolvePath(s, drive_root);
         std::error_code ec;
-        if (fs::is_regular_file(path, ec)) files.push_back(path);
+        const fs::file_status status = fs::symlink_status(path, ec);
+        if (fs::is_regular_file(status)) files.push_back(path);
+        else if (problems)
+            problems->push_back({path.string(), fs::is_symlink(status) ? "a symbolic link, not a file"
+                                                : fs::exists(status)   ? "not a file"
+                                                                       : "missing"});
         return files;
     }
     const std::string folder = ResolvePath(s.substr(0, s.size() - name.size()), drive_root);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code type_ec;
-        if (it->is_regular_file(type_ec) && MatchesPattern(it->path().filename().string(), name))
+        const fs::file_type type = it->symlink_status(type_ec).type();
+        if ((type == fs::file_type::regular || (with_links && type == fs::file_type::symlink)) &&
+            MatchesPattern(it->path().filename().string(), name))
             files.push_back(it->path());
     }
     return files;
 }
 
-// Copies one file in large chunks with copy_file_range (falling back to
-// read/write), replacing the target.
-bool CopyOne(const fs::path& from, const fs::path& to, const CopyProgress& progress, std::uint64_t& done) {
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// A new temporary file beside target, opened for writing: "<name>.saving-XXXXXX",
+// or ".saving-XXXXXX" when the longer name would not fit the file system.
+int OpenTemporaryBeside(const fs::path& target, std::string& temp) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    std::string name = target.filename().string() + std::string(kSavingInfix) + "XXXXXX";
+    if (name_max > 0 && static_cast<long>(name.size()) > name_max) name = std::string(kSavingInfix) + "XXXXXX";
+    temp = (folder / name).string();
+    return ::mkostemp(temp.data(), O_CLOEXEC);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t w = ::write(fd, data + written, size - written);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        written += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// A target that exists as a regular file without write permission: it stays.
+bool IsReadOnlyFile(const fs::path& target) {
+    struct stat existing {};
+    return ::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0;
+}
+
+// Copies one regular file in large chunks with copy_file_range (falling back
+// to read/write) into a temporary file beside the target, then renames it over
+// the target. Returns an empty text, or why the copy was not made.
+std::string CopyOne(const fs::path& from, const fs::path& to, const CopyProgress& progress, std::uint64_t& done) {
     std::error_code ec;
-    if (fs::equivalent(from, to, ec)) return true;
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    struct stat target {};
-    if (::stat(to.c_str(), &target) == 0 && (target.st_mode & S_IWUSR) == 0) {
+    if (fs::equivalent(from, to, ec)) return {};
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) return errno == ELOOP ? "a symbolic link, not a file" : ErrnoText(errno);
+    struct stat source {};
+    if (::fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
         ::close(in);
-        return false;  // a read-only target stays as it is
+        return "not a file";
+    }
+    if (IsReadOnlyFile(to)) {
+        ::close(in);
+        return "the file there is read-only";
     }
     // The copy keeps the source's permissions (so a program stays runnable),
     // but is always writable by its owner, so that a later copy can replace it.
-    struct stat source {};
-    const mode_t mode = ::fstat(in, &source) == 0 ? ((source.st_mode & 0777) | S_IWUSR) : 0644;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    const mode_t mode = (source.st_mode & 0777) | S_IWUSR;
+    std::string temp;
+    const int out = OpenTemporaryBeside(to, temp);
     if (out < 0) {
+        const int error = errno;
         ::close(in);
-        return false;
+        return error == ENOENT ? "the folder is missing" : ErrnoText(error);
     }
     constexpr std::size_t kChunk = 32u << 20;
-    bool ok = true;
+    int error = 0;
     bool use_range = true;
     std::vector<char> buffer;
     while (true) {
@@ -78,22 +126,11 @@ bool CopyOne(const fs::path& from, const fs::path& to, const CopyProgress& progr
         } else {
             if (buffer.empty()) buffer.resize(1u << 20);
             n = ::read(in, buffer.data(), buffer.size());
-            if (n > 0) {
-                ssize_t written = 0;
-                while (written < n) {
-                    const ssize_t w = ::write(out, buffer.data() + written, static_cast<std::size_t>(n - written));
-                    if (w < 0 && errno == EINTR) continue;
-                    if (w <= 0) {
-                        n = -1;
-                        break;
-                    }
-                    written += w;
-                }
-            }
+            if (n > 0 && !WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) n = -1;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            ok = false;
+            error = errno != 0 ? errno : EIO;
             break;
         }
         if (n == 0) break;
@@ -101,47 +138,143 @@ bool CopyOne(const fs::path& from, const fs::path& to, const CopyProgress& progr
         if (progress) progress(done);
     }
     ::close(in);
-    ::fchmod(out, mode);  // also for a target that existed before
-    if (::close(out) != 0) ok = false;
-    if (!ok) ::unlink(to.c_str());  // no half-written copy is left behind
-    return ok;
+    if (error == 0 && ::fchmod(out, mode) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());  // the earlier target, if any, stays whole
+        return ErrnoText(error);
+    }
+    return {};
+}
+
+// True when path lies inside folder (both absolute and without links of their own).
+bool LiesInside(const fs::path& path, const fs::path& folder) {
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
 }
 
 }  // namespace
 
-void CopyFile(const std::string& s, const std::string& t, const CopyProgress& progress, const std::string& drive_root) {
+CopyReport CopyFile(const std::string& s, const std::string& t, const CopyProgress& progress,
+                    const std::string& drive_root) {
+    CopyReport report;
     try {
-        const std::vector<fs::path> files = Matches(s, drive_root);
+        const std::vector<fs::path> files = Matches(s, drive_root, &report.problems);
         std::uint64_t done = 0;
-        if (EndsWithSeparator(t)) {
-            const fs::path folder = ResolvePath(t, drive_root);
-            for (const fs::path& file : files) CopyOne(file, folder / file.filename(), progress, done);
-        } else {
-            const fs::path target = ResolvePath(t, drive_root);
-            for (const fs::path& file : files) CopyOne(file, target, progress, done);
+        const bool into_folder = EndsWithSeparator(t);
+        const fs::path target = ResolvePath(t, drive_root);
+        for (const fs::path& file : files) {
+            const fs::path to = into_folder ? target / file.filename() : target;
+            const std::string failed = CopyOne(file, to, progress, done);
+            if (failed.empty()) ++report.files_copied;
+            else report.problems.push_back({to.string(), failed});
         }
-    } catch (...) {
-        // every failure of a copy is swallowed
+    } catch (const std::exception& e) {
+        report.problems.push_back({t, e.what()});
     }
+    return report;
 }
 
-void CopyTree(const std::string& s, const std::string& t, const CopyProgress& progress) {
+CopyReport CopyTree(const std::string& s, const std::string& t, const CopyProgress& progress) {
+    CopyReport report;
     try {
         const fs::path source = ResolvePath(s);
         std::error_code ec;
-        if (!fs::is_directory(source, ec)) return;
+        if (!fs::is_directory(source, ec)) {
+            report.problems.push_back({source.string(), "missing"});
+            return report;
+        }
+        const fs::path real_source = fs::canonical(source, ec);
         const fs::path target = ResolvePath(t);
         fs::create_directories(target, ec);
+        if (ec) {
+            report.problems.push_back({target.string(), ec.message()});
+            return report;
+        }
         std::uint64_t done = 0;
         for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path relative = it->path().lexically_relative(source);
             std::error_code type_ec;
-            if (it->is_directory(type_ec)) fs::create_directories(target / relative, type_ec);
-            else if (it->is_regular_file(type_ec)) CopyOne(it->path(), target / relative, progress, done);
+            const fs::file_type type = it->symlink_status(type_ec).type();
+            fs::path from = it->path();
+            if (type == fs::file_type::symlink) {
+                // Libraries are often links to their versioned file: copy what
+                // the link leads to when it stays inside the tree.
+                from = fs::canonical(it->path(), type_ec);
+                if (type_ec || real_source.empty() || !LiesInside(from, real_source) ||
+                    !fs::is_regular_file(from, type_ec))
+                    continue;
+            } else if (type == fs::file_type::directory) {
+                fs::create_directories(target / relative, type_ec);
+                if (type_ec) report.problems.push_back({(target / relative).string(), type_ec.message()});
+                continue;
+            } else if (type != fs::file_type::regular) {
+                continue;
+            }
+            const std::string failed = CopyOne(from, target / relative, progress, done);
+            if (failed.empty()) ++report.files_copied;
+            else report.problems.push_back({(target / relative).string(), failed});
         }
-    } catch (...) {
-        // every failure of a copy is swallowed
+        if (ec) report.problems.push_back({source.string(), ec.message()});
+    } catch (const std::exception& e) {
+        report.problems.push_back({t, e.what()});
     }
+    return report;
+}
+
+std::string WriteTemporaryBeside(const std::string& host_path, std::string_view bytes, std::string& temp) {
+    if (IsReadOnlyFile(host_path)) return "the file is read-only";
+    const int fd = OpenTemporaryBeside(host_path, temp);
+    if (fd < 0) return errno == ENOENT ? "the folder is missing" : ErrnoText(errno);
+    int error = 0;
+    if (!WriteAll(fd, bytes.data(), bytes.size())) error = errno != 0 ? errno : EIO;
+    if (error == 0 && ::fchmod(fd, 0644) != 0) error = errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        temp.clear();
+        return ErrnoText(error);
+    }
+    return {};
+}
+
+std::string WriteFileReplacing(const std::string& host_path, std::string_view bytes) {
+    std::string temp;
+    std::string failed = WriteTemporaryBeside(host_path, bytes, temp);
+    if (!failed.empty()) return failed;
+    if (::rename(temp.c_str(), host_path.c_str()) != 0) {
+        failed = ErrnoText(errno);
+        ::unlink(temp.c_str());
+    }
+    return failed;
+}
+
+void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern) {
+    std::error_code ec;
+    for (fs::directory_iterator it(host_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        constexpr std::size_t kRandom = 6;  // the XXXXXX of mkstemp
+        if (name.size() < kSavingInfix.size() + kRandom) continue;
+        const std::size_t infix_at = name.size() - kRandom - kSavingInfix.size();
+        if (name.compare(infix_at, kSavingInfix.size(), kSavingInfix) != 0) continue;
+        const std::string base = name.substr(0, infix_at);
+        const bool ours = base.empty() ? (base_pattern.empty() || base_pattern == "*")
+                                       : MatchesPattern(base, base_pattern);
+        if (!ours) continue;
+        std::error_code type_ec;
+        if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
+        fs::remove(it->path(), type_ec);
+    }
+}
+
+bool SyncFolder(const std::string& host_folder) {
+    const int fd = ::open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 std::uint64_t SizeOfTree(const std::string& s) {
@@ -172,7 +305,8 @@ std::uint64_t SizeOfMatches(const std::string& s) {
 
 void DeleteFiles(const std::string& pattern_path) {
     try {
-        for (const fs::path& file : Matches(pattern_path, {})) {
+        // A link is deleted itself, never what it leads to.
+        for (const fs::path& file : Matches(pattern_path, {}, nullptr, true)) {
             std::error_code ec;
             fs::remove(file, ec);
         }
@@ -180,14 +314,18 @@ void DeleteFiles(const std::string& pattern_path) {
     }
 }
 
+bool FolderMayBeDeleted(const std::string& host_path) {
+    const fs::path folder = fs::absolute(fs::path(host_path)).lexically_normal();
+    int depth = 0;
+    for (const auto& part : folder.relative_path())
+        if (!part.empty()) ++depth;
+    return depth >= 2;
+}
+
 void DeleteFolder(const std::string& path) {
     try {
-        const fs::path folder = fs::absolute(ResolvePath(path)).lexically_normal();
-        int depth = 0;
-        for (const auto& part : folder.relative_path()) {
-            if (!part.empty()) ++depth;
-        }
-        if (depth < 2) return;
+        const std::string folder = ResolvePath(path);
+        if (!FolderMayBeDeleted(folder)) return;
         std::error_code ec;
         if (fs::is_symlink(folder, ec)) {
             fs::remove(folder, ec);  // the link, never what it points to

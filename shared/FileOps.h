@@ -1,10 +1,13 @@
-// File-system steps of the programs. Each one swallows its failures: a step
-// that cannot be done is skipped in silence and the caller goes on.
+// File-system steps of the programs. None of them throws: a step that cannot
+// be done is skipped and the caller goes on. The copies report what they could
+// not do, so that a caller that must tell the user can.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lorvane {
 
@@ -12,19 +15,65 @@ namespace lorvane {
 // window keep itself painted during long copies.
 using CopyProgress = std::function<void(std::uint64_t bytes_done)>;
 
+// One thing a file step could not do: the host path concerned and why
+// ("No space left on device", "missing", ...).
+struct FileProblem {
+    std::string path;
+    std::string reason;
+};
+
+struct CopyReport {
+    int files_copied = 0;
+    std::vector<FileProblem> problems;  // empty when every copy was made
+    bool ok() const { return problems.empty(); }
+};
+
 // The one copy helper. s is a program path to a file whose last component may
 // be a pattern with "*" and "?" (letter case ignored; every matching file is
 // copied); t is the target file, or a folder when it ends in "\" or "/" (each
-// copy then keeps its own name). An existing target is replaced. Every
-// failure (missing source or folder, read-only target, full disk) is swallowed.
+// copy then keeps its own name). Only regular files are copied: a source that
+// is a symbolic link is left out (and, when named without a pattern, reported).
+// Each copy is written to a temporary file beside its target and renamed over
+// it, so a failed copy leaves an earlier target whole, and a link in the
+// target's place is replaced, never followed. A read-only target stays as it
+// is. Nothing throws; what failed (a missing source named without a pattern,
+// a missing target folder, a full disk) is in the report.
 // drive_root is passed to ResolvePath for paths that start with "\".
-void CopyFile(const std::string& s, const std::string& t, const CopyProgress& progress = {},
-              const std::string& drive_root = {});
+CopyReport CopyFile(const std::string& s, const std::string& t, const CopyProgress& progress = {},
+                    const std::string& drive_root = {});
 
 // Copies a folder with everything below it into t (created as needed), each
-// file through the same copy as CopyFile; failures are swallowed. A source
-// that is missing copies nothing and creates nothing.
-void CopyTree(const std::string& s, const std::string& t, const CopyProgress& progress = {});
+// file through the same copy as CopyFile. Links inside the source tree are
+// copied as the files they lead to when those lie inside the tree, and left
+// out otherwise. A missing source copies nothing, creates nothing and is
+// reported.
+CopyReport CopyTree(const std::string& s, const std::string& t, const CopyProgress& progress = {});
+
+// Writes bytes to a new temporary file beside host_path (named
+// "<name>.saving-XXXXXX"), synced, and names it in temp. Nothing is left behind
+// on failure. Returns an empty text, or why it failed (a read-only host_path
+// counts as a failure: it must not be replaced).
+std::string WriteTemporaryBeside(const std::string& host_path, std::string_view bytes, std::string& temp);
+
+// Replaces a file's content whole: the bytes go to a temporary file beside it
+// (named "<name>.saving-XXXXXX"), are synced, and the temporary file is renamed
+// over host_path. A link in host_path's place is replaced, never followed; a
+// failure leaves the old file as it was and no temporary file behind; a
+// read-only file is not replaced. Returns an empty text, or why it failed.
+std::string WriteFileReplacing(const std::string& host_path, std::string_view bytes);
+
+// The ending of the temporary files above; a name that ends in it and six
+// more characters is a leftover of a step that was killed part way.
+inline constexpr std::string_view kSavingInfix = ".saving-";
+
+// Removes the leftovers of WriteFileReplacing and of copies in one folder
+// (host path): the files named "<base>.saving-XXXXXX" for base matching the
+// pattern base_pattern (letter case ignored), and ".saving-XXXXXX" when
+// base_pattern is "*" or empty. Links and folders stay.
+void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern = "*");
+
+// Syncs a folder's entries (after renames in it) to the disk.
+bool SyncFolder(const std::string& host_folder);
 
 // Total size in bytes of the files below a folder.
 std::uint64_t SizeOfTree(const std::string& s);
@@ -33,9 +82,13 @@ std::uint64_t SizeOfTree(const std::string& s);
 // component, read-only files included.
 void DeleteFiles(const std::string& pattern_path);
 
-// Deletes a folder with everything in it. Refuses the file-system root and
-// paths with fewer than two components.
+// Deletes a folder with everything in it, when FolderMayBeDeleted allows it.
+// A link is removed itself, never what it leads to.
 void DeleteFolder(const std::string& path);
+
+// The guard of DeleteFolder: false for the file-system root and for folders
+// directly in it (fewer than two components), true below them.
+bool FolderMayBeDeleted(const std::string& host_path);
 
 // Creates one folder; a folder that exists or a missing parent is no error.
 void MakeFolder(const std::string& path);

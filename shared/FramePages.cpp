@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "FileOps.h"
 #include "TextCodec.h"
 #include "TwipsToPixels.h"
 
@@ -115,19 +116,22 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
 
 std::string FramePageName(int frame) { return "wtpFrame" + std::to_string(frame) + ".HTML"; }
 
-bool WriteFramePage(const FramePage& page, const std::string& host_path) {
+PageWrite WriteFramePage(const FramePage& page, const std::string& host_path) {
+    PageWrite written;
     std::string bytes;
     for (const std::string& line : page) {
-        const auto encoded = Utf8ToCp1252(line);
-        if (!encoded) return false;
+        std::string bad;
+        const auto encoded = Utf8ToCp1252(line, &bad);
+        if (!encoded) {
+            written.reason = "it would hold \"" + bad + "\", which a page's code page (Windows-1252) cannot hold";
+            return written;
+        }
         bytes += *encoded;
         bytes += "\r\n";
     }
-    std::ofstream file(host_path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file << bytes;
-    file.close();
-    return static_cast<bool>(file);
+    written.reason = WriteFileReplacing(host_path, bytes);
+    written.ok = written.reason.empty();
+    return written;
 }
 
 }  // namespace lorvane

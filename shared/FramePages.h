@@ -32,8 +32,16 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
 // The page file's name for frame n: "wtpFrame" + n + ".HTML".
 std::string FramePageName(int frame);
 
-// Writes the 11 lines, each ended by CR LF, in Windows-1252. False when the
-// file cannot be written (or a line holds a character Windows-1252 lacks).
-bool WriteFramePage(const FramePage& page, const std::string& host_path);
+struct PageWrite {
+    bool ok = false;
+    std::string reason;  // why the page was not written, for the user
+    explicit operator bool() const { return ok; }
+};
+
+// Writes the 11 lines, each ended by CR LF, in Windows-1252, replacing the
+// file whole (a link in its place is replaced, never followed). Not ok when a
+// line holds a character Windows-1252 lacks (nothing is written then) or the
+// file cannot be written; the reason says which.
+PageWrite WriteFramePage(const FramePage& page, const std::string& host_path);
 
 }  // namespace lorvane

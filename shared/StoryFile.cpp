@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileOps.h"
 #include "Numbers.h"
 #include "TextCodec.h"
 
@@ -260,58 +260,20 @@ StoryFileRead LoadStoryFile(const std::string& host_path) {
     return ReadStoryFile(content.str());
 }
 
-namespace {
-
-// Writes bytes to a new temporary file beside path; returns its name or an error.
-bool WriteTemporary(const std::string& bytes, const std::string& path, std::string& temp, std::string& reason) {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && (existing.st_mode & S_IWUSR) == 0) {
-        reason = "the file is read-only";
-        return false;
-    }
-    temp = path + ".saving-XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    temp = name.data();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 SaveResult WriteFilesReplacing(const std::string& bytes, const std::string* host_paths, int count) {
     SaveResult result;
     std::vector<std::string> temps;
+    auto remove_temps = [&temps](std::size_t from) {
+        for (std::size_t j = from; j < temps.size(); ++j) ::unlink(temps[j].c_str());
+    };
     for (int i = 0; i < count; ++i) {
         std::string temp;
-        std::string reason;
-        if (!WriteTemporary(bytes, host_paths[i], temp, reason)) {
-            for (const auto& t : temps) ::unlink(t.c_str());
+        const std::string failed = WriteTemporaryBeside(host_paths[i], bytes, temp);
+        if (!failed.empty()) {
+            remove_temps(0);
             result.ok = false;
             result.failed_path = host_paths[i];
-            result.reason = reason;
+            result.reason = failed;
             return result;
         }
         temps.push_back(temp);
@@ -321,10 +283,14 @@ SaveResult WriteFilesReplacing(const std::string& bytes, const std::string* host
             result.ok = false;
             result.failed_path = host_paths[i];
             result.reason = std::strerror(errno);
-            for (std::size_t j = static_cast<std::size_t>(i); j < temps.size(); ++j) ::unlink(temps[j].c_str());
-            return result;
+            remove_temps(static_cast<std::size_t>(i));
+            break;
         }
+        ++result.replaced;
     }
+    // The renames reach the disk with their folders.
+    for (int i = 0; i < result.replaced; ++i)
+        SyncFolder(std::filesystem::path(host_paths[i]).parent_path().string());
     return result;
 }
 

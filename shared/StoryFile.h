@@ -43,13 +43,17 @@ StoryFileRead LoadStoryFile(const std::string& host_path);
 
 struct SaveResult {
     bool ok = true;
+    int replaced = 0;         // how many of the files, from the first on, hold the new bytes
     std::string failed_path;  // the file that could not be written
     std::string reason;
 };
 
-// Writes the same bytes to every path. Each file is written to a temporary
-// file in its own folder and renamed over the old one, so that a failure
-// leaves the previous files whole.
+// Writes the same bytes to every path. Every file is first written to a
+// temporary file in its own folder; only when all of them were written are
+// they renamed over the old files, in order, and the folders synced. When a
+// temporary file cannot be written, no file is replaced; when a rename fails,
+// the files before it hold the new bytes and it and the later ones keep their
+// old content. No temporary file is left behind.
 SaveResult WriteFilesReplacing(const std::string& bytes, const std::string* host_paths, int count);
 
 }  // namespace lorvane

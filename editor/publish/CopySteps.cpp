@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "FileOps.h"
+#include "Paths.h"
 
 namespace lorvane {
 
-
-void RunCopyStages(const std::vector<CopyStage>& stages, const CaptionCallback& caption,
-                   const ProgressCallback& progress) {
+std::vector<FileProblem> RunCopyStages(const std::vector<CopyStage>& stages, const CaptionCallback& caption,
+                                       const ProgressCallback& progress) {
+    std::vector<FileProblem> problems;
     std::vector<std::vector<std::uint64_t>> sizes;
     std::uint64_t total = 0;
     for (const CopyStage& stage : stages) {
@@ -29,13 +30,28 @@ void RunCopyStages(const std::vector<CopyStage>& stages, const CaptionCallback& 
                 step_progress = [&](std::uint64_t done_in_step) {
                     progress(done_before + std::min(done_in_step, step_size), total);
                 };
-            if (step.whole_tree) CopyTree(step.source, step.target, step_progress);
-            else CopyFile(step.source, step.target, step_progress);
+            const CopyReport report = step.whole_tree ? CopyTree(step.source, step.target, step_progress)
+                                                      : CopyFile(step.source, step.target, step_progress);
+            problems.insert(problems.end(), report.problems.begin(), report.problems.end());
+            if (step.required && report.ok() && report.files_copied == 0)
+                problems.push_back({ResolvePath(step.source), "missing"});
             // A file that could not be copied still counts as passed.
             done_before += step_size;
             if (progress) progress(done_before, total);
         }
     }
+    return problems;
+}
+
+std::string ProblemLines(const std::vector<FileProblem>& problems) {
+    constexpr std::size_t kShown = 10;
+    std::string lines;
+    for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) {
+        if (!lines.empty()) lines += "\n";
+        lines += "\"" + problems[i].path + "\": " + problems[i].reason;
+    }
+    if (problems.size() > kShown) lines += "\nand " + std::to_string(problems.size() - kShown) + " more";
+    return lines;
 }
 
 }  // namespace lorvane

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FileOps.h"
+
 namespace lorvane {
 
 // Called with each progress caption, in order (the window shows it in Label6(0)).
@@ -19,6 +21,7 @@ struct CopyStep {
     std::string source;  // program path; its last component may be a pattern
     std::string target;  // program path; a folder when it ends in "\"
     bool whole_tree = false;  // source names a folder, copied with everything below it into target
+    bool required = false;    // a pattern that matches no file is reported as missing
 };
 
 struct CopyStage {
@@ -27,8 +30,13 @@ struct CopyStage {
 };
 
 // Runs the stages in order: the caption of each, then its copies through
-// CopyFile. Every failure is swallowed, as CopyFile's are.
-void RunCopyStages(const std::vector<CopyStage>& stages, const CaptionCallback& caption,
-                   const ProgressCallback& progress);
+// CopyFile or CopyTree. A failed copy does not stop the others; what could not
+// be copied, and why, is returned in the order met.
+std::vector<FileProblem> RunCopyStages(const std::vector<CopyStage>& stages, const CaptionCallback& caption,
+                                       const ProgressCallback& progress);
+
+// One message for the user that lists the problems, one a line, as
+// "<path>: <reason>"; after ten lines the rest are counted.
+std::string ProblemLines(const std::vector<FileProblem>& problems);
 
 }  // namespace lorvane

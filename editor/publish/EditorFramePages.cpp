@@ -76,8 +76,12 @@ FramePagePass BuildAllFramePages(const StoryDocument& story, const std::string& 
         case static_cast<std::int16_t>(FrameKind::StillImage): page = BuildStillImagePage(frame, screen); break;
         default: continue;
         }
-        if (!WriteFramePage(page, ResolvePath(burn_folder + FramePageName(n)))) {
+        const std::string path = ResolvePath(burn_folder + FramePageName(n));
+        const PageWrite written = WriteFramePage(page, path);
+        if (!written) {
             pass.stopped_at_frame = n;
+            pass.failed_path = path;
+            pass.reason = written.reason;
             return pass;
         }
         ++pass.pages_written;

@@ -20,6 +20,8 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen);
 struct FramePagePass {
     int pages_written = 0;
     int stopped_at_frame = 0;  // the frame whose page could not be written; 0 when the pass ran to its end
+    std::string failed_path;   // that page's host path
+    std::string reason;        // why it could not be written
 };
 
 // For frames 1 to FrameCount in order: kind 0 the background-only page, kind 1

@@ -70,7 +70,7 @@ std::vector<CopyStage> PrepCdCopyStages(const std::string& app_folder, const std
         support,
         {publish_text::kGatheringAudioClips, {{story_folder + "\\Audio\\*.*", media_folder}}},
         {publish_text::kGatheringPictures, {{story_folder + "\\swtpinst\\*.jpg", media_folder}}},
-        {publish_text::kCreatingConfiguration, {{story_folder + "\\swtpinst\\*.ini", burn_folder}}},
+        {publish_text::kCreatingConfiguration, {{story_folder + "\\swtpinst\\*.ini", burn_folder, false, true}}},
         {publish_text::kGatheringVideos, {{story_folder + "\\Videos\\*.*", media_folder}}},
     };
 }
@@ -79,14 +79,49 @@ std::string CdFilesCreatedCaption(const std::string& app_folder, const std::stri
     return publish_text::kCdFilesCreatedAt + JoinPath(app_folder, "\\DigitalStories\\" + title + "\\BurnFolder");
 }
 
+namespace {
+
+// The first of the burn folder and its media folder that is a symbolic link.
+std::string LinkedDiscFolder(const std::string& app_folder, const std::string& title) {
+    for (const std::string& folder : {BurnFolderPath(app_folder, title), MediaFolderPath(app_folder, title)}) {
+        const fs::path host = ResolvePath(folder);
+        std::error_code ec;
+        if (fs::is_symlink(host, ec)) return host.string();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string LinkedDiscFolderMessage(const std::string& host_folder) {
+    return "Prep CD did not change anything: \"" + host_folder +
+           "\" is a symbolic link, and the CD files are written only into the Memory's own folders. "
+           "Remove the link, and Prep CD makes a real folder there.";
+}
+
+std::string IncompleteDiscMessage(const std::string& host_burn_folder, const std::vector<FileProblem>& problems) {
+    return "The CD files in \"" + host_burn_folder +
+           "\" are not complete, so the disc would not play as it should. These could not be written:\n\n" +
+           ProblemLines(problems);
+}
+
 PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_folder, const ScreenMetrics& screen,
                             const CaptionCallback& caption, const ProgressCallback& progress) {
-    DeleteBurnFolderFiles(app_folder, story.Title);
-    RunCopyStages(PrepCdCopyStages(app_folder, story.Title), caption, progress);
-    if (caption) caption(publish_text::kCreatingFrames);
     PrepCdResult result;
+    if (const std::string linked = LinkedDiscFolder(app_folder, story.Title); !linked.empty()) {
+        result.message = LinkedDiscFolderMessage(linked);
+        return result;
+    }
+    DeleteBurnFolderFiles(app_folder, story.Title);
+    MakeFolder(BurnFolderPath(app_folder, story.Title));
+    MakeFolder(MediaFolderPath(app_folder, story.Title));
+    result.problems = RunCopyStages(PrepCdCopyStages(app_folder, story.Title), caption, progress);
+    if (caption) caption(publish_text::kCreatingFrames);
     result.pages = BuildAllFramePages(story, BurnFolderPath(app_folder, story.Title), screen);
+    if (result.pages.stopped_at_frame != 0) result.problems.push_back({result.pages.failed_path, result.pages.reason});
     result.completion_caption = CdFilesCreatedCaption(app_folder, story.Title);
+    if (!result.problems.empty())
+        result.message = IncompleteDiscMessage(ResolvePath(BurnFolderPath(app_folder, story.Title)), result.problems);
     return result;
 }
 

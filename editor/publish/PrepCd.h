@@ -49,12 +49,23 @@ std::string CdFilesCreatedCaption(const std::string& app_folder, const std::stri
 
 struct PrepCdResult {
     FramePagePass pages;
-    std::string completion_caption;  // for Label6(1)
+    std::string completion_caption;  // for Label6(1); empty when nothing was done
+    std::vector<FileProblem> problems;  // what was not written or is missing, and why
+    std::string message;  // for the user when anything went wrong; empty when the disc is complete
 };
 
 // Everything Prep CD does after the user said Yes: the forced deletion, the
-// copies with their captions, caption "Creating Frames" and the frame pages of
-// the story in memory. Nothing stops it and nothing is reported but the result.
+// burn folder and its media folder made again when missing, the copies with
+// their captions, caption "Creating Frames" and the frame pages of the story
+// in memory. A failed copy or page does not stop the others; every one is in
+// the result's problems and its message. When the burn folder or its media
+// folder is a symbolic link, nothing at all is deleted or written and the
+// message says why.
+// The messages of Prep CD: a burn folder or media folder that is a link (host
+// path), and a disc that is not complete.
+std::string LinkedDiscFolderMessage(const std::string& host_folder);
+std::string IncompleteDiscMessage(const std::string& host_burn_folder, const std::vector<FileProblem>& problems);
+
 PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_folder, const ScreenMetrics& screen,
                             const CaptionCallback& caption, const ProgressCallback& progress);
 

@@ -45,13 +45,20 @@ std::vector<CopyStage> SaveTestCopyStages(const std::string& app_folder, const s
     };
 }
 
-void RunSaveTestSteps(const StoryDocument& story, const std::string& app_folder, const CaptionCallback& caption,
-                      const ProgressCallback& progress) {
+std::vector<FileProblem> RunSaveTestSteps(const StoryDocument& story, const std::string& app_folder,
+                                          const CaptionCallback& caption, const ProgressCallback& progress) {
     if (caption) caption(publish_text::kPreparingPresentation);
     CleanUpTempSpace(app_folder);
     CreateTempSpace(app_folder);
-    RunCopyStages(SaveTestCopyStages(app_folder, story.Title), caption, progress);
+    std::vector<FileProblem> problems = RunCopyStages(SaveTestCopyStages(app_folder, story.Title), caption, progress);
     if (caption) caption(publish_text::kRunning);
+    return problems;
+}
+
+std::string IncompleteTestFolderMessage(const std::string& host_test_folder, const std::vector<FileProblem>& problems) {
+    return "The test folder \"" + host_test_folder +
+           "\" is not complete, so the test player was not started. These could not be written:\n\n" +
+           ProblemLines(problems);
 }
 
 }  // namespace lorvane

@@ -27,8 +27,12 @@ std::vector<CopyStage> SaveTestCopyStages(const std::string& app_folder, const s
 
 // Everything Save Test does between the save and the start of the test player:
 // caption "Preparing Presentation", CleanUpTempSpace, CreateTempSpace, the
-// copies with their captions, and caption "Running".
-void RunSaveTestSteps(const StoryDocument& story, const std::string& app_folder, const CaptionCallback& caption,
-                      const ProgressCallback& progress);
+// copies with their captions, and caption "Running". Returns what could not be
+// made or copied, and why (empty when the test folder is complete).
+std::vector<FileProblem> RunSaveTestSteps(const StoryDocument& story, const std::string& app_folder,
+                                          const CaptionCallback& caption, const ProgressCallback& progress);
+
+// The message when the test folder is not complete: the test player is not started.
+std::string IncompleteTestFolderMessage(const std::string& host_test_folder, const std::vector<FileProblem>& problems);
 
 }  // namespace lorvane

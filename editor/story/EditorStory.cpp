@@ -55,17 +55,35 @@ SaveReport SaveStory(const StoryDocument& story, int list_items, const std::stri
         report.message = "The Memory was not saved. " + file.reason;
         return report;
     }
+    RemoveStoryLeftovers(app_folder, story.Title);
     const std::string paths[] = {ResolvePath(StoryFilePath(app_folder, story.Title)),
                                  ResolvePath(StoryCopyPath(app_folder, story.Title))};
     const SaveResult written = WriteFilesReplacing(file.bytes, paths, 2);
     if (!written.ok) {
         report.status = SaveStatus::WriteFailed;
-        report.message = "The Memory was not saved: the file \"" + written.failed_path +
-                         "\" could not be written (" + written.reason + "). It keeps its previous content.";
+        if (written.replaced == 0)
+            report.message = "The Memory was not saved: the file \"" + written.failed_path +
+                             "\" could not be written (" + written.reason + "). Neither story file was replaced.";
+        else
+            report.message = "The Memory was saved only in part: \"" + paths[0] +
+                             "\" holds it, but its copy \"" + written.failed_path + "\" could not be replaced (" +
+                             written.reason + ") and keeps its previous content.";
         return report;
     }
     report.status = SaveStatus::Saved;
     return report;
+}
+
+void RemoveStoryLeftovers(const std::string& app_folder, const std::string& title) {
+    const std::string story = StoryFolderPath(app_folder, title);
+    for (const char* folder : {"\\swtpinst", "\\videos", "\\Audio"})
+        RemoveSavingLeftovers(ResolvePath(story + folder));
+    // DigitalStories is shared by every story: only this story's copy file's
+    // leftovers go (and the short-named ones of a title too long for the
+    // long form).
+    const std::string stories = ResolvePath(app_folder + "\\DigitalStories");
+    RemoveSavingLeftovers(stories, title + ".vbk");
+    RemoveSavingLeftovers(stories, "");
 }
 
 StoryFileReach ReachOf(const StoryFileRead& read) {

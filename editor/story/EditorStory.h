@@ -50,7 +50,13 @@ struct SaveReport {
 
 // Writes swtp.ini and the ".vbk" copy with the same bytes, each replaced whole.
 // list_items is the number of items of the frame list; with none, nothing is written.
+// Leftovers of an earlier SAVE or copy that was killed part way are removed first.
 SaveReport SaveStory(const StoryDocument& story, int list_items, const std::string& app_folder);
+
+// Removes the temporary files that a killed SAVE or media copy of this story
+// left: in its swtpinst, videos and Audio folders, and its copy file's in
+// DigitalStories. Nothing else is touched.
+void RemoveStoryLeftovers(const std::string& app_folder, const std::string& title);
 
 // ---- reading ----
 

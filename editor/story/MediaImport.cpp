@@ -42,9 +42,11 @@ std::size_t SequenceLength(std::string_view text) {
 
 std::string StoryFileName(std::string_view picked_name) {
     // "*" and "?" would make the copy a pattern, "\\" a folder in the
-    // programs' paths: a recorded name holds none of them.
+    // programs' paths, and '"', "<", ">" and "&" would break the frame pages
+    // that name the file: a recorded name holds none of them.
+    constexpr std::string_view kNotInNames = "*?\\\"<>&";
     const std::string name(picked_name);
-    if (FitsStoryFile(name).fits && name.find_first_of("*?\\") == std::string::npos) return name;
+    if (FitsStoryFile(name).fits && name.find_first_of(kNotInNames) == std::string::npos) return name;
 
     // Every character that cannot stand inside a story-file text becomes "_".
     std::string cleaned;
@@ -57,7 +59,7 @@ std::string StoryFileName(std::string_view picked_name) {
             continue;
         }
         const std::string character(rest.substr(0, length));
-        const bool plain = character != "*" && character != "?" && character != "\\";
+        const bool plain = character.size() > 1 || kNotInNames.find(character) == std::string_view::npos;
         cleaned += plain && FitsStoryFile("_" + character).fits ? character : "_";
         rest.remove_prefix(length);
     }

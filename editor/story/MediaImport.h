@@ -32,7 +32,8 @@ std::string SoundLibrary(const std::string& app_folder);       // AppFolder\Elem
 // cleaned name that it can: every character the story file cannot hold (a
 // comma, a control character, a character outside Windows-1252, bytes that
 // are no UTF-8) becomes "_", and so do "*", "?" and "\\", which the
-// programs' paths would take for a pattern or a folder; blanks and double quotes at the start are
+// programs' paths would take for a pattern or a folder, and '"', "<", ">" and
+// "&", which would break the frame pages that name the file; blanks and double quotes at the start are
 // dropped, and a name left empty or starting with "." gets a "_" in front.
 std::string StoryFileName(std::string_view picked_name);
 

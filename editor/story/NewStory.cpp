@@ -19,6 +19,9 @@ TitleCheck Refused(const std::string& problem) {
     return check;
 }
 
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::string_view kCopyFileEnding = ".vbk";
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 }  // namespace
@@ -43,6 +46,11 @@ TitleCheck CheckTitle(std::string_view title) {
     if (!Utf8ToCp1252(title, &bad)) return Refused("it holds " + Quoted(bad) + ", which the Memory's files cannot hold");
     if (!title.empty() && title.back() == ' ') return Refused("it ends in a blank");
     if (!title.empty() && title.back() == '.') return Refused("it ends in a dot");
+    // The copy file "<title>.vbk" must fit in one name of the file system
+    // (255 bytes; a letter outside ASCII takes two or three).
+    if (title.size() + kCopyFileEnding.size() > kMaxNameBytes)
+        return Refused("it is too long for the name of the Memory's copy file (at most " +
+                       std::to_string(kMaxNameBytes - kCopyFileEnding.size()) + " letters, fewer with accents)");
     return {};
 }
 

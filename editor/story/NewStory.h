@@ -24,7 +24,8 @@ struct TitleCheck {
 // its ".vbk" copy, so it must be one safe folder name: no "\" or "/", not "."
 // or "..", no control character, none of the characters a file system cannot
 // hold in a name (< > : " | ? *), only characters of Windows-1252, and no
-// blank or dot at its end. The empty title is NEW's cancel and is not checked here.
+// blank or dot at its end, and short enough that "<title>.vbk" fits in one
+// file name (255 bytes). The empty title is NEW's cancel and is not checked here.
 TitleCheck CheckTitle(std::string_view title);
 
 // ---- the frame count ----

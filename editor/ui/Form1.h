@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "FileOps.h"
 #include "Services.h"
 #include "StoryFile.h"
 #include "StoryModel.h"
@@ -116,6 +117,9 @@ public:
     bool SetupNewFrames();
     void Command5_MouseUp(int Button, int Shift, float X, float Y);
     void Command6_Click();
+    // SAVE's work: true when both story files now hold the story; otherwise
+    // the user has been told why (nothing written, or what was kept).
+    bool SaveMemory();
     // Reads the story file at path (a program path: "\" or "/" separated,
     // letter case ignored) into the story in memory and into the controls, in
     // the order of the file, and stops at the first problem with what it has
@@ -192,6 +196,8 @@ public:
     // 0 when the story may be published, else the failing frame's number (1 also for the audio).
     std::int16_t VerifyMemoryIntegrity();
     void Command9_Click();
+    // Starts the test player on a complete test folder; otherwise tells what is missing.
+    void StartTestPlayer(const std::vector<FileProblem>& problems);
     void Command7_Click();
 
     // ---- the controls (owned by Qt through their parents) ----

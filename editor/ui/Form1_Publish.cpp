@@ -18,6 +18,7 @@
 #include "IntegrityCheck.h"
 #include "PrepCd.h"
 #include "PublishPaths.h"
+#include "Paths.h"
 #include "PublishTexts.h"
 #include "SaveTest.h"
 #include "StoryChanges.h"
@@ -116,17 +117,35 @@ void Form1::Command9_Click() {
     }
     const QRect bar_place(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight));
     QProgressBar* bar = ProgressBesideCaption(*this, bar_place);
+    bool saved = false;
+    std::vector<FileProblem> problems;
     {
         const PublishingBusy busy(*this, {Label6[0], Label6[1], bar});
         setCursor(Qt::WaitCursor);
         Label6[0]->show();
         Label6[0]->repaint();
         QCoreApplication::processEvents();
-        Command6_Click();
-        setCursor(Qt::WaitCursor);
-        RunSaveTestSteps(story_, AppFolder, ShowCaptionIn(Label6[0]), ShowProgressIn(bar));
+        // A story that could not be saved is not tested: the test folder and
+        // the test player would show the previous save. SAVE has told why.
+        saved = SaveMemory();
+        if (saved) {
+            setCursor(Qt::WaitCursor);
+            problems = RunSaveTestSteps(story_, AppFolder, ShowCaptionIn(Label6[0]), ShowProgressIn(bar));
+        }
         bar->hide();
         unsetCursor();
+    }
+    if (saved) StartTestPlayer(problems);
+    unsetCursor();
+    Label6[0]->hide();
+    Label6[0]->setText(QString::fromUtf8(publish_text::kCompiling));
+    Label6[0]->repaint();
+}
+
+void Form1::StartTestPlayer(const std::vector<FileProblem>& problems) {
+    if (!problems.empty()) {
+        dialogs_.Message(IncompleteTestFolderMessage(ResolvePath(TestFolderPath(AppFolder)), problems));
+        return;
     }
     const std::string proofplay = TestPlayerPath(AppFolder);
     std::error_code ec;
@@ -134,18 +153,15 @@ void Form1::Command9_Click() {
         dialogs_.Message(TestPlayerMissingMessage(proofplay));
     else if (!starter_.Start(proofplay))
         dialogs_.Message(TestPlayerNotStartedMessage(proofplay));
-    unsetCursor();
-    Label6[0]->hide();
-    Label6[0]->setText(QString::fromUtf8(publish_text::kCompiling));
-    Label6[0]->repaint();
 }
 
 void Form1::Command7_Click() {
     if (!dialogs_.AskYesNo(publish_text::kPrepCdQuestion)) return;
     // The disc gets the story file of the last save: offer to save first.
+    // A save that fails stops Prep CD: the user asked for the story as it is now.
     if (StoryDiffersFromSavedFile(StoryWithControlSettings(), AppFolder) &&
-        dialogs_.AskYesNo(publish_text::kSaveBeforeCdQuestion))
-        Command6_Click();
+        dialogs_.AskYesNo(publish_text::kSaveBeforeCdQuestion) && !SaveMemory())
+        return;
     const QRect bar_place(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight));
     QProgressBar* bar = ProgressBesideCaption(*this, bar_place);
     PrepCdResult result;
@@ -158,8 +174,11 @@ void Form1::Command7_Click() {
     }
     unsetCursor();
     Label6[0]->hide();
-    Label6[1]->setText(QString::fromStdString(result.completion_caption));
-    Label6[1]->show();
+    if (!result.completion_caption.empty()) {
+        Label6[1]->setText(QString::fromStdString(result.completion_caption));
+        Label6[1]->show();
+    }
+    if (!result.message.empty()) dialogs_.Message(result.message);
 }
 
 }  // namespace lorvane

@@ -177,6 +177,7 @@ void Form1::Command5_MouseUp(int Button, int /*Shift*/, float /*X*/, float /*Y*/
     }
 
     MakeStoryFolders(AppFolder, story_.Title);
+    RemoveStoryLeftovers(AppFolder, story_.Title);
     Begin();
     if (story_.RunAtEnd) {
         // Checking the box takes the program from the text box; the story's own stays.
@@ -194,11 +195,14 @@ void Form1::Command5_MouseUp(int Button, int /*Shift*/, float /*X*/, float /*Y*/
     Text3->show();
 }
 
-void Form1::Command6_Click() {
+void Form1::Command6_Click() { SaveMemory(); }
+
+bool Form1::SaveMemory() {
     setCursor(Qt::WaitCursor);
     const SaveReport report = SaveStory(StoryWithControlSettings(), List1->count(), AppFolder);
     unsetCursor();
     if (!report.message.empty()) dialogs_.Message(report.message);
+    return report.status == SaveStatus::Saved;
 }
 
 StoryDocument Form1::StoryWithControlSettings() const {

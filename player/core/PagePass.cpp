@@ -25,9 +25,11 @@ PagePassResult BuildAllFramePages(const StoryDocument& story, const PlayerStart&
                 continue;
         }
         const std::string path = ResolvePath(start.TestFolder + FramePageName(n));
-        if (!WriteFramePage(page, path)) {
+        const PageWrite written = WriteFramePage(page, path);
+        if (!written) {
             result.ok = false;
             result.failed_path = path;
+            result.reason = written.reason;
             return result;
         }
         ++result.pages_written;
@@ -37,8 +39,8 @@ PagePassResult BuildAllFramePages(const StoryDocument& story, const PlayerStart&
 
 std::string PagePassMessage(const PagePassResult& result) {
     if (result.ok) return {};
-    return "The frame page \"" + result.failed_path +
-           "\" cannot be written, so the video frames from there on may show no video. The story plays on.";
+    return "The frame page \"" + result.failed_path + "\" cannot be written (" + result.reason +
+           "), so the video frames from there on may show no video. The story plays on.";
 }
 
 }  // namespace lorvane::player

@@ -13,6 +13,7 @@ struct PagePassResult {
     bool ok = true;
     int pages_written = 0;
     std::string failed_path;  // the page that could not be written; the pass ended there
+    std::string reason;       // why it could not be written
 };
 
 // BuildAllFramePages: for frames 1 to FrameCount, Kind 0 the background page,

@@ -3,6 +3,12 @@
 #include "EditorStory.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
 
 #include "TempFolder.h"
 
@@ -58,6 +64,110 @@ TEST(SaveStory, NothingWrittenForAnEmptyFrameList) {
     EXPECT_EQ(report.status, SaveStatus::NothingWritten);
     EXPECT_TRUE(report.message.empty());
     EXPECT_TRUE(std::filesystem::is_empty(app.path()));
+}
+
+StoryDocument ThreeFrames(const std::string& title, const std::string& name_of_frame_2 = "Frame Number 2") {
+    StoryDocument story;
+    story.Title = title;
+    story.FrameCount = 3;
+    for (int n = 1; n <= 3; ++n) story.frame(n) = NewFrame(n);
+    story.frame(2).Name = name_of_frame_2;
+    return story;
+}
+
+// A saved story "Trip" below a fresh install folder.
+struct SavedStory {
+    SavedStory() {
+        story = ThreeFrames("Trip");
+        std::filesystem::create_directories(ini().parent_path());
+        EXPECT_EQ(SaveStory(story, 3, app.str()).status, SaveStatus::Saved);
+        old_bytes = ReadBytes(ini());
+    }
+    std::filesystem::path ini() const { return app / "DigitalStories/Trip/swtpinst/swtp.ini"; }
+    std::filesystem::path vbk() const { return app / "DigitalStories/Trip.vbk"; }
+    TempFolder app;
+    StoryDocument story;
+    std::string old_bytes;
+};
+
+TEST(SaveStory, WritesBothFilesAndRemovesItsOwnLeftoversOnly) {
+    SavedStory saved;
+    const auto stories = saved.app / "DigitalStories";
+    for (const char* leftover : {"Trip/swtpinst/swtp.ini.saving-Ab12Cd", "Trip/swtpinst/V001BG1024.jpg.saving-x1y2z3",
+                                 "Trip/videos/clip.wmv.saving-000000", "Trip/Audio/a.wav.saving-111111",
+                                 "Trip.vbk.saving-Qw12Er"})
+        WriteBytes(stories / leftover, "cut short");
+    WriteBytes(stories / "Other.vbk.saving-Zx98Cv", "another story's");
+    const SaveReport report = SaveStory(ThreeFrames("Trip", "Harbour"), 3, saved.app.str());
+    EXPECT_EQ(report.status, SaveStatus::Saved);
+    EXPECT_EQ(ReadBytes(saved.ini()), ReadBytes(saved.vbk()));
+    EXPECT_NE(ReadBytes(saved.ini()).find("Harbour\r\n"), std::string::npos);
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(stories))
+        if (e.is_regular_file()) left.insert(e.path().lexically_relative(stories).string());
+    EXPECT_EQ(left, (std::set<std::string>{"Trip.vbk", "Trip/swtpinst/swtp.ini", "Other.vbk.saving-Zx98Cv"}));
+}
+
+// When a file of the pair cannot be written, the message says truly what the
+// two files hold afterwards.
+TEST(SaveStory, AFailedSaveSaysWhatWasKept) {
+    SavedStory saved;
+    // The copy file is read-only: nothing is replaced.
+    ::chmod(saved.vbk().c_str(), 0444);
+    SaveReport report = SaveStory(ThreeFrames("Trip", "Harbour"), 3, saved.app.str());
+    EXPECT_EQ(report.status, SaveStatus::WriteFailed);
+    EXPECT_EQ(report.message, "The Memory was not saved: the file \"" + saved.vbk().string() +
+                                  "\" could not be written (the file is read-only). Neither story file was replaced.");
+    EXPECT_EQ(ReadBytes(saved.ini()), saved.old_bytes);
+    EXPECT_EQ(ReadBytes(saved.vbk()), saved.old_bytes);
+
+    // A folder stands where the copy file should be: swtp.ini is replaced, the copy is not.
+    ::chmod(saved.vbk().c_str(), 0644);
+    std::filesystem::remove(saved.vbk());
+    WriteBytes(saved.vbk() / "in the way", "x");
+    report = SaveStory(ThreeFrames("Trip", "Harbour"), 3, saved.app.str());
+    EXPECT_EQ(report.status, SaveStatus::WriteFailed);
+    EXPECT_EQ(report.message.rfind("The Memory was saved only in part: \"" + saved.ini().string() +
+                                       "\" holds it, but its copy \"" + saved.vbk().string() + "\" could not be replaced (",
+                                   0),
+              0u)
+        << report.message;
+    EXPECT_NE(ReadBytes(saved.ini()).find("Harbour\r\n"), std::string::npos);
+    for (const auto& e : std::filesystem::directory_iterator(saved.app / "DigitalStories"))
+        EXPECT_EQ(e.path().filename().string().find(".saving-"), std::string::npos) << e.path();
+}
+
+// A save killed at any moment leaves both story files whole: each holds the
+// old story or the new one, never a part.
+TEST(SaveStory, KilledAtAnyMomentNeitherFileIsCutShort) {
+    SavedStory saved;
+    const StoryDocument other = ThreeFrames("Trip", "Harbour");
+    const std::string new_bytes = WriteStoryFile(other).bytes;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                SaveStory(other, 3, saved.app.str());
+                SaveStory(saved.story, 3, saved.app.str());
+            }
+        }
+        ::usleep(static_cast<useconds_t>(200 + round * 97 % 3000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        for (const auto& file : {saved.ini(), saved.vbk()}) {
+            const std::string bytes = ReadBytes(file);
+            EXPECT_TRUE(bytes == saved.old_bytes || bytes == new_bytes) << file << " in round " << round;
+        }
+    }
+}
+
+TEST(SaveStory, ALongestTitleSaves) {
+    TempFolder app;
+    const std::string title(251, 'a');
+    std::filesystem::create_directories(app / "DigitalStories" / title / "swtpinst");
+    EXPECT_EQ(SaveStory(ThreeFrames(title), 3, app.str()).status, SaveStatus::Saved);
+    EXPECT_TRUE(std::filesystem::is_regular_file(app / "DigitalStories" / (title + ".vbk")));
 }
 
 // Story files of three frames cut at a given line, and what a read of each took in.

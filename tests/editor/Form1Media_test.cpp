@@ -442,7 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CleanedCase{"PictureWithAComma", Picker::Picture, "Sun, sea.jpg", "Sun_ sea.jpg", "swtpinst"},
                       CleanedCase{"VideoWithALeadingBlank", Picker::Video, " clip.avi", "clip.avi", "videos"},
                       CleanedCase{"SoundWithCyrillicLetters", Picker::Sound, "звук.wav", "____.wav", "Audio"},
-                      CleanedCase{"TrackWithALeadingQuote", Picker::FeatureAudio, "\"live\".wav", "live\".wav", "Audio"}),
+                      CleanedCase{"TrackWithQuotes", Picker::FeatureAudio, "\"live\".wav", "_live_.wav", "Audio"},
+                      CleanedCase{"PictureWithMarkup", Picker::Picture, "<b>&amp.jpg", "_b__amp.jpg", "swtpinst"}),
     [](const ::testing::TestParamInfo<CleanedCase>& info) { return std::string(info.param.name); });
 
 // ---- Sound File and Select Feature Audio ----

@@ -60,7 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"outside Windows-1252", "Snow \xE2\x98\x83", false, "\xE2\x98\x83"},
                       TitleCase{"ends in a blank", "Trip ", false, "ends in a blank"},
                       TitleCase{"only blanks", "   ", false, "ends in a blank"},
-                      TitleCase{"ends in a dot", "Trip.", false, "ends in a dot"}));
+                      TitleCase{"ends in a dot", "Trip.", false, "ends in a dot"},
+                      TitleCase{"251 letters, the longest", std::string(251, 'a'), true, ""},
+                      TitleCase{"252 letters", std::string(252, 'a'), false, "too long"},
+                      TitleCase{"126 accented letters, 252 bytes", [] {
+                                    std::string t;
+                                    for (int i = 0; i < 126; ++i) t += "\xC3\xA9";
+                                    return t;
+                                }(),
+                                false, "too long"}));
 
 // ---- the frame count ----
 

@@ -196,7 +196,8 @@ TEST(PagePass, EndsAtAPageThatCannotBeWrittenAndSaysWhich) {
     EXPECT_EQ(result.failed_path, app.str() + "/DigitalStoriesTest/wtpFrame1.HTML");
     EXPECT_EQ(PagePassMessage(result),
               "The frame page \"" + result.failed_path +
-                  "\" cannot be written, so the video frames from there on may show no video. The story plays on.");
+                  "\" cannot be written (the folder is missing), so the video frames from there on may show no video. "
+                  "The story plays on.");
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include "Controls.h"
 #include "EditorFixture.h"
 #include "PublishFixture.h"
+#include "PrepCd.h"
 #include "PublishPaths.h"
+#include "SaveTest.h"
+#include "SmallDisk.h"
 
 namespace lorvane::testing {
 namespace {
@@ -56,6 +59,7 @@ class PublishWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = MakeInstallFolder(editor.app.path(), "Trip");
+        WriteBytes(app() / "runtime/CONTENTS.txt", "what the disc's runtime holds");
         form().story() = saved;
         for (int n = 1; n <= saved.FrameCount; ++n) form().List1->addItem(QString::fromStdString(saved.frame(n).Name));
         form().Begin();
@@ -192,8 +196,8 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
                                                "lorvane/Rings.jpg", "lorvane/V001BG1024.jpg", "lorvane/V001BG800.jpg",
                                                "lorvane/V002BG1024.jpg", "lorvane/V002BG800.jpg",
                                                "lorvane/V003BG1024.jpg", "lorvane/V003BG800.jpg", "lorvane/a.wav",
-                                               "lorvane/song.mp3", "swtp.ini", "wtpFrame1.HTML", "wtpFrame2.HTML",
-                                               "wtpFrame3.HTML"}));
+                                               "lorvane/song.mp3", "runtime/", "runtime/CONTENTS.txt", "swtp.ini",
+                                               "wtpFrame1.HTML", "wtpFrame2.HTML", "wtpFrame3.HTML"}));
     EXPECT_EQ(watcher.captions,
               (std::vector<std::string>{"Creating Autorun Script", "Gathering Audio Clips",
                                         "Gathering Pictures", "Creating Configuration", "Gathering  Videos",
@@ -239,6 +243,76 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrepCdOfAChangedStory,
                          ::testing::Values(SaveFirstCase{"SaveFirst", true},
                                            SaveFirstCase{"GoOnWithTheLastSave", false}),
                          [](const ::testing::TestParamInfo<SaveFirstCase>& info) { return info.param.name; });
+
+// ---- when something fails ----
+
+// A SAVE that fails stops Save Test and Prep CD (after "save first?") before
+// anything is deleted, copied or started.
+struct FailedSaveCase {
+    std::string name;
+    QPushButton* Form1::*button;
+    std::vector<bool> answers;
+    std::string question;
+};
+void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+class AFailedSave : public PublishWindow, public ::testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(AFailedSave, StopsEverythingAfterIt) {
+    form().story().frame(2).Duration = "9";
+    WriteBytes(app() / "DigitalStoriesTest/from an earlier run.jpg", "earlier");
+    WriteBytes(burn() / "wtpFrame1.HTML", "an earlier page");
+    const fs::path ini = story_folder() / "swtpinst/swtp.ini";
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (bool answer : GetParam().answers) dialogs().QueueYesNo(answer);
+    const auto before = Tree(app());
+    (form().*GetParam().button)->click();
+
+    const Shown shown = ShownOf(dialogs());
+    ASSERT_EQ(shown.size(), GetParam().answers.size() + 1);
+    EXPECT_EQ(shown[0], (std::pair<std::string, std::string>{"question", GetParam().question}));
+    EXPECT_EQ(shown.back(), (std::pair<std::string, std::string>{
+                                "message", "The Memory was not saved: the file \"" + ini.string() +
+                                               "\" could not be written (the file is read-only). Neither story file "
+                                               "was replaced."}));
+    EXPECT_EQ(Tree(app()), before);
+    EXPECT_TRUE(editor.services.starter.started.empty());
+    EXPECT_FALSE(form().Label6[0]->isVisible());
+    EXPECT_FALSE(form().Label6[1]->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, AFailedSave,
+                         ::testing::Values(FailedSaveCase{"SaveTest", &Form1::Command9, {true}, "Save and test your project?"},
+                                           FailedSaveCase{"PrepCd", &Form1::Command7, {true, true}, "Create files for CD?"}),
+                         [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
+
+// On a full disk the user is told what is missing, and no test player starts
+// on a test folder that lacks it.
+TEST_F(PublishWindow, SaveTestOnAFullDiskSaysWhatIsMissingAndStartsNothing) {
+    SmallDisk disk;
+    if (const std::string why = disk.Mount(app() / "DigitalStoriesTest", 1u << 20); !why.empty()) GTEST_SKIP() << why;
+    dialogs().QueueYesNo(true);
+    form().Command9->click();
+    const Shown shown = ShownOf(dialogs());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].second, IncompleteTestFolderMessage((app() / "DigitalStoriesTest").string(),
+                                                           {{(app() / "DigitalStoriesTest/Lights.wmv").string(),
+                                                             "No space left on device"}}));
+    EXPECT_TRUE(editor.services.starter.started.empty());
+    EXPECT_FALSE(form().Label6[0]->isVisible());
+}
+
+TEST_F(PublishWindow, PrepCdOnAFullDiskSaysWhatIsMissing) {
+    SmallDisk disk;
+    if (const std::string why = disk.Mount(burn(), 1u << 20); !why.empty()) GTEST_SKIP() << why;
+    dialogs().QueueYesNo(true);
+    form().Command7->click();
+    const Shown shown = ShownOf(dialogs());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].second, IncompleteDiscMessage(burn().string(), {{(burn() / "lorvane/Lights.wmv").string(),
+                                                                        "No space left on device"}}));
+    // The caption still says where the files are.
+    EXPECT_TRUE(form().Label6[1]->isVisible());
+}
 
 // ---- while the copies run ----
 

@@ -7,6 +7,7 @@
 
 #include "PublishFixture.h"
 #include "ScriptedServices.h"
+#include "SmallDisk.h"
 
 namespace lorvane {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using testing::LostOrChanged;
 using testing::PublishFixture;
 using testing::ReadBytes;
+using testing::SmallDisk;
 using testing::Tree;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
@@ -160,7 +162,157 @@ TEST(PrepCdStepsTest, MissingSupportFilesAreLeftOutAndTheRunEnds) {
     EXPECT_EQ(run.captions.back(), "Creating Frames");
     EXPECT_EQ(run.result.completion_caption,
               "CD files created at: " + f.app_folder() + "/DigitalStories/Trip/BurnFolder");
+    // The user is told what the disc lacks.
+    EXPECT_EQ(run.result.message,
+              "The CD files in \"" + f.burn().string() +
+                  "\" are not complete, so the disc would not play as it should. These could not be written:\n\n\"" +
+                  (f.app() / "autorun").string() + "\": missing\n\"" + (f.app() / "AUTORUN.INF").string() +
+                  "\": missing\n\"" + (f.app() / "runtime").string() + "\": missing");
 }
+
+TEST(PrepCdStepsTest, ACompleteDiscIsReportedAsSuch) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    const StepsSeen run = PrepCd(f);
+    EXPECT_EQ(run.result.problems.size(), 0u);
+    EXPECT_EQ(run.result.message, "");
+}
+
+TEST(PrepCdStepsTest, AMissingBurnFolderAndMediaFolderAreMadeAgain) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    fs::remove_all(f.burn());
+    const StepsSeen run = PrepCd(f);
+    EXPECT_EQ(run.result.message, "");
+    EXPECT_EQ(ReadBytes(f.burn() / "swtp.ini"), ReadBytes(f.story() / "swtpinst/swtp.ini"));
+    EXPECT_EQ(ReadBytes(f.burn() / "lorvane/a.wav"), "sound a");
+    EXPECT_TRUE(fs::is_regular_file(f.burn() / "wtpFrame3.HTML"));
+}
+
+TEST(PrepCdStepsTest, AStoryFileMissingFromTheStoryIsReported) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    fs::remove(f.story() / "swtpinst/swtp.ini");
+    const StepsSeen run = PrepCd(f);
+    ASSERT_EQ(run.result.problems.size(), 1u);
+    EXPECT_EQ(run.result.problems[0].path, (f.story() / "swtpinst/*.ini").string());
+    EXPECT_EQ(run.result.problems[0].reason, "missing");
+}
+
+// The page pass stops at a page that cannot be written; the user learns which and why.
+struct PageProblemCase {
+    const char* what;
+    std::function<void(PublishFixture&)> arrange;
+    const char* page;
+    const char* reason;
+};
+void PrintTo(const PageProblemCase& c, std::ostream* os) { *os << c.what; }
+class PageProblems : public ::testing::TestWithParam<PageProblemCase> {};
+
+TEST_P(PageProblems, AreReported) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    GetParam().arrange(f);
+    const StepsSeen run = PrepCd(f);
+    ASSERT_EQ(run.result.problems.size(), 1u);
+    EXPECT_EQ(run.result.problems[0].path, (f.burn() / GetParam().page).string());
+    EXPECT_EQ(run.result.problems[0].reason, GetParam().reason);
+    EXPECT_NE(run.result.message.find((f.burn() / GetParam().page).string() + "\": " + GetParam().reason),
+              std::string::npos)
+        << run.result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageProblems,
+    ::testing::Values(
+        PageProblemCase{"a folder in the page's place",
+                        [](PublishFixture& f) { fs::create_directories(f.burn() / "wtpFrame2.HTML/x"); },
+                        "wtpFrame2.HTML", "Is a directory"},
+        PageProblemCase{"a name the page's code page cannot hold",
+                        [](PublishFixture& f) { f.document().frame(3).VideoFile = "Snow \xE2\x98\x83.wmv"; },
+                        "wtpFrame3.HTML",
+                        "it would hold \"\xE2\x98\x83\", which a page's code page (Windows-1252) cannot hold"}),
+    [](const ::testing::TestParamInfo<PageProblemCase>& info) { return "case" + std::to_string(info.index); });
+
+// Real small disks: a full one and a read-only one, mounted over the burn folder.
+struct DiskCase {
+    const char* what;
+    bool read_only;
+    const char* reason;
+};
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.what; }
+class PrepCdOnADisk : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(PrepCdOnADisk, SaysWhatWasNotWrittenAndWhy) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    SmallDisk disk;
+    if (const std::string why = disk.Mount(f.burn(), 1u << 20); !why.empty()) GTEST_SKIP() << why;
+    fs::create_directories(f.burn() / "lorvane");
+    if (GetParam().read_only) {
+        ASSERT_EQ(disk.MakeReadOnly(), "");
+    }
+    const StepsSeen run = PrepCd(f);
+    ASSERT_FALSE(run.result.problems.empty());
+    bool names_the_video = false;
+    for (const FileProblem& problem : run.result.problems) {
+        EXPECT_EQ(problem.reason, GetParam().reason) << problem.path;
+        if (problem.path == (f.burn() / "lorvane/Lights.wmv").string()) names_the_video = true;
+    }
+    EXPECT_TRUE(names_the_video);
+    EXPECT_EQ(run.result.message.rfind("The CD files in \"" + f.burn().string() + "\" are not complete", 0), 0u)
+        << run.result.message;
+    EXPECT_NE(run.result.message.find(GetParam().reason), std::string::npos);
+    // Nothing half-written is left behind.
+    for (const auto& [name, bytes] : Tree(f.burn())) EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrepCdOnADisk,
+                         ::testing::Values(DiskCase{"full", false, "No space left on device"},
+                                           DiskCase{"read-only", true, "Read-only file system"}),
+                         [](const ::testing::TestParamInfo<DiskCase>& info) {
+                             return info.param.read_only ? std::string("ReadOnly") : std::string("Full");
+                         });
+
+// A burn folder or media folder that is a link: nothing at all is deleted or
+// written, there or anywhere, and the user is told.
+struct LinkCase {
+    const char* what;
+    const char* linked;  // below the story folder
+};
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.what; }
+class LinkedDiscFolders : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkedDiscFolders, AreRefused) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    const fs::path elsewhere = f.root() / "home";
+    WriteBytes(elsewhere / ".bashrc", "someone's settings");
+    WriteBytes(f.story() / "Audio/.bashrc", "a sound named like a settings file");
+    const fs::path linked = f.story() / GetParam().linked;
+    fs::remove_all(linked);
+    fs::create_directories(linked.parent_path());
+    fs::create_directory_symlink(elsewhere, linked);
+    const auto stories_before = Tree(f.app() / "DigitalStories");
+    const auto elsewhere_before = Tree(elsewhere);
+
+    const StepsSeen run = PrepCd(f);
+
+    EXPECT_EQ(Tree(elsewhere), elsewhere_before);
+    EXPECT_EQ(Tree(f.app() / "DigitalStories"), stories_before);
+    EXPECT_EQ(run.result.message,
+              "Prep CD did not change anything: \"" + linked.string() +
+                  "\" is a symbolic link, and the CD files are written only into the Memory's own folders. "
+                  "Remove the link, and Prep CD makes a real folder there.");
+    EXPECT_EQ(run.result.completion_caption, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkedDiscFolders,
+                         ::testing::Values(LinkCase{"the burn folder", "BurnFolder"},
+                                           LinkCase{"its media folder", "BurnFolder/lorvane"}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) {
+                             return std::string(info.index == 0 ? "BurnFolder" : "MediaFolder");
+                         });
 
 TEST(PrepCdStepsTest, PagesComeFromTheStoryInMemoryAndTheStoryFileFromTheLastSave) {
     PublishFixture f;
@@ -193,8 +345,8 @@ TEST_P(ForcedDeletionTest, DeletesOnlyInTheBurnFolderAndItsMediaFolder) {
     const auto elsewhere_before = Tree(elsewhere);
     const auto stories_before = Tree(f.app() / "DigitalStories");
     PrepCd(f);
-    // A linked folder may receive the copies, but loses nothing.
-    EXPECT_EQ(LostOrChanged(elsewhere_before, Tree(elsewhere)), std::vector<std::string>{});
+    // A linked folder neither loses nor receives anything.
+    EXPECT_EQ(Tree(elsewhere), elsewhere_before);
     // Beside and above the burn folder: nothing lost or changed.
     auto kept_before = stories_before;
     const std::string burn_prefix = fs::relative(f.burn(), f.app() / "DigitalStories").string() + "/";

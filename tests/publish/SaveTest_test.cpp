@@ -7,6 +7,7 @@
 
 #include "PublishFixture.h"
 #include "PublishPaths.h"
+#include "SmallDisk.h"
 
 namespace lorvane {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using testing::ExpectedTestFolder;
 using testing::PublishFixture;
 using testing::ReadBytes;
+using testing::SmallDisk;
 using testing::Tree;
 using testing::WriteBytes;
 namespace fs = std::filesystem;
@@ -21,11 +23,12 @@ namespace fs = std::filesystem;
 struct StepsSeen {
     std::vector<std::string> captions;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+    std::vector<FileProblem> problems;
 };
 
 StepsSeen SaveTest(PublishFixture& f) {
     StepsSeen run;
-    RunSaveTestSteps(
+    run.problems = RunSaveTestSteps(
         f.document(), f.app_folder(), [&](const std::string& c) { run.captions.push_back(c); },
         [&](std::uint64_t done, std::uint64_t total) { run.progress.emplace_back(done, total); });
     return run;
@@ -121,6 +124,27 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_symlink(e / "precious.jpg", f.test_folder() / "precious.jpg");
                   }}),
     [](const ::testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
+
+TEST(SaveTestStepsTest, ACompleteTestFolderHasNoProblems) {
+    PublishFixture f;
+    EXPECT_TRUE(SaveTest(f).problems.empty());
+}
+
+TEST(SaveTestStepsTest, ATestFolderOnAFullDiskSaysWhatWasNotWritten) {
+    PublishFixture f;
+    SmallDisk disk;
+    if (const std::string why = disk.Mount(f.test_folder(), 1u << 20); !why.empty()) GTEST_SKIP() << why;
+    const StepsSeen run = SaveTest(f);
+    ASSERT_EQ(run.problems.size(), 1u);
+    EXPECT_EQ(run.problems[0].path, (f.test_folder() / "Lights.wmv").string());
+    EXPECT_EQ(run.problems[0].reason, "No space left on device");
+    EXPECT_EQ(IncompleteTestFolderMessage(f.test_folder().string(), run.problems),
+              "The test folder \"" + f.test_folder().string() +
+                  "\" is not complete, so the test player was not started. These could not be written:\n\n\"" +
+                  (f.test_folder() / "Lights.wmv").string() + "\": No space left on device");
+    for (const auto& entry : fs::directory_iterator(f.test_folder()))
+        EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+}
 
 TEST(SaveTestStepsTest, TestPlayerIsProofplayInTheAppFolder) {
     EXPECT_EQ(TestPlayerPath("/opt/lorvane"), "/opt/lorvane/proofplay");

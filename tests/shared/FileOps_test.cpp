@@ -5,12 +5,14 @@
 
 #include <set>
 
+#include "SmallDisk.h"
 #include "TempFolder.h"
 
 namespace lorvane {
 namespace {
 
 using testing::ReadBytes;
+using testing::SmallDisk;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -83,9 +85,134 @@ TEST(DeleteTest, DeletesMatchingFilesAndWholeFolders) {
     EXPECT_EQ(Names(dir / "burn"), (std::set<std::string>{"lorvane"}));
     DeleteFolder(dir.str() + "\\burn");
     EXPECT_FALSE(std::filesystem::exists(dir / "burn"));
-    DeleteFolder("/");  // refused
     DeleteFolder(dir.str() + "\\not-there");
     EXPECT_TRUE(std::filesystem::exists(dir.path()));
+}
+
+TEST(DeleteTest, TheGuardRefusesTheRootAndTheFoldersDirectlyInIt) {
+    EXPECT_FALSE(FolderMayBeDeleted("/"));
+    EXPECT_FALSE(FolderMayBeDeleted("/home"));
+    EXPECT_FALSE(FolderMayBeDeleted("/home/"));
+    EXPECT_FALSE(FolderMayBeDeleted("/home/.."));
+    EXPECT_FALSE(FolderMayBeDeleted("/tmp/a/../.."));
+    EXPECT_TRUE(FolderMayBeDeleted("/tmp/a"));
+    EXPECT_TRUE(FolderMayBeDeleted("/opt/lorvane/DigitalStoriesTest"));
+}
+
+// ---- what a copy reports, and what it never does ----
+
+struct CopyProblemCase {
+    const char* what;
+    const char* source;  // relative to the test folder
+    const char* target;
+    const char* problem_path;  // relative to the test folder
+    const char* reason;
+};
+void PrintTo(const CopyProblemCase& c, std::ostream* os) { *os << c.what; }
+class CopyProblems : public ::testing::TestWithParam<CopyProblemCase> {};
+
+TEST_P(CopyProblems, AreReportedWithThePathAndWhy) {
+    TempFolder dir;
+    WriteBytes(dir / "media/a.jpg", "a");
+    WriteBytes(dir / "outside/secret.txt", "not for the disc");
+    std::filesystem::create_symlink(dir / "outside/secret.txt", dir / "media/link.wav");
+    std::filesystem::create_directories(dir / "to");
+    const CopyReport report = CopyFile(dir.str() + "/" + GetParam().source, dir.str() + "/" + GetParam().target);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].path, (dir / GetParam().problem_path).string());
+    EXPECT_EQ(report.problems[0].reason, GetParam().reason);
+    EXPECT_EQ(report.files_copied, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "to/link.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyProblems,
+    ::testing::Values(CopyProblemCase{"a missing source", "media/gone.jpg", "to/", "media/gone.jpg", "missing"},
+                      CopyProblemCase{"a missing target folder", "media/a.jpg", "no/such/", "no/such/a.jpg",
+                                      "the folder is missing"},
+                      CopyProblemCase{"a source that is a link", "media/link.wav", "to/", "media/link.wav",
+                                      "a symbolic link, not a file"}),
+    [](const ::testing::TestParamInfo<CopyProblemCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(CopyFileTest, APatternLeavesLinksOutAndMissesNothingElse) {
+    TempFolder dir;
+    WriteBytes(dir / "Audio/a.wav", "a");
+    WriteBytes(dir / "outside/.bashrc", "someone's settings");
+    std::filesystem::create_symlink(dir / "outside/.bashrc", dir / "Audio/b.wav");
+    std::filesystem::create_directories(dir / "to");
+    const CopyReport report = CopyFile(dir.str() + "/Audio/*.*", dir.str() + "/to/");
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(report.files_copied, 1);
+    EXPECT_EQ(Names(dir / "to"), (std::set<std::string>{"a.wav"}));
+}
+
+TEST(CopyFileTest, ALinkInTheTargetsPlaceIsReplacedNotFollowed) {
+    TempFolder dir;
+    WriteBytes(dir / "Audio/.bashrc", "the story's sound");
+    WriteBytes(dir / "home/.bashrc", "someone's settings");
+    std::filesystem::create_directories(dir / "burn");
+    std::filesystem::create_symlink(dir / "home/.bashrc", dir / "burn/.bashrc");
+    EXPECT_TRUE(CopyFile(dir.str() + "/Audio/*.*", dir.str() + "/burn/").ok());
+    EXPECT_EQ(ReadBytes(dir / "home/.bashrc"), "someone's settings");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "burn/.bashrc"));
+    EXPECT_EQ(ReadBytes(dir / "burn/.bashrc"), "the story's sound");
+
+    std::filesystem::create_symlink(dir / "home/.bashrc", dir / "burn/page.HTML");
+    EXPECT_EQ(WriteFileReplacing((dir / "burn/page.HTML").string(), "page"), "");
+    EXPECT_EQ(ReadBytes(dir / "home/.bashrc"), "someone's settings");
+    EXPECT_EQ(ReadBytes(dir / "burn/page.HTML"), "page");
+}
+
+TEST(CopyTreeTest, CopiesLinksThatStayInsideTheTreeAndLeavesOthersOut) {
+    TempFolder dir;
+    WriteBytes(dir / "runtime/lib/libA.so.1.2", "library");
+    std::filesystem::create_symlink("libA.so.1.2", dir / "runtime/lib/libA.so.1");
+    WriteBytes(dir / "outside/secret", "not ours");
+    std::filesystem::create_symlink(dir / "outside/secret", dir / "runtime/lib/escape.so");
+    const CopyReport report = CopyTree(dir.str() + "/runtime", dir.str() + "/disc/runtime");
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(Names(dir / "disc/runtime/lib"), (std::set<std::string>{"libA.so.1", "libA.so.1.2"}));
+    EXPECT_EQ(ReadBytes(dir / "disc/runtime/lib/libA.so.1"), "library");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "disc/runtime/lib/libA.so.1"));
+
+    const CopyReport missing = CopyTree(dir.str() + "/no-runtime", dir.str() + "/disc2/runtime");
+    ASSERT_EQ(missing.problems.size(), 1u);
+    EXPECT_EQ(missing.problems[0].reason, "missing");
+    EXPECT_FALSE(std::filesystem::exists(dir / "disc2"));
+}
+
+// On a full disk a copy or a replaced file fails whole: the earlier file keeps
+// its bytes and no temporary file is left beside it.
+TEST(FullDiskTest, AFailedCopyOrWriteKeepsTheEarlierFileWhole) {
+    TempFolder dir;
+    SmallDisk disk;
+    if (const std::string why = disk.Mount(dir / "disk", 1u << 20); !why.empty()) GTEST_SKIP() << why;
+    WriteBytes(dir / "Lights.wmv", std::string(3u << 20, 'v'));
+    WriteBytes(dir / "disk/Lights.wmv", "good earlier copy");
+    WriteBytes(dir / "disk/swtp.ini", "old story");
+
+    const CopyReport report = CopyFile((dir / "Lights.wmv").string(), dir.str() + "/disk/");
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].path, (dir / "disk/Lights.wmv").string());
+    EXPECT_EQ(report.problems[0].reason, "No space left on device");
+    EXPECT_EQ(ReadBytes(dir / "disk/Lights.wmv"), "good earlier copy");
+
+    EXPECT_EQ(WriteFileReplacing((dir / "disk/swtp.ini").string(), std::string(2u << 20, 'x')),
+              "No space left on device");
+    EXPECT_EQ(ReadBytes(dir / "disk/swtp.ini"), "old story");
+    EXPECT_EQ(Names(dir / "disk"), (std::set<std::string>{"Lights.wmv", "swtp.ini"}));
+}
+
+TEST(LeftoversTest, OnlyTheNamedFilesTemporaryFilesGo) {
+    TempFolder dir;
+    for (const char* name : {"Trip.vbk.saving-a1B2c3", "TRIP.VBK.saving-zzzzzz", ".saving-q1w2e3", "Other.vbk.saving-abcdef",
+                             "Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"})
+        WriteBytes(dir / name, "x");
+    RemoveSavingLeftovers(dir.str(), "Trip.vbk");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".saving-q1w2e3", "Other.vbk.saving-abcdef", "Trip.vbk",
+                                                         "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
+    RemoveSavingLeftovers(dir.str());
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
 }
 
 TEST(MakeFolderTest, ExistingFolderOrMissingParentIsNoError) {
