@@ -7,7 +7,7 @@
 // Reads the story's saved swtp.ini, empties and fills its burn folder and
 // writes the frame pages for a 96 dots-per-inch screen of 1024 x 768. Prints
 // each caption and the completion caption; exits 1 when the story file
-// cannot be read.
+// cannot be read or the disc is not complete (the editor's message on stderr).
 #include <iostream>
 
 #include "Paths.h"
@@ -35,5 +35,9 @@ int main(int argc, char** argv) {
         read.story, app_folder, screen, [](const std::string& caption) { std::cout << caption << "\n"; }, {});
     std::cout << result.completion_caption << "\n";
     std::cout << "pages written: " << result.pages.pages_written << "\n";
+    if (!result.message.empty()) {
+        std::cerr << "disc_prep_cd: " << result.message << "\n";
+        return 1;
+    }
     return 0;
 }
