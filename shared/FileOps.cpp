@@ -89,7 +89,9 @@ bool IsReadOnlyFile(const fs::path& target) {
 // the target. Returns an empty text, or why the copy was not made.
 std::string CopyOne(const fs::path& from, const fs::path& to, const CopyProgress& progress, std::uint64_t& done) {
     std::error_code ec;
-    if (fs::equivalent(from, to, ec)) return {};
+    // A file copied onto itself stays as it is; a link in the target's place
+    // is replaced even when it leads to the source.
+    if (!fs::is_symlink(to, ec) && fs::equivalent(from, to, ec)) return {};
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) return errno == ELOOP ? "a symbolic link, not a file" : ErrnoText(errno);
     struct stat source {};
