@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "FileOps.h"
+#include "Paths.h"
 #include "TextCodec.h"
 #include "TwipsToPixels.h"
 
@@ -84,7 +85,13 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
     FramePage page;
     CommonLines(page);
     const std::string test_folder = TestFolderOf(app_folder);
-    page[4] = "<img src=" + Q + test_folder + First6(frame.BackgroundFile) + "1024.jpg" + Q + "style=" + Q +
+    // A test folder whose letters the page's code page lacks is named by its
+    // percent-encoded file address, which the page view reads back.
+    const bool encoded = !Utf8ToCp1252(test_folder);
+    const auto in_test_folder = [&](const std::string& name, const char* plain_prefix) {
+        return encoded ? PercentEncodedFileAddress(test_folder + name) : plain_prefix + test_folder + name;
+    };
+    page[4] = "<img src=" + Q + in_test_folder(First6(frame.BackgroundFile) + "1024.jpg", "") + Q + "style=" + Q +
               "width: 100%; height: 100%;" + Q + ">";
     page[6] = kFrontLayer;
     const std::string& video = frame.VideoFile;
@@ -97,14 +104,14 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
         page[7] = "    <OBJECT ID=NSPlay1  HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q + " VSPACE=" + Q +
                   Px(frame.ItemTop, 1, screen) + Q + "WIDTH=" + Trim(frame.VideoWidth) + " HEIGHT=" +
                   Trim(frame.VideoHeight) + " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>";
-        page[8] = "    <PARAM NAME=FileName VALUE=" + Q + "file://" + test_folder + video + Q + ">";
+        page[8] = "    <PARAM NAME=FileName VALUE=" + Q + in_test_folder(video, "file://") + Q + ">";
         page[9] = "    <PARAM NAME=ShowControls VALUE=0>";
         page[10] = "    <PARAM NAME=AutoStart VALUE=1></object></center></td></tr></table></div></body></html>";
     } else {
         page[7] = "    <object classid=" + Q + "clsid:D27CDB6E-AE6D-11cf-96B8-444553540000" + Q + " codebase=" + Q +
                   kFlashDownloadAddress + Q + " width=" + Q + frame.VideoWidth + Q + " height=" + Q +
                   frame.VideoHeight + Q + ">";
-        page[8] = "    <param name=" + Q + "movie" + Q + " value=" + Q + "file://" + test_folder + video + Q + ">";
+        page[8] = "    <param name=" + Q + "movie" + Q + " value=" + Q + in_test_folder(video, "file://") + Q + ">";
         page[9] = "    <param name=" + Q + "quality" + Q + " value=" + Q + "high" + Q + ">";
         page[10] = "    <embed src=file://" + frame.VideoFolder + video + Q + "quality=" + Q + "high" + Q +
                    "pluginspage=" + Q + kFlashPluginPage + Q + "type=" + Q + "application/x-shockwave-flash" + Q +

@@ -62,8 +62,69 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return pattern.substr(p) == ".*";
 }
 
+namespace {
+
+bool IsFileAddress(std::string_view path) { return path.rfind("file:", 0) == 0; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecoded(std::string_view text) {
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // "%00" stays as it is: no path holds a NUL byte.
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0 &&
+            (HexValue(text[i + 1]) | HexValue(text[i + 2])) != 0) {
+            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+std::string ResolveLiteral(std::string_view program_path, const std::string& drive_root);
+
+}  // namespace
+
+std::string PercentEncodedFileAddress(std::string_view host_path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (char c : host_path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = byte > 0x20 && byte < 0x7F && std::string_view("%\"<>&'").find(c) == std::string_view::npos;
+        if (plain) {
+            address += c;
+        } else {
+            address += '%';
+            address += kHex[byte >> 4];
+            address += kHex[byte & 0xF];
+        }
+    }
+    return address;
+}
+
 std::string ResolvePath(std::string_view program_path, const std::string& drive_root) {
-    if (program_path.rfind("file:", 0) == 0) {
+    // A file address may be percent-encoded (as the pages name a folder whose
+    // letters their code page lacks): the literal path is tried first.
+    if (IsFileAddress(program_path) && program_path.find('%') != std::string_view::npos) {
+        const std::string literal = ResolveLiteral(program_path, drive_root);
+        std::error_code ec;
+        if (fs::exists(literal, ec)) return literal;
+        return ResolveLiteral(PercentDecoded(program_path), drive_root);
+    }
+    return ResolveLiteral(program_path, drive_root);
+}
+
+namespace {
+
+std::string ResolveLiteral(std::string_view program_path, const std::string& drive_root) {
+    if (IsFileAddress(program_path)) {
         program_path.remove_prefix(5);
         while (program_path.size() >= 2 && program_path[0] == '/' && program_path[1] == '/')
             program_path.remove_prefix(2);  // "file://" + "/opt" or "file:" + "\x"
@@ -106,6 +167,8 @@ std::string ResolvePath(std::string_view program_path, const std::string& drive_
     if (text.rfind("./", 0) == 0) text.erase(0, 2);
     return text;
 }
+
+}  // namespace
 
 std::string FileNameOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("\\/");

@@ -12,8 +12,15 @@ namespace lorvane {
 // regard to letter case; a component that does not exist keeps the case given.
 // A path that starts with a single "\" starts at drive_root (the folder of the
 // running player on a disc; empty means the file-system root). A leading
-// "file:" or "file://" is dropped.
+// "file:" or "file://" is dropped; such a file address may be percent-encoded
+// (see PercentEncodedFileAddress), which is decoded when the literal path
+// names nothing.
 std::string ResolvePath(std::string_view program_path, const std::string& drive_root = {});
+
+// "file://" and the host path with every byte outside printable ASCII, and
+// the blank, "%", '"', "'", "<", ">" and "&", percent-encoded: an address of
+// the path that any 8-bit page can carry and ResolvePath reads back.
+std::string PercentEncodedFileAddress(std::string_view host_path);
 
 // The file name of a path: everything after its last "\" (or "/").
 std::string FileNameOf(std::string_view path);

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "FramePages.h"
+#include "PageContent.h"
 #include "PagePass.h"
 #include "PlayerStart.h"
 #include "ScriptedServices.h"
@@ -185,6 +186,48 @@ TEST(PagePass, TwelveFramesGiveTwelvePagesNamedWithoutLeadingZeros) {
     EXPECT_TRUE(std::filesystem::exists(app / "DigitalStoriesTest" / "wtpFrame12.HTML"));
     EXPECT_EQ(FilesIn(app / "DigitalStoriesTest").size(), 12u);
 }
+
+// An install folder whose path holds letters outside Windows-1252: the test
+// player's video page still gets written, and its background and video are
+// found again from it.
+struct InstallPathCase {
+    const char* what;
+    const char* folder;
+    bool encoded;
+};
+void PrintTo(const InstallPathCase& c, std::ostream* os) { *os << c.what; }
+class InstallFolderPath : public ::testing::TestWithParam<InstallPathCase> {};
+
+TEST_P(InstallFolderPath, TheVideoPageNamesItsFilesSoThatThePlayerFindsThem) {
+    TempFolder root;
+    const std::filesystem::path app = root / GetParam().folder;
+    lorvane::testing::WriteBytes(app / "DigitalStoriesTest/V001BG1024.jpg", "background");
+    lorvane::testing::WriteBytes(app / "DigitalStoriesTest/clip.wmv", "video");
+    FrameRecord frame = NewFrame(1);
+    frame.Kind = 1;
+    frame.VideoFile = "clip.wmv";
+    const FixedScreen screen(96);
+    const FramePage page = BuildPlayerVideoPage(frame, app.string(), screen);
+    const std::string page_path = (app / "DigitalStoriesTest/wtpFrame1.HTML").string();
+    const PageWrite written = WriteFramePage(page, page_path);
+    ASSERT_TRUE(written.ok) << written.reason;
+    // Only a folder the code page cannot hold is named in the encoded form.
+    EXPECT_EQ(page[8].find("file://" + app.string()) == std::string::npos, GetParam().encoded) << page[8];
+
+    const player::FramePageContent content = player::ReadFramePage(ReadBytes(page_path));
+    ASSERT_TRUE(content.object.has_value());
+    const std::string folder = (app / "DigitalStoriesTest").string();
+    EXPECT_EQ(player::PageSourcePath(content.background, folder, {}), (app / "DigitalStoriesTest/V001BG1024.jpg").string());
+    EXPECT_EQ(player::PageSourcePath(content.object->source, folder, {}), (app / "DigitalStoriesTest/clip.wmv").string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, InstallFolderPath,
+    ::testing::Values(InstallPathCase{"plain letters", "Lorvane app", false},
+                      InstallPathCase{"Western European letters", "Caf\xC3\xA9 app", false},
+                      InstallPathCase{"Polish letters", "\xC5\x81\xC3\xB3" "d\xC5\xBA 100%25 app", true},
+                      InstallPathCase{"Cyrillic letters", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80", true}),
+    [](const ::testing::TestParamInfo<InstallPathCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(PagePass, EndsAtAPageThatCannotBeWrittenAndSaysWhich) {
     TempFolder app;  // no DigitalStoriesTest folder: nothing can be written

@@ -109,9 +109,10 @@ protected:
         }
     }
 
-    TempFolder app;
+    TempFolder root;
+    fs::path app = root.path();  // the install folder
     fs::path test_folder;
-    fs::path trace = app / "trace.txt";
+    fs::path trace = root / "trace.txt";
     QProcess player;
 };
 
@@ -135,6 +136,25 @@ TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
                      "final " + folder + "/FW.HTML\n");
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(fs::exists(test_folder / ("wtpFrame" + std::to_string(n) + ".HTML"))) << n;
+}
+
+// An install folder below a folder whose letters the pages' code page lacks
+// (a home folder with Polish or Cyrillic letters): the pages name it so that
+// the player finds the video again, and the story plays as anywhere else.
+TEST_F(ProofplayRun, PlaysFromAnInstallFolderWithLettersOutsideTheCodePage) {
+    const fs::path moved = root / "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80 \xC5\x81\xC3\xB3" "d\xC5\xBA";
+    fs::create_directories(moved);
+    fs::rename(app / "proofplay", moved / "proofplay");
+    fs::rename(test_folder, moved / "DigitalStoriesTest");
+    app = moved;
+    test_folder = moved / "DigitalStoriesTest";
+    PrepareStory();
+    Start();
+    ASSERT_TRUE(WaitForLine("final ", 16'000)) << ReadBytes(trace);
+    const std::string lines = ReadBytes(trace);
+    EXPECT_EQ(lines.find("message "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("video playing " + test_folder.string() + "/Clip.avi\n"), std::string::npos) << lines;
+    EXPECT_NE(ReadBytes(test_folder / "wtpFrame3.HTML").find("file://"), std::string::npos);
 }
 
 TEST_F(ProofplayRun, AMissingStoryFileGivesOneMessageAndNoCrash) {

@@ -66,5 +66,19 @@ TEST(PathsTest, PatternsIgnoreLetterCase) {
     EXPECT_FALSE(EndsWithIgnoringCase("nosound", "WAV"));
 }
 
+TEST(PathsTest, PercentEncodedFileAddressesReadBackAndTheLiteralPathComesFirst) {
+    testing::TempFolder dir;
+    const std::string odd = "\xD0\x9F\xD1\x80\xD0\xB8 100%41 \"&<>'";
+    testing::WriteBytes(dir / odd / "clip.wmv", "encoded");
+    const std::string address = PercentEncodedFileAddress((dir / odd / "clip.wmv").string());
+    EXPECT_EQ(address.find_first_of(" \"&<>'\x80\xD0"), std::string::npos) << address;
+    EXPECT_EQ(ResolvePath(address), (dir / odd / "clip.wmv").string());
+    // A folder whose name looks encoded is found as it is.
+    testing::WriteBytes(dir / "100%41" / "a.wav", "literal");
+    EXPECT_EQ(ResolvePath("file://" + (dir / "100%41" / "a.wav").string()), (dir / "100%41" / "a.wav").string());
+    // "%00" is never decoded into a NUL byte.
+    EXPECT_EQ(ResolvePath("file:///tmp/x%00y"), "/tmp/x%00y");
+}
+
 }  // namespace
 }  // namespace lorvane
