@@ -8,6 +8,7 @@
 #include "Services.h"
 
 class QWidget;
+class QMessageBox;
 class QMediaPlayer;
 class QAudioOutput;
 
@@ -22,6 +23,11 @@ public:
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
+
+    // The box that Message (question false: an OK button) and AskYesNo
+    // (question true: Yes and No) show. Its text is plain text: a text that
+    // came from a file never turns into a link, a picture or markup.
+    static std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, const std::string& text, bool question);
 
     // "All Files (*.jpg)|*.jpg" -> "All Files (*.jpg) (*.[jJ][pP][gG])": Qt's form,
     // with every pattern matching without regard to letter case.

@@ -63,6 +63,7 @@ PageView::PageView(std::string drive_root, QWidget* parent) : QWidget(parent), d
     });
 
     notice_ = new QLabel(this);
+    notice_->setTextFormat(Qt::PlainText);  // it names a file from the page
     notice_->setWordWrap(true);
     notice_->setAlignment(Qt::AlignCenter);
     notice_->setStyleSheet("QLabel { background: rgba(0, 0, 0, 170); color: white; padding: 8px; }");
