@@ -13,10 +13,17 @@ bool QtProgramStarter::Start(const std::string& host_program_path) {
     QProcess process;
     process.setProgram(QString::fromStdString(host_program_path));
     process.setArguments({});
-    if (!environment_.empty()) {
-        QStringList environment;
-        for (const std::string& entry : environment_) environment << QString::fromStdString(entry);
-        process.setEnvironment(environment);
+    if (environment_) {
+        // An empty QProcessEnvironment (not one that inherits) gives the
+        // program no variables at all: the caller's never leak into it.
+        QProcessEnvironment environment;
+        for (const std::string& entry : *environment_) {
+            const std::size_t equals = entry.find('=');
+            if (equals == std::string::npos || equals == 0) continue;
+            environment.insert(QString::fromStdString(entry.substr(0, equals)),
+                               QString::fromStdString(entry.substr(equals + 1)));
+        }
+        process.setProcessEnvironment(environment);
     }
     return process.startDetached();
 }

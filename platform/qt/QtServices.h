@@ -64,15 +64,16 @@ public:
 
 class QtProgramStarter : public ProgramStarter {
 public:
+    // The started program gets the caller's own environment.
     QtProgramStarter() = default;
-    // The started program gets this environment ("NAME=value" entries)
-    // instead of the caller's own; used by a player that changed its own
-    // environment to load the libraries it carries.
+    // The started program gets exactly this environment ("NAME=value"
+    // entries) instead of the caller's own, also when it is empty; used by a
+    // player that changed its own environment to load the libraries it carries.
     explicit QtProgramStarter(std::vector<std::string> environment) : environment_(std::move(environment)) {}
     bool Start(const std::string& host_program_path) override;
 
 private:
-    std::vector<std::string> environment_;
+    std::optional<std::vector<std::string>> environment_;
 };
 
 }  // namespace lorvane
