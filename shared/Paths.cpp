@@ -107,6 +107,13 @@ std::string ResolvePath(std::string_view program_path, const std::string& drive_
     return text;
 }
 
+bool StaysInFolder(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return false;
+    for (const std::string& part : Components(name))
+        if (part == "..") return false;
+    return true;
+}
+
 std::string FileNameOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("\\/");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

@@ -15,6 +15,12 @@ namespace lorvane {
 // "file:" or "file://" is dropped.
 std::string ResolvePath(std::string_view program_path, const std::string& drive_root = {});
 
+// The rule for a media name taken from a story file or a page (a file name,
+// or a path below the folder it is looked up in): it stays in that folder
+// only when it has no ".." component (between "\" or "/") and no NUL byte.
+// A name that breaks the rule is treated as missing: no file is read for it.
+bool StaysInFolder(std::string_view name);
+
 // The file name of a path: everything after its last "\" (or "/").
 std::string FileNameOf(std::string_view path);
 

@@ -135,4 +135,16 @@ std::string PageSourcePath(const std::string& source, const std::string& page_fo
     return ResolvePath(JoinPath(page_folder, source));
 }
 
+std::string PageFilePath(const std::string& source, const std::string& page_folder, const std::string& drive_root) {
+    if (!StaysInFolder(source)) return {};
+    const std::string path = PageSourcePath(source, page_folder, drive_root);
+    std::string folder = page_folder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) return {};
+    const bool inside = folder == "/" ? path.size() > 1 && path.front() == '/'
+                                      : path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+                                            path[folder.size()] == '/';
+    return inside ? path : std::string();
+}
+
 }  // namespace lorvane::player

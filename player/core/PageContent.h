@@ -43,4 +43,10 @@ FramePageContent ReadFramePage(std::string_view bytes);
 // anything else from the page's own folder; letter case does not matter.
 std::string PageSourcePath(const std::string& source, const std::string& page_folder, const std::string& drive_root);
 
+// The file a page may show for a source: PageSourcePath's host path when the
+// source keeps to the media-name rule (StaysInFolder) and the path lies in
+// the page's own folder or below it (the test folder, or the disc's root);
+// "" otherwise, and the view shows what it would for a missing file.
+std::string PageFilePath(const std::string& source, const std::string& page_folder, const std::string& drive_root);
+
 }  // namespace lorvane::player

@@ -31,6 +31,31 @@ std::string FolderOf(const std::string& host_path) {
     const auto slash = host_path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : host_path.substr(0, slash);
 }
+
+// A rich page's pictures and style sheets come only from the page's own
+// folder and below, by the same rule as a frame page's files.
+class ConfinedTextBrowser : public QTextBrowser {
+public:
+    ConfinedTextBrowser(std::string drive_root, QWidget* parent)
+        : QTextBrowser(parent), drive_root_(std::move(drive_root)) {}
+
+    // The folder of the page shown next.
+    void SetPageFolder(std::string folder) { page_folder_ = std::move(folder); }
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        std::string source;
+        if (name.isRelative() && name.scheme().isEmpty()) source = name.path().toStdString();
+        else if (name.isLocalFile()) source = name.toLocalFile().toStdString();
+        else return {};
+        const std::string path = PageFilePath(source, page_folder_, drive_root_);
+        if (path.empty()) return {};
+        return QTextBrowser::loadResource(type, QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+
+private:
+    std::string drive_root_;
+    std::string page_folder_;
+};
 }  // namespace
 
 PageView::PageView(std::string drive_root, QWidget* parent) : QWidget(parent), drive_root_(std::move(drive_root)) {
@@ -69,7 +94,7 @@ PageView::PageView(std::string drive_root, QWidget* parent) : QWidget(parent), d
     notice_->setStyleSheet("QLabel { background: rgba(0, 0, 0, 170); color: white; padding: 8px; }");
     notice_->hide();
 
-    rich_text_ = new QTextBrowser(this);
+    rich_text_ = new ConfinedTextBrowser(drive_root_, this);
     rich_text_->setFrameStyle(0);
     rich_text_->setOpenLinks(false);
     rich_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -105,15 +130,15 @@ void PageView::Navigate(const std::string& host_path) {
 }
 
 void PageView::ShowFramePage(const std::string& page_folder) {
-    background_path_ = PageSourcePath(content_.background, page_folder, drive_root_);
+    background_path_ = PageFilePath(content_.background, page_folder, drive_root_);
     if (content_.front) {
-        const std::string path = PageSourcePath(content_.front->source, page_folder, drive_root_);
+        const std::string path = PageFilePath(content_.front->source, page_folder, drive_root_);
         QImage picture(QString::fromStdString(path));
         static_cast<PictureBox*>(front_)->SetPicture(picture);
         front_->setVisible(!picture.isNull());
     }
     if (!content_.object) return;
-    const std::string path = PageSourcePath(content_.object->source, page_folder, drive_root_);
+    const std::string path = PageFilePath(content_.object->source, page_folder, drive_root_);
     if (content_.object->type == PageObjectType::Flash) {
         notice_->setText(QString::fromUtf8("This frame holds a Flash animation (%1), which this player cannot show.")
                              .arg(QString::fromStdString(FileNameOf(path))));
@@ -134,6 +159,7 @@ void PageView::ShowFramePage(const std::string& page_folder) {
 }
 
 void PageView::ShowRichPage(const std::string& host_path) {
+    static_cast<ConfinedTextBrowser*>(rich_text_)->SetPageFolder(FolderOf(host_path));
     rich_text_->setSource(QUrl::fromLocalFile(QString::fromStdString(host_path)));
     rich_text_->show();
 }

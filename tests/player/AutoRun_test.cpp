@@ -320,6 +320,59 @@ TEST_F(AutoRunWindow, PicturesThatCannotBeLoadedLeaveTheFrameWithoutThem) {
     EXPECT_EQ(window->Sequence().PlayingFrame(), 3);
 }
 
+// Media names in the story that lead out of its folders are missing: the
+// files they lead to (which exist) are never shown or played, and the story
+// plays on.
+class OutsideStoryNames : public AutoRunWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OutsideStoryNames, AreMissingAndTheStoryPlaysOn) {
+    MakeStory(GetParam());
+    // From the test folder and from the disc's media folder alike, ".." leads to app.
+    SavePicture(app / "secret.jpg", 200, 100, Qt::green);
+    WriteBytes(app / "secret.wav", "RIFF");
+    FrameRecord& still = story.frame(2);
+    still.BackgroundFile = "..\\secret.jpg";
+    still.PictureFile = "../secret.jpg";
+    still.SoundFile = std::string("Beep.wav\0/../../secret.wav", 26);
+    Open();
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_FALSE(window->Image2->HasPicture());
+    EXPECT_FALSE(window->Image1->HasPicture());
+    EXPECT_FALSE(window->Image1->isVisible());
+    for (const std::string& played : sound.played) EXPECT_EQ(played.find("secret"), std::string::npos) << played;
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, OutsideStoryNames, ::testing::Bool());
+
+// A page that names files outside its folder shows none of them.
+TEST_F(AutoRunWindow, APageNamingFilesOutsideItsFolderShowsNoneOfThem) {
+    MakeStory(false);
+    SavePicture(app / "secret.jpg", 320, 240, Qt::green);
+    WriteBytes(app / "secret.avi", "RIFF");
+    WriteBytes(app / "DigitalStoriesTest" / "wtpFrame3.HTML",
+               "<HTML>\r\n<div style=\"z-index: 0;\">\r\n<img src=\"file://" + app.str() +
+                   "/secret.jpg\"style=\"width: 100%\">\r\n</div>\r\n<div style=\"z-index: 1; position: absolute;\">\r\n"
+                   "<img src=\"..\\secret.jpg\" HSPACE=\"0\" VSPACE=\"0\">\r\n"
+                   "<OBJECT ID=NSPlay1 HSPACE=\"10\" VSPACE=\"20\"WIDTH=320 HEIGHT=240 classid=CLSID:22d6f312>\r\n"
+                   "<PARAM NAME=FileName VALUE=\"" + app.str() + "/DigitalStoriesTest/../secret.avi\">\r\n");
+    Open(800, 600);
+    window->Command3_Click();
+    TickAfter(1000);
+    window->Command3_Click();
+    TickAfter(1000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 3);
+    ASSERT_TRUE(window->WebBrowser1->Content().is_frame_page);
+    const QImage shown = window->WebBrowser1->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::black));
+    EXPECT_FALSE(window->WebBrowser1->FrontPicture()->isVisible());
+    EXPECT_TRUE(window->WebBrowser1->MediaPlayer()->source().isEmpty());
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 4);
+}
+
 TEST_F(AutoRunWindow, ThePointerHidesWhileItRestsAndShowsWhenItMoves) {
     MakeStory(false);
     Open();

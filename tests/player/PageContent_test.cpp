@@ -134,5 +134,48 @@ TEST(PageSourcePath, ResolvesEachFormWithoutRegardToCase) {
     EXPECT_EQ(PageSourcePath("", "/x", "/y"), "");
 }
 
+// What a page may show: files in the page's own folder and below; a source
+// that leads elsewhere names no file. {root} holds the disc folder "disc",
+// its neighbour "disc2" and a file beside them.
+struct PageFileCase {
+    std::string name;
+    std::string source;
+    std::string expected;  // below {root}; "" for no file
+};
+void PrintTo(const PageFileCase& c, std::ostream* os) { *os << c.name; }
+class PageFileTable : public ::testing::TestWithParam<PageFileCase> {};
+
+std::string Filled(std::string text, const std::string& root) {
+    for (auto at = text.find("{root}"); at != std::string::npos; at = text.find("{root}"))
+        text.replace(at, 6, root);
+    return text;
+}
+
+TEST_P(PageFileTable, StaysInThePagesFolder) {
+    TempFolder root;
+    for (const char* file : {"disc/LORVANE/lights.WMV", "disc/End.JPG", "disc2/secret.jpg", "secret.jpg"})
+        WriteBytes(root / file, "x");
+    const std::string disc = (root / "disc").string();
+    const std::string expected = GetParam().expected.empty() ? "" : root.str() + "/" + GetParam().expected;
+    EXPECT_EQ(PageFilePath(Filled(GetParam().source, root.str()), disc, disc), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageFileTable,
+    ::testing::Values(
+        PageFileCase{"FromTheDriveRoot", "\\lorvane\\Lights.wmv", "disc/LORVANE/lights.WMV"},
+        PageFileCase{"BesideThePage", "end.jpg", "disc/End.JPG"},
+        PageFileCase{"FileAddressInside", "file://{root}/disc/lorvane/LIGHTS.wmv", "disc/LORVANE/lights.WMV"},
+        PageFileCase{"AbsolutePathInside", "{root}/disc/End.jpg", "disc/End.JPG"},
+        PageFileCase{"DotDotFromTheDriveRoot", "\\lorvane\\..\\..\\secret.jpg", ""},
+        PageFileCase{"DotDotBesideThePage", "../secret.jpg", ""},
+        PageFileCase{"DotDotInAFileAddress", "file://{root}/disc/../secret.jpg", ""},
+        PageFileCase{"FileAddressElsewhere", "file://{root}/secret.jpg", ""},
+        PageFileCase{"AbsolutePathElsewhere", "/etc/hostname", ""},
+        PageFileCase{"NeighbourWithTheSameBeginning", "file://{root}/disc2/secret.jpg", ""},
+        PageFileCase{"TheFolderItself", "file://{root}/disc", ""},
+        PageFileCase{"NulByte", std::string("end.jpg\0/../../secret.jpg", 25), ""},
+        PageFileCase{"Empty", "", ""}));
+
 }  // namespace
 }  // namespace lorvane::player
