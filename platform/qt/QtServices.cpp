@@ -1,11 +1,19 @@
 #include <QDateTime>
 #include <QProcess>
+#include <chrono>
 
 #include "QtServices.h"
 
 namespace lorvane {
 
-std::int64_t QtClock::NowMilliseconds() const { return QDateTime::currentMSecsSinceEpoch(); }
+std::int64_t QtClock::MonotonicMilliseconds() const {
+    // CLOCK_MONOTONIC on Linux.
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t QtClock::WallMilliseconds() const { return QDateTime::currentMSecsSinceEpoch(); }
 
 bool QtProgramStarter::Start(const std::string& host_program_path) {
     if (host_program_path.empty()) return false;

@@ -59,7 +59,8 @@ private:
 
 class QtClock : public Clock {
 public:
-    std::int64_t NowMilliseconds() const override;
+    std::int64_t MonotonicMilliseconds() const override;
+    std::int64_t WallMilliseconds() const override;
 };
 
 class QtProgramStarter : public ProgramStarter {

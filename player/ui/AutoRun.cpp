@@ -112,7 +112,7 @@ void AutoRun::Form_Load() {
     // PlayingFrame is 1 from the start; its time begins when ShowVideo shows
     // it, after the audio track's wait.
     if (!story_.AudioPerFrame) PlayFeatureAudio();
-    sequencer_.Load(services_.clock.NowMilliseconds());
+    sequencer_.Load(services_.clock.MonotonicMilliseconds());
     ShowVideo();
     Timer1.start();
     QPushButton* const strip[] = {Command4, Command6, Command3, Command5};

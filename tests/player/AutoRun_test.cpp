@@ -69,7 +69,8 @@ protected:
 
     void Open(int width = 800, int height = 600) {
         screen = FixedScreen(96, width, height);
-        clock.now_ms = 1'700'000'000'000;
+        clock.wall_ms = 1'700'000'000'000;
+        clock.monotonic_ms = 3'600'000;
         window = std::make_unique<AutoRun>(start, story, GetScreenMetrics(screen),
                                            PlayerServices{dialogs, sound, clock, starter,
                                                           [this](int ms) { waits.push_back(ms); }, trace},
@@ -81,7 +82,7 @@ protected:
 
     // Lets the clock run on and the timer tick once.
     void TickAfter(int ms) {
-        clock.now_ms += ms;
+        clock.Advance(ms);
         window->Timer1_Timer();
     }
 
@@ -222,13 +223,41 @@ TEST_F(AutoRunWindow, PauseKeepsTheFrameAndResumeMovesOnWhenItsTimeIsOver) {
     Open();
     window->Command6_Click();
     EXPECT_FALSE(window->Timer1.isActive());
-    clock.now_ms += 60'000;
+    clock.Advance(60'000);
     window->Command6_Click();
     EXPECT_TRUE(window->Timer1.isActive());
     EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
     TickAfter(0);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
 }
+
+// Setting the machine's date and time during a show, either way: the frame's
+// time is measured on the monotonic clock, so nothing moves before it is over.
+class MachineClockSet : public AutoRunWindow, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(MachineClockSet, ChangesNoFramesTime) {
+    MakeStory(false);
+    story.frame(1).Duration = "3";
+    Open();
+    TickAfter(1000);
+    clock.wall_ms += GetParam();
+    window->Timer1_Timer();
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    // Three whole seconds are not over three: the fourth moves on, cut to
+    // whole seconds as ever.
+    TickAfter(999);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(1);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_TRUE(window->Timer1.isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, MachineClockSet,
+                         ::testing::Values(-3'600'000, -1'000, 1'000, 3'600'000, 86'400'000 * 365LL));
 
 TEST_F(AutoRunWindow, TheKeysActAsTheButtons) {
     MakeStory(false);
