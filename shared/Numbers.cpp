@@ -1,5 +1,6 @@
 #include "Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,13 @@ double LeadingNumber(std::string_view text) {
     if (length == 0) return 0.0;
     const double value = ToDouble(text.substr(0, length));
     return std::isfinite(value) ? value : 0.0;
+}
+
+int ClampedInt(double value, int low, int high) {
+    if (std::isnan(value)) return std::clamp(0, low, high);
+    if (value <= static_cast<double>(low)) return low;
+    if (value >= static_cast<double>(high)) return high;
+    return static_cast<int>(value);
 }
 
 std::optional<double> ParseNumber(std::string_view text) {

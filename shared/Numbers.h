@@ -16,6 +16,11 @@ double RoundHalfEven(double value);
 // taken and the rest ignored; text without a leading number gives 0.
 double LeadingNumber(std::string_view text);
 
+// A number read from a file as an int: its whole part (cut toward zero), held
+// within low to high; a value that is no number gives 0. Defined for every
+// double, 1e300 and infinities included.
+int ClampedInt(double value, int low, int high);
+
 // A whole story-file number item: blanks around it allowed, nothing else.
 std::optional<double> ParseNumber(std::string_view text);
 

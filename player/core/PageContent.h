@@ -3,6 +3,7 @@
 // view, a front picture, and the media-player or Flash object at its place.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,20 @@ struct FramePageContent {
     std::optional<PagePicture> front;
     std::optional<PageObject> object;
 };
+
+// The largest page the players read: a frame page is eleven short lines.
+constexpr std::size_t kMaxPageBytes = 64 * 1024;
+
+struct PageFile {
+    bool ok = false;      // bytes holds the whole page
+    std::string bytes;
+    std::string message;  // why a page that is there is not shown; "" when ok or missing
+};
+
+// Reads a page file (a frame page or a final page) of at most kMaxPageBytes.
+// A missing page is not ok and has no message; a larger one, or a folder,
+// device or pipe in its place, is refused unread with a message.
+PageFile ReadPageFile(const std::string& host_path);
 
 // bytes: the page file as written (Windows-1252).
 FramePageContent ReadFramePage(std::string_view bytes);

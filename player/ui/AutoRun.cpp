@@ -40,7 +40,9 @@ FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocum
     if (f.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
         const PixelRect front = ToPixels(FrontPicturePlace(f), screen.TwipsPerPixelX, screen.TwipsPerPixelY);
         request.front_path = FrontPicturePath(start, f);
-        request.front_size = QSize(front.width, front.height);
+        // Shown at its place and size, but never decoded larger than the
+        // screen, whatever its stored size and scale: the box stretches it.
+        request.front_size = QSize(front.width, front.height).boundedTo(request.background_size);
     }
     return request;
 }

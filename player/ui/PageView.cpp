@@ -3,14 +3,14 @@
 #include <QAudioOutput>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVideoWidget>
-#include <fstream>
-#include <sstream>
 
 #include "FramePictures.h"
 #include "Paths.h"
@@ -19,14 +19,6 @@
 namespace lorvane::player {
 
 namespace {
-std::string ReadFile(const std::string& host_path, bool& ok) {
-    std::ifstream in(host_path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream content;
-    if (ok) content << in.rdbuf();
-    return content.str();
-}
-
 std::string FolderOf(const std::string& host_path) {
     const auto slash = host_path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : host_path.substr(0, slash);
@@ -120,11 +112,11 @@ void PageView::Navigate(const std::string& host_path) {
     front_->hide();
     notice_->hide();
     rich_text_->hide();
-    bool ok = false;
-    const std::string bytes = ReadFile(host_path, ok);
-    if (ok) content_ = ReadFramePage(bytes);
-    if (ok && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
-    else if (ok) ShowRichPage(host_path);
+    const PageFile page = ReadPageFile(host_path);
+    if (page.ok) content_ = ReadFramePage(page.bytes);
+    if (page.ok && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
+    else if (page.ok) ShowRichPage(host_path);
+    else if (!page.message.empty()) ShowNotice(page.message);
     LayOut();
     update();
 }
@@ -132,17 +124,21 @@ void PageView::Navigate(const std::string& host_path) {
 void PageView::ShowFramePage(const std::string& page_folder) {
     background_path_ = PageFilePath(content_.background, page_folder, drive_root_);
     if (content_.front) {
-        const std::string path = PageFilePath(content_.front->source, page_folder, drive_root_);
-        QImage picture(QString::fromStdString(path));
+        const PagePicture& front = *content_.front;
+        const std::string path = PageFilePath(front.source, page_folder, drive_root_);
+        front_size_ = front.sized ? QSize(front.width, front.height)
+                                  : QImageReader(QString::fromStdString(path)).size();
+        // Shown at its size, but never decoded larger than the screen: the box stretches it.
+        const QScreen* shown_on = screen();
+        const QSize bound = shown_on != nullptr ? shown_on->size() : QSize(1920, 1080);
+        const QImage picture = DecodePicture(path, front_size_.boundedTo(bound));
         static_cast<PictureBox*>(front_)->SetPicture(picture);
         front_->setVisible(!picture.isNull());
     }
     if (!content_.object) return;
     const std::string path = PageFilePath(content_.object->source, page_folder, drive_root_);
     if (content_.object->type == PageObjectType::Flash) {
-        notice_->setText(QString::fromUtf8("This frame holds a Flash animation (%1), which this player cannot show.")
-                             .arg(QString::fromStdString(FileNameOf(path))));
-        notice_->show();
+        ShowNotice("This frame holds a Flash animation (" + FileNameOf(path) + "), which this player cannot show.");
         return;
     }
     video_path_ = path;
@@ -158,6 +154,11 @@ void PageView::ShowFramePage(const std::string& page_folder) {
     player_->play();
 }
 
+void PageView::ShowNotice(const std::string& text) {
+    notice_->setText(QString::fromStdString(text));
+    notice_->show();
+}
+
 void PageView::ShowRichPage(const std::string& host_path) {
     static_cast<ConfinedTextBrowser*>(rich_text_)->SetPageFolder(FolderOf(host_path));
     rich_text_->setSource(QUrl::fromLocalFile(QString::fromStdString(host_path)));
@@ -166,12 +167,13 @@ void PageView::ShowRichPage(const std::string& host_path) {
 
 void PageView::LayOut() {
     rich_text_->setGeometry(rect());
-    if (!content_.is_frame_page) return;
+    if (!content_.is_frame_page) {
+        notice_->setGeometry(0, 0, std::min(width(), 480), 120);  // a refused page's notice
+        return;
+    }
     if (content_.front) {
         const PagePicture& p = *content_.front;
-        const QSize natural = static_cast<PictureBox*>(front_)->Picture().size();
-        front_->setGeometry(p.hspace, p.vspace, p.sized ? p.width : natural.width(),
-                            p.sized ? p.height : natural.height());
+        front_->setGeometry(p.hspace, p.vspace, front_size_.width(), front_size_.height());
     }
     if (content_.object) {
         const PageObject& o = *content_.object;

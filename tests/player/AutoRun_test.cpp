@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVideoWidget>
 #include <filesystem>
@@ -401,6 +402,86 @@ TEST_F(AutoRunWindow, APageNamingFilesOutsideItsFolderShowsNoneOfThem) {
     TickAfter(2000);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 4);
 }
+
+// A page larger than 64 KB is not read: the view says so in a plain notice
+// and the story plays on by time.
+TEST_F(AutoRunWindow, AnOversizedPageIsRefusedWithANotice) {
+    MakeStory(false);
+    const std::filesystem::path page = app / "DigitalStoriesTest" / "wtpFrame3.HTML";
+    WriteBytes(page, "<HTML>\r\n<div style=\"z-index: 0;\">\r\n<img src=\"V003BG1024.jpg\">\r\n</div>\r\n" +
+                         std::string(70'000, ' '));
+    Open(800, 600);
+    window->Command3_Click();
+    TickAfter(1000);
+    window->Command3_Click();
+    TickAfter(1000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 3);
+    EXPECT_FALSE(window->WebBrowser1->Content().is_frame_page);
+    EXPECT_FALSE(window->WebBrowser1->RichText()->isVisible());
+    QLabel* notice = window->WebBrowser1->Notice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+    EXPECT_EQ(notice->text().toStdString(),
+              "The page \"" + window->WebBrowser1->Location() + "\" is " +
+                  std::to_string(std::filesystem::file_size(page)) +
+                  " bytes long; a page holds at most 65536 bytes (64 KB). It is not shown.");
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 4);
+}
+
+// A front picture is decoded at no more than the screen's size, whatever its
+// stored size and scale: it still fills its place, stretched.
+TEST_F(AutoRunWindow, AFrontPictureOfAnyScaleIsDecodedAtMostAtTheScreensSize) {
+    MakeStory(false);
+    FrameRecord& still = story.frame(2);
+    still.PictureWidth = 30000;
+    still.PictureHeight = 20000;
+    still.PictureScale = 32767;
+    Open(800, 600);
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_FALSE(window->Image1->Picture().isNull());
+    EXPECT_EQ(window->Image1->Picture().size(), QSize(800, 600));
+    const PixelRect place = ToPixels(FrontPicturePlace(still), 15, 15);
+    EXPECT_EQ(window->Image1->geometry().topLeft(), QPoint(place.left, place.top));
+}
+
+// The page view's front picture likewise, sized by the page or by its file.
+struct PageFrontCase {
+    std::string name;
+    std::string size_attributes;  // in the page's img tag
+    QSize stored;                 // the picture file's size
+    QSize place;                  // the size it is shown at
+};
+void PrintTo(const PageFrontCase& c, std::ostream* os) { *os << c.name; }
+class PageFrontPicture : public ::testing::TestWithParam<PageFrontCase> {};
+
+TEST_P(PageFrontPicture, IsDecodedAtMostAtTheScreensSize) {
+    const PageFrontCase& c = GetParam();
+    TempFolder disc;
+    SavePicture(disc / "lorvane" / "big.jpg", c.stored.width(), c.stored.height(), Qt::blue);
+    WriteBytes(disc / "wtpFrame1.HTML",
+               "<div style=\"z-index: 0;\"><img src=\"\\lorvane\\big.jpg\"></div>\r\n"
+               "<div style=\"z-index: 1; position: absolute;\"><img src=\"\\lorvane\\big.jpg\" " +
+                   c.size_attributes + " HSPACE=\"5\" VSPACE=\"6\">\r\n");
+    PageView view(disc.str());
+    view.resize(800, 600);
+    view.Navigate((disc / "wtpFrame1.HTML").string());
+    auto* front = static_cast<PictureBox*>(view.FrontPicture());
+    const QSize screen = view.screen()->size();
+    ASSERT_FALSE(front->Picture().isNull());
+    EXPECT_EQ(front->Picture().size(), c.place.boundedTo(screen));
+    EXPECT_EQ(front->geometry(), QRect(QPoint(5, 6), c.place));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageFrontPicture,
+    ::testing::Values(PageFrontCase{"Sized", "width=\"30000\" height=\"20000\"", QSize(64, 48), QSize(30000, 20000)},
+                      PageFrontCase{"SizedBeyondTheRange", "width=\"1e300\" height=\"1e300\"", QSize(64, 48),
+                                    QSize(32767, 32767)},
+                      PageFrontCase{"StoredLarge", "", QSize(3000, 2000), QSize(3000, 2000)},
+                      PageFrontCase{"Small", "width=\"40\" height=\"30\"", QSize(64, 48), QSize(40, 30)}));
 
 TEST_F(AutoRunWindow, ThePointerHidesWhileItRestsAndShowsWhenItMoves) {
     MakeStory(false);
