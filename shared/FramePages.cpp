@@ -31,8 +31,6 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string First6(const std::string& text) { return text.substr(0, 6); }
-
 // The host form of AppFolder followed by the test folder: no doubled separator.
 std::string TestFolderOf(const std::string& app_folder) {
     std::string folder = app_folder;
@@ -50,7 +48,7 @@ void CommonLines(FramePage& page) {
 }
 
 std::string DiscBackgroundLine(const FrameRecord& frame) {
-    return "<img src=" + Q + "\\lorvane\\" + First6(frame.BackgroundFile) + "1024.jpg" + Q + "style=" + Q +
+    return "<img src=" + Q + "\\lorvane\\" + BackgroundStem(frame.BackgroundFile) + "1024.jpg" + Q + "style=" + Q +
            "width: 100%; height: 100%;" + Q + ">";
 }
 
@@ -83,7 +81,7 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
     FramePage page;
     CommonLines(page);
     const std::string test_folder = TestFolderOf(app_folder);
-    page[4] = "<img src=" + Q + test_folder + First6(frame.BackgroundFile) + "1024.jpg" + Q + "style=" + Q +
+    page[4] = "<img src=" + Q + test_folder + BackgroundStem(frame.BackgroundFile) + "1024.jpg" + Q + "style=" + Q +
               "width: 100%; height: 100%;" + Q + ">";
     page[6] = kFrontLayer;
     const std::string& video = frame.VideoFile;
