@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "Numbers.h"
 #include "TextCodec.h"
 #include "TwipsToPixels.h"
 
@@ -85,6 +86,8 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
               "width: 100%; height: 100%;" + Q + ">";
     page[6] = kFrontLayer;
     const std::string& video = frame.VideoFile;
+    const std::string width = PageNumberText(frame.VideoWidth);
+    const std::string height = PageNumberText(frame.VideoHeight);
     const bool flash = video.size() >= 3 && [&] {
         std::string ending = video.substr(video.size() - 3);
         for (char& c : ending) c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
@@ -92,20 +95,19 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
     }();
     if (!flash) {
         page[7] = "    <OBJECT ID=NSPlay1  HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q + " VSPACE=" + Q +
-                  Px(frame.ItemTop, 1, screen) + Q + "WIDTH=" + Trim(frame.VideoWidth) + " HEIGHT=" +
-                  Trim(frame.VideoHeight) + " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>";
+                  Px(frame.ItemTop, 1, screen) + Q + "WIDTH=" + Trim(width) + " HEIGHT=" +
+                  Trim(height) + " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>";
         page[8] = "    <PARAM NAME=FileName VALUE=" + Q + "file://" + test_folder + video + Q + ">";
         page[9] = "    <PARAM NAME=ShowControls VALUE=0>";
         page[10] = "    <PARAM NAME=AutoStart VALUE=1></object></center></td></tr></table></div></body></html>";
     } else {
         page[7] = "    <object classid=" + Q + "clsid:D27CDB6E-AE6D-11cf-96B8-444553540000" + Q + " codebase=" + Q +
-                  kFlashDownloadAddress + Q + " width=" + Q + frame.VideoWidth + Q + " height=" + Q +
-                  frame.VideoHeight + Q + ">";
+                  kFlashDownloadAddress + Q + " width=" + Q + width + Q + " height=" + Q + height + Q + ">";
         page[8] = "    <param name=" + Q + "movie" + Q + " value=" + Q + "file://" + test_folder + video + Q + ">";
         page[9] = "    <param name=" + Q + "quality" + Q + " value=" + Q + "high" + Q + ">";
         page[10] = "    <embed src=file://" + frame.VideoFolder + video + Q + "quality=" + Q + "high" + Q +
                    "pluginspage=" + Q + kFlashPluginPage + Q + "type=" + Q + "application/x-shockwave-flash" + Q +
-                   "width=" + Q + frame.VideoWidth + Q + " height=" + Q + frame.VideoHeight + Q +
+                   "width=" + Q + width + Q + " height=" + Q + height + Q +
                    "></embed></OBKECT></div></body></html>";
     }
     return page;

@@ -92,6 +92,11 @@ std::string FormatPadded(int value) {
     return (value < 0 ? "-" : " ") + digits + " ";
 }
 
+std::string PageNumberText(std::string_view text) {
+    if (ParseNumber(text)) return std::string(text);
+    return FormatNumber(LeadingNumber(text));
+}
+
 std::string NormalizeNumericText(std::string_view text) { return FormatNumber(LeadingNumber(text)); }
 
 }  // namespace lorvane

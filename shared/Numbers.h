@@ -30,6 +30,13 @@ std::string FormatNumber(double value);
 // A padded integer: " 4 " or "-1 " (the sign takes the place of the first blank).
 std::string FormatPadded(int value);
 
+// A typed numeric field as a page holds it: its text unchanged when that is
+// one number with at most blanks around it (every value SAVE stores, so the
+// pages keep their bytes), otherwise the number that the leading-number rule
+// reads from it ("480<b>" -> "480", "wide" -> "0"). Never anything but a
+// number and blanks: a hand-edited field cannot add markup to a page.
+std::string PageNumberText(std::string_view text);
+
 // Numeric text normalised by the leading-number rule ("7.50" -> "7.5", "" -> "0").
 std::string NormalizeNumericText(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Numbers.h"
 #include "Paths.h"
 #include "TwipsToPixels.h"
 
@@ -37,7 +38,8 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) 
     page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" +
               Q + "codebase=" + Q + kMediaPlayerDownloadAddress + Q + "standby=" + Q + "Loading Microsoft Windows" +
               kRegisteredSign + " Media Player components..." + Q + "type=" + Q + "application/x-oleobject" + Q +
-              "width=" + Q + TrimBlanks(frame.VideoWidth) + Q + "height=" + Q + TrimBlanks(frame.VideoHeight) + Q +
+              "width=" + Q + TrimBlanks(PageNumberText(frame.VideoWidth)) + Q + "height=" + Q +
+              TrimBlanks(PageNumberText(frame.VideoHeight)) + Q +
               "VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + "HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q +
               ">";
     page[5] = "<param name=" + Q + "fileName" + Q + "value=" + Q + "\\lorvane\\" + frame.VideoFile + Q + "/>";

@@ -1,5 +1,6 @@
 // The editor's page pass (the disc) and the test player's page pass agree on
-// what they take from a frame: the background by its first six characters.
+// what they take from a frame: the background by its first six characters,
+// and the video's size as a number.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,6 +98,54 @@ INSTANTIATE_TEST_SUITE_P(
                       StemCase{"\xE2\x82\xACuro-1.jpg", "\xE2\x82\xACuro-1"},
                       // The sixth character is cut in its middle when bytes are counted.
                       StemCase{"abcde\xE2\x82\xAC.jpg", "abcde\xE2\x82\xAC"}));
+
+// A hand-edited VideoWidth or VideoHeight goes into a page as the number it
+// begins with: the page is the same bytes as for that number.
+struct SizeCase {
+    std::string name;
+    std::string width, height;          // as the story file holds them
+    std::string good_width, good_height;  // the numbers they begin with
+};
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class VideoSizeInPages : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(VideoSizeInPages, IsANumber) {
+    const SizeCase& c = GetParam();
+    StoryDocument edited = FourFrames("V001BG1024.jpg");
+    StoryDocument good = edited;
+    for (int n : {3, 4}) {
+        edited.frame(n).VideoWidth = c.width;
+        edited.frame(n).VideoHeight = c.height;
+        good.frame(n).VideoWidth = c.good_width;
+        good.frame(n).VideoHeight = c.good_height;
+    }
+    const BothPasses from_edited(edited);
+    const BothPasses from_good(good);
+    for (int n : {3, 4}) {
+        EXPECT_EQ(from_edited.EditorPage(n), from_good.EditorPage(n)) << "frame " << n;
+        // The player's pages name their own test folder: compare past it.
+        const auto past_folder = [](const BothPasses& passes, int frame) {
+            std::string page = passes.PlayerPage(frame);
+            for (auto at = page.find(passes.app.str()); at != std::string::npos; at = page.find(passes.app.str()))
+                page.replace(at, passes.app.str().size(), "APP");
+            return page;
+        };
+        EXPECT_EQ(past_folder(from_edited, n), past_folder(from_good, n)) << "frame " << n;
+        for (const std::string& page : {from_edited.EditorPage(n), from_edited.PlayerPage(n)}) {
+            const player::FramePageContent content = player::ReadFramePage(page);
+            EXPECT_FALSE(content.front) << page;
+            ASSERT_TRUE(content.object) << page;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VideoSizeInPages,
+    ::testing::Values(SizeCase{"PictureInTheWidth", "480\"><img src=\"file:///etc/hostname\">", "360", "480", "360"},
+                      SizeCase{"AttributeInTheHeight", "320", "240 onload=alert(1)", "320", "240"},
+                      SizeCase{"TagsOnly", "<b>", "</object><img src=x>", "0", "0"},
+                      SizeCase{"Decimal", "352.5px", "288", "352.5", "288"}));
 
 }  // namespace
 }  // namespace lorvane

@@ -92,5 +92,30 @@ TEST(ClampedIntTest, TheWholeIntRange) {
     EXPECT_EQ(ClampedInt(std::numeric_limits<double>::quiet_NaN(), 1, 5), 1);
 }
 
+// A typed numeric field as a page holds it: the stored text when it is one
+// number, else the number the leading-number rule reads; never markup.
+struct PageNumberCase {
+    const char* text;
+    const char* in_page;
+};
+void PrintTo(const PageNumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+class PageNumberTextTest : public ::testing::TestWithParam<PageNumberCase> {};
+
+TEST_P(PageNumberTextTest, IsANumberAndBlanksOnly) {
+    const std::string in_page = PageNumberText(GetParam().text);
+    EXPECT_EQ(in_page, GetParam().in_page);
+    EXPECT_EQ(in_page.find_first_not_of(" 0123456789+-.eE"), std::string::npos) << in_page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageNumberTextTest,
+    ::testing::Values(PageNumberCase{"480", "480"}, PageNumberCase{" 480 ", " 480 "},
+                      PageNumberCase{"  360", "  360"}, PageNumberCase{"2.5", "2.5"}, PageNumberCase{"0", "0"},
+                      PageNumberCase{"1e300", "1e300"},
+                      PageNumberCase{"480\"><img src=\"/etc/hostname\">", "480"},
+                      PageNumberCase{"320 onload=alert(1)", "320"},
+                      PageNumberCase{"<script>", "0"}, PageNumberCase{"wide", "0"}, PageNumberCase{"", "0"},
+                      PageNumberCase{"640&nbsp;", "640"}, PageNumberCase{"7.50 px", "7.5"}));
+
 }  // namespace
 }  // namespace lorvane
