@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "FileOps.h"
+#include "Numbers.h"
 #include "Paths.h"
 #include "TextCodec.h"
 #include "TwipsToPixels.h"
@@ -33,8 +34,6 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string First6(const std::string& text) { return text.substr(0, 6); }
-
 // The host form of AppFolder followed by the test folder: no doubled separator.
 std::string TestFolderOf(const std::string& app_folder) {
     std::string folder = app_folder;
@@ -52,7 +51,7 @@ void CommonLines(FramePage& page) {
 }
 
 std::string DiscBackgroundLine(const FrameRecord& frame) {
-    return "<img src=" + Q + "\\lorvane\\" + First6(frame.BackgroundFile) + "1024.jpg" + Q + "style=" + Q +
+    return "<img src=" + Q + "\\lorvane\\" + BackgroundStem(frame.BackgroundFile) + "1024.jpg" + Q + "style=" + Q +
            "width: 100%; height: 100%;" + Q + ">";
 }
 
@@ -91,10 +90,12 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
     const auto in_test_folder = [&](const std::string& name, const char* plain_prefix) {
         return encoded ? PercentEncodedFileAddress(test_folder + name) : plain_prefix + test_folder + name;
     };
-    page[4] = "<img src=" + Q + in_test_folder(First6(frame.BackgroundFile) + "1024.jpg", "") + Q + "style=" + Q +
+    page[4] = "<img src=" + Q + in_test_folder(BackgroundStem(frame.BackgroundFile) + "1024.jpg", "") + Q + "style=" + Q +
               "width: 100%; height: 100%;" + Q + ">";
     page[6] = kFrontLayer;
     const std::string& video = frame.VideoFile;
+    const std::string width = PageNumberText(frame.VideoWidth);
+    const std::string height = PageNumberText(frame.VideoHeight);
     const bool flash = video.size() >= 3 && [&] {
         std::string ending = video.substr(video.size() - 3);
         for (char& c : ending) c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
@@ -102,20 +103,19 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
     }();
     if (!flash) {
         page[7] = "    <OBJECT ID=NSPlay1  HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q + " VSPACE=" + Q +
-                  Px(frame.ItemTop, 1, screen) + Q + "WIDTH=" + Trim(frame.VideoWidth) + " HEIGHT=" +
-                  Trim(frame.VideoHeight) + " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>";
+                  Px(frame.ItemTop, 1, screen) + Q + "WIDTH=" + Trim(width) + " HEIGHT=" +
+                  Trim(height) + " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>";
         page[8] = "    <PARAM NAME=FileName VALUE=" + Q + in_test_folder(video, "file://") + Q + ">";
         page[9] = "    <PARAM NAME=ShowControls VALUE=0>";
         page[10] = "    <PARAM NAME=AutoStart VALUE=1></object></center></td></tr></table></div></body></html>";
     } else {
         page[7] = "    <object classid=" + Q + "clsid:D27CDB6E-AE6D-11cf-96B8-444553540000" + Q + " codebase=" + Q +
-                  kFlashDownloadAddress + Q + " width=" + Q + frame.VideoWidth + Q + " height=" + Q +
-                  frame.VideoHeight + Q + ">";
+                  kFlashDownloadAddress + Q + " width=" + Q + width + Q + " height=" + Q + height + Q + ">";
         page[8] = "    <param name=" + Q + "movie" + Q + " value=" + Q + in_test_folder(video, "file://") + Q + ">";
         page[9] = "    <param name=" + Q + "quality" + Q + " value=" + Q + "high" + Q + ">";
         page[10] = "    <embed src=file://" + frame.VideoFolder + video + Q + "quality=" + Q + "high" + Q +
                    "pluginspage=" + Q + kFlashPluginPage + Q + "type=" + Q + "application/x-shockwave-flash" + Q +
-                   "width=" + Q + frame.VideoWidth + Q + " height=" + Q + frame.VideoHeight + Q +
+                   "width=" + Q + width + Q + " height=" + Q + height + Q +
                    "></embed></OBKECT></div></body></html>";
     }
     return page;

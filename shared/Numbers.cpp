@@ -1,5 +1,6 @@
 #include "Numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,13 @@ double LeadingNumber(std::string_view text) {
     return std::isfinite(value) ? value : 0.0;
 }
 
+int ClampedInt(double value, int low, int high) {
+    if (std::isnan(value)) return std::clamp(0, low, high);
+    if (value <= static_cast<double>(low)) return low;
+    if (value >= static_cast<double>(high)) return high;
+    return static_cast<int>(value);
+}
+
 std::optional<double> ParseNumber(std::string_view text) {
     text = TrimBlanks(text);
     const std::size_t length = NumberPrefixLength(text);
@@ -82,6 +90,11 @@ std::string FormatNumber(double value) {
 std::string FormatPadded(int value) {
     const std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
     return (value < 0 ? "-" : " ") + digits + " ";
+}
+
+std::string PageNumberText(std::string_view text) {
+    if (ParseNumber(text)) return std::string(text);
+    return FormatNumber(LeadingNumber(text));
 }
 
 std::string NormalizeNumericText(std::string_view text) { return FormatNumber(LeadingNumber(text)); }

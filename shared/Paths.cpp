@@ -170,6 +170,13 @@ std::string ResolveLiteral(std::string_view program_path, const std::string& dri
 
 }  // namespace
 
+bool StaysInFolder(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return false;
+    for (const std::string& part : Components(name))
+        if (part == "..") return false;
+    return true;
+}
+
 std::string FileNameOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("\\/");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

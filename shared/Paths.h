@@ -22,6 +22,12 @@ std::string ResolvePath(std::string_view program_path, const std::string& drive_
 // the path that any 8-bit page can carry and ResolvePath reads back.
 std::string PercentEncodedFileAddress(std::string_view host_path);
 
+// The rule for a media name taken from a story file or a page (a file name,
+// or a path below the folder it is looked up in): it stays in that folder
+// only when it has no ".." component (between "\" or "/") and no NUL byte.
+// A name that breaks the rule is treated as missing: no file is read for it.
+bool StaysInFolder(std::string_view name);
+
 // The file name of a path: everything after its last "\" (or "/").
 std::string FileNameOf(std::string_view path);
 

@@ -51,11 +51,17 @@ public:
     virtual void Stop() = 0;
 };
 
-// Wall-clock time in milliseconds since the epoch; injectable for tests.
+// The machine's clocks, in milliseconds; injectable for tests.
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual std::int64_t NowMilliseconds() const = 0;
+    // A monotonic clock: it only ever runs forward, and setting the machine's
+    // date and time does not move it. Only differences between two readings
+    // mean anything; every time span is measured with this clock.
+    virtual std::int64_t MonotonicMilliseconds() const = 0;
+    // The machine's date and time since the epoch. It jumps when the clock is
+    // set, so it names a moment and never measures a span.
+    virtual std::int64_t WallMilliseconds() const = 0;
 };
 
 // Starts a program as one path, never through a shell.

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "BoundedFile.h"
 #include "FileOps.h"
 #include "Numbers.h"
 #include "TextCodec.h"
@@ -190,8 +191,21 @@ StoryFileBytes WriteStoryFile(const StoryDocument& story, StoryFileForm form) {
     return w.Result();
 }
 
+namespace {
+
+std::string TooLargeReason(std::uint64_t size) {
+    return "the file is " + std::to_string(size) + " bytes long; a story file holds at most " +
+           std::to_string(kMaxStoryFileBytes) + " bytes (" + BoundText(kMaxStoryFileBytes) + ")";
+}
+
+}  // namespace
+
 StoryFileRead ReadStoryFile(std::string_view bytes) {
     StoryFileRead result;
+    if (bytes.size() > kMaxStoryFileBytes) {
+        result.reason = TooLargeReason(bytes.size());
+        return result;
+    }
     StoryDocument& story = result.story;
     ItemReader in(bytes);
     try {
@@ -244,20 +258,25 @@ StoryFileRead ReadStoryFile(std::string_view bytes) {
 }
 
 StoryFileRead LoadStoryFile(const std::string& host_path) {
-    std::ifstream file(host_path, std::ios::binary);
-    if (!file) {
-        StoryFileRead result;
-        result.reason = "the file cannot be opened (" + std::string(std::strerror(errno)) + ")";
-        return result;
+    const BoundedRead file = ReadFileWithin(host_path, kMaxStoryFileBytes);
+    StoryFileRead result;
+    switch (file.status) {
+        case BoundedReadStatus::Read:
+            return ReadStoryFile(file.bytes);
+        case BoundedReadStatus::CannotOpen:
+            result.reason = "the file cannot be opened (" + std::string(std::strerror(file.error)) + ")";
+            break;
+        case BoundedReadStatus::NotAFile:
+            result.reason = "it is a folder, a device or a pipe, not a file";
+            break;
+        case BoundedReadStatus::TooLarge:
+            result.reason = TooLargeReason(file.size);
+            break;
+        case BoundedReadStatus::CannotRead:
+            result.reason = "the file cannot be read (" + std::string(std::strerror(file.error)) + ")";
+            break;
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        StoryFileRead result;
-        result.reason = "the file cannot be read";
-        return result;
-    }
-    return ReadStoryFile(content.str());
+    return result;
 }
 
 SaveResult WriteFilesReplacing(const std::string& bytes, const std::string* host_paths, int count) {

@@ -2,6 +2,7 @@
 // from the editor to the players. Windows-1252, one item per line, CR LF.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,14 +32,21 @@ struct StoryFileRead {
     std::string reason;  // e.g. "line 12: Kind of frame 1 should be a whole number, found \"x\""
 };
 
+// The largest story file the programs read: 100 frames of the longest items
+// a user can type stay far below it.
+constexpr std::size_t kMaxStoryFileBytes = 4 * 1024 * 1024;
+
 // Reads a story file's bytes by the reading rules: number items may have blanks
 // around them; a text item loses its leading blanks, ends at its first comma,
 // and when it starts with a double quote is what stands between the quotes.
 // Lines may end in CR LF or LF alone. Never throws; lines after the last frame
-// block are ignored. FrameCount must be 1 to 100.
+// block are ignored. FrameCount must be 1 to 100. More than
+// kMaxStoryFileBytes are refused unread.
 StoryFileRead ReadStoryFile(std::string_view bytes);
 
-// Opens and reads the story file at a host path (see ResolvePath).
+// Opens and reads the story file at a host path (see ResolvePath). A file
+// larger than kMaxStoryFileBytes, and anything but a regular file (a folder,
+// a device, a pipe), is refused without reading it.
 StoryFileRead LoadStoryFile(const std::string& host_path);
 
 struct SaveResult {

@@ -16,6 +16,17 @@ std::string BackgroundName(int frame) { return "V" + ThreeDigits(frame) + "BG102
 
 std::string Background800Name(int frame) { return "V" + ThreeDigits(frame) + "BG800.jpg"; }
 
+std::string BackgroundStem(std::string_view background_file) {
+    // A character of UTF-8 is its first byte and the continuation bytes (10xxxxxx) after it.
+    std::size_t end = 0;
+    for (int characters = 0; end < background_file.size() && characters < 6; ++characters) {
+        ++end;
+        while (end < background_file.size() && (static_cast<unsigned char>(background_file[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return std::string(background_file.substr(0, end));
+}
+
 std::string StoryFolderPath(const std::string& app_folder, const std::string& title) {
     return app_folder + "\\DigitalStories\\" + title;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lorvane {
 
@@ -47,6 +48,12 @@ struct FrameRecord {
 std::string BackgroundName(int frame);
 // The second background copy that picking a background also writes.
 std::string Background800Name(int frame);
+
+// What the players and the editor find a frame's background by: the first six
+// characters (not bytes) of its BackgroundFile, all of it when shorter:
+// "V001BG" of "V001BG1024.jpg", "Fußbal" of "Fußball.jpg". Every page names
+// its background as this stem + "1024.jpg".
+std::string BackgroundStem(std::string_view background_file);
 
 // StoryFolder of a title: AppFolder & "\\DigitalStories\\" & Title (a program path).
 std::string StoryFolderPath(const std::string& app_folder, const std::string& title);

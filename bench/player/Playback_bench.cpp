@@ -101,7 +101,7 @@ void PlayStory(benchmark::State& state, bool decode_ahead) {
             FramePictures pictures(decode_ahead);
             // The first frame is decoded while the splash shows.
             pictures.Prefetch(PictureRequestFor(start, story, GetScreenMetrics(screen), 1));
-            clock.now_ms = 1'700'000'000'000;
+            clock.wall_ms = 1'700'000'000'000;
             AutoRun window(start, story, GetScreenMetrics(screen),
                            PlayerServices{dialogs, sound, clock, starter, {}, trace}, pictures);
             Clocked::time_point painted;
@@ -114,7 +114,7 @@ void PlayStory(benchmark::State& state, bool decode_ahead) {
                 waited.start();
                 while (decode_ahead && !pictures.Ready() && waited.elapsed() < 2000) QThread::msleep(1);
                 QApplication::processEvents();
-                clock.now_ms += 1000;
+                clock.Advance(1000);
                 const Clocked::time_point tick = Clocked::now();
                 window.Timer1_Timer();
                 latencies_ms.push_back(Milliseconds(painted - tick));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Numbers.h"
 #include "Paths.h"
 #include "TwipsToPixels.h"
 
@@ -24,16 +25,6 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The first six characters (not bytes) of a UTF-8 text, all of it when shorter.
-std::string FirstSixCharacters(const std::string& text) {
-    std::size_t end = 0;
-    for (int characters = 0; end < text.size() && characters < 6; ++characters) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return text.substr(0, end);
-}
-
 }  // namespace
 
 FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) {
@@ -41,13 +32,14 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) 
     page[0] = "<html><head></head><body style=" + Q + "margin: 0px; padding: 0px;" + Q + ">";
     page[1] = "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" +
               Q + ">";
-    page[2] = "<img src=" + Q + "\\lorvane\\" + FirstSixCharacters(frame.BackgroundFile) + "1024.jpg" + Q + "style=" +
+    page[2] = "<img src=" + Q + "\\lorvane\\" + BackgroundStem(frame.BackgroundFile) + "1024.jpg" + Q + "style=" +
               Q + "width: 100%; height: 100%;" + Q + ">";
     page[3] = "</div><div style=" + Q + "z-index: 1; position: absolute;" + Q + "><BR>";
     page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" +
               Q + "codebase=" + Q + kMediaPlayerDownloadAddress + Q + "standby=" + Q + "Loading Microsoft Windows" +
               kRegisteredSign + " Media Player components..." + Q + "type=" + Q + "application/x-oleobject" + Q +
-              "width=" + Q + TrimBlanks(frame.VideoWidth) + Q + "height=" + Q + TrimBlanks(frame.VideoHeight) + Q +
+              "width=" + Q + TrimBlanks(PageNumberText(frame.VideoWidth)) + Q + "height=" + Q +
+              TrimBlanks(PageNumberText(frame.VideoHeight)) + Q +
               "VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + "HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q +
               ">";
     page[5] = "<param name=" + Q + "fileName" + Q + "value=" + Q + "\\lorvane\\" + frame.VideoFile + Q + "/>";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Numbers.h"
+#include "Paths.h"
 
 namespace lorvane {
 
@@ -14,7 +15,37 @@ constexpr double kLongestVideoSeconds = 300;
 bool IsMissing(const std::string& name) { return name.empty() || name == "none"; }
 
 // "Frame " and the number with one leading blank: "Frame  3 is ...".
-std::string AboutFrame(int frame, const char* ending) { return "Frame  " + std::to_string(frame) + ending; }
+std::string AboutFrame(int frame, const std::string& ending) { return "Frame  " + std::to_string(frame) + ending; }
+
+// A name as a message shows it: a NUL byte as "\0".
+std::string Shown(const std::string& name) {
+    std::string shown;
+    for (char c : name) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
+// The message for the first name of a frame that leads out of the Memory's
+// folders (see StaysInFolder), or "" when every name the players would
+// read for the frame stays in.
+std::string OutsideName(const FrameRecord& frame, int n) {
+    struct Named {
+        bool read;
+        const std::string& name;
+        const char* what;
+    };
+    const bool video = frame.Kind == static_cast<std::int16_t>(FrameKind::Video);
+    const Named names[] = {
+        {true, frame.BackgroundFile, "background"},
+        {video, frame.VideoFile, "Video"},
+        {frame.Kind == static_cast<std::int16_t>(FrameKind::StillImage), frame.PictureFile, "Front Picture"},
+        {!video && frame.HasSound == 1, frame.SoundFile, "sound"},
+    };
+    for (const Named& named : names)
+        if (named.read && !StaysInFolder(named.name))
+            return AboutFrame(n, std::string(" names the ") + named.what + " file \"" + Shown(named.name) +
+                                     "\", which is outside the Memory's folders.  Please select the file again.");
+    return {};
+}
 
 }  // namespace
 
@@ -48,11 +79,19 @@ std::int16_t VerifyMemoryIntegrity(const StoryDocument& story, bool one_audio_tr
             dialogs.Message(AboutFrame(n, " is not any type.  Please select one."));
             break;
         }
+        if (const std::string outside = OutsideName(frame, n); !outside.empty()) {
+            dialogs.Message(outside);
+            return static_cast<std::int16_t>(n);
+        }
     }
     if (one_audio_track_selected && story.FeatureAudioFile.empty()) {
         dialogs.Message(
             "You have one audio track for the memory but have not selected the file.  Please select your audio file "
             "or turn this option off.");
+        result = 1;
+    } else if (one_audio_track_selected && !StaysInFolder(story.FeatureAudioFile)) {
+        dialogs.Message("The audio track's file name \"" + Shown(story.FeatureAudioFile) +
+                        "\" is outside the Memory's folders.  Please select your audio file again.");
         result = 1;
     }
     return result;

@@ -50,13 +50,19 @@ std::string QtDialogs::QtFilter(const std::string& filter) {
     return description + " (" + patterns + ")";
 }
 
-void QtDialogs::Message(const std::string& text) {
-    QMessageBox::information(parent_, Caption(), QString::fromStdString(text));
+std::unique_ptr<QMessageBox> QtDialogs::MessageBox(QWidget* parent, const std::string& text, bool question) {
+    auto box = std::make_unique<QMessageBox>(question ? QMessageBox::Question : QMessageBox::Information, Caption(),
+                                             QString(), question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                                             parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(QString::fromStdString(text));
+    return box;
 }
 
+void QtDialogs::Message(const std::string& text) { MessageBox(parent_, text, false)->exec(); }
+
 bool QtDialogs::AskYesNo(const std::string& text) {
-    return QMessageBox::question(parent_, Caption(), QString::fromStdString(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return MessageBox(parent_, text, true)->exec() == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtDialogs::Input(const std::string& prompt) {

@@ -8,6 +8,7 @@
 #include "Services.h"
 
 class QWidget;
+class QMessageBox;
 class QMediaPlayer;
 class QAudioOutput;
 
@@ -22,6 +23,11 @@ public:
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
+
+    // The box that Message (question false: an OK button) and AskYesNo
+    // (question true: Yes and No) show. Its text is plain text: a text that
+    // came from a file never turns into a link, a picture or markup.
+    static std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, const std::string& text, bool question);
 
     // "All Files (*.jpg)|*.jpg" -> "All Files (*.jpg) (*.[jJ][pP][gG])": Qt's form,
     // with every pattern matching without regard to letter case.
@@ -53,20 +59,22 @@ private:
 
 class QtClock : public Clock {
 public:
-    std::int64_t NowMilliseconds() const override;
+    std::int64_t MonotonicMilliseconds() const override;
+    std::int64_t WallMilliseconds() const override;
 };
 
 class QtProgramStarter : public ProgramStarter {
 public:
+    // The started program gets the caller's own environment.
     QtProgramStarter() = default;
-    // The started program gets this environment ("NAME=value" entries)
-    // instead of the caller's own; used by a player that changed its own
-    // environment to load the libraries it carries.
+    // The started program gets exactly this environment ("NAME=value"
+    // entries) instead of the caller's own, also when it is empty; used by a
+    // player that changed its own environment to load the libraries it carries.
     explicit QtProgramStarter(std::vector<std::string> environment) : environment_(std::move(environment)) {}
     bool Start(const std::string& host_program_path) override;
 
 private:
-    std::vector<std::string> environment_;
+    std::optional<std::vector<std::string>> environment_;
 };
 
 }  // namespace lorvane

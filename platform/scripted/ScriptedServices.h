@@ -63,10 +63,18 @@ public:
     int stops = 0;
 };
 
+// Both clocks set by hand: Advance lets time pass (both move on); setting
+// wall_ms alone is setting the machine's date and time.
 class ManualClock : public Clock {
 public:
-    std::int64_t NowMilliseconds() const override { return now_ms; }
-    std::int64_t now_ms = 0;
+    std::int64_t MonotonicMilliseconds() const override { return monotonic_ms; }
+    std::int64_t WallMilliseconds() const override { return wall_ms; }
+    void Advance(std::int64_t ms) {
+        monotonic_ms += ms;
+        wall_ms += ms;
+    }
+    std::int64_t monotonic_ms = 0;
+    std::int64_t wall_ms = 0;
 };
 
 class RecordingStarter : public ProgramStarter {

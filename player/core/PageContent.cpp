@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "BoundedFile.h"
 #include "Numbers.h"
 #include "Paths.h"
 #include "TextCodec.h"
@@ -26,7 +27,8 @@ struct Tag {
         return it == attributes.end() ? std::string() : it->second;
     }
     bool Has(const std::string& name) const { return attributes.count(name) != 0; }
-    int Number(const std::string& name) const { return static_cast<int>(LeadingNumber(Get(name))); }
+    // A size or place in pixels, held to what a 16-bit story value can give.
+    int Number(const std::string& name) const { return ClampedInt(LeadingNumber(Get(name)), -32768, 32767); }
 };
 
 bool NameCharacter(char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '=' && c != '>' && c != '"'; }
@@ -76,6 +78,29 @@ std::vector<Tag> Tags(std::string_view html) {
 bool Contains(const std::string& text, std::string_view part) { return Lower(text).find(Lower(part)) != std::string::npos; }
 
 }  // namespace
+
+PageFile ReadPageFile(const std::string& host_path) {
+    const BoundedRead read = ReadFileWithin(host_path, kMaxPageBytes);
+    PageFile page;
+    switch (read.status) {
+        case BoundedReadStatus::Read:
+            page.ok = true;
+            page.bytes = read.bytes;
+            break;
+        case BoundedReadStatus::TooLarge:
+            page.message = "The page \"" + host_path + "\" is " + std::to_string(read.size) +
+                           " bytes long; a page holds at most " + std::to_string(kMaxPageBytes) + " bytes (" +
+                           BoundText(kMaxPageBytes) + "). It is not shown.";
+            break;
+        case BoundedReadStatus::NotAFile:
+            page.message = "The page \"" + host_path + "\" is a folder, a device or a pipe, not a file. It is not shown.";
+            break;
+        case BoundedReadStatus::CannotOpen:
+        case BoundedReadStatus::CannotRead:
+            break;  // shown as a missing page
+    }
+    return page;
+}
 
 FramePageContent ReadFramePage(std::string_view bytes) {
     const std::string html = Cp1252ToUtf8(bytes);
@@ -133,6 +158,18 @@ std::string PageSourcePath(const std::string& source, const std::string& page_fo
     if (source.rfind("file:", 0) == 0 || source.front() == '/') return ResolvePath(source);
     if (source.front() == '\\') return ResolvePath(source, drive_root);
     return ResolvePath(JoinPath(page_folder, source));
+}
+
+std::string PageFilePath(const std::string& source, const std::string& page_folder, const std::string& drive_root) {
+    if (!StaysInFolder(source)) return {};
+    const std::string path = PageSourcePath(source, page_folder, drive_root);
+    std::string folder = page_folder;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) return {};
+    const bool inside = folder == "/" ? path.size() > 1 && path.front() == '/'
+                                      : path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+                                            path[folder.size()] == '/';
+    return inside ? path : std::string();
 }
 
 }  // namespace lorvane::player

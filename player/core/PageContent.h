@@ -3,6 +3,7 @@
 // view, a front picture, and the media-player or Flash object at its place.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,20 @@ struct FramePageContent {
     std::optional<PageObject> object;
 };
 
+// The largest page the players read: a frame page is eleven short lines.
+constexpr std::size_t kMaxPageBytes = 64 * 1024;
+
+struct PageFile {
+    bool ok = false;      // bytes holds the whole page
+    std::string bytes;
+    std::string message;  // why a page that is there is not shown; "" when ok or missing
+};
+
+// Reads a page file (a frame page or a final page) of at most kMaxPageBytes.
+// A missing page is not ok and has no message; a larger one, or a folder,
+// device or pipe in its place, is refused unread with a message.
+PageFile ReadPageFile(const std::string& host_path);
+
 // bytes: the page file as written (Windows-1252).
 FramePageContent ReadFramePage(std::string_view bytes);
 
@@ -42,5 +57,11 @@ FramePageContent ReadFramePage(std::string_view bytes);
 // paths as they are, a path that begins with "\" from the drive root,
 // anything else from the page's own folder; letter case does not matter.
 std::string PageSourcePath(const std::string& source, const std::string& page_folder, const std::string& drive_root);
+
+// The file a page may show for a source: PageSourcePath's host path when the
+// source keeps to the media-name rule (StaysInFolder) and the path lies in
+// the page's own folder or below it (the test folder, or the disc's root);
+// "" otherwise, and the view shows what it would for a missing file.
+std::string PageFilePath(const std::string& source, const std::string& page_folder, const std::string& drive_root);
 
 }  // namespace lorvane::player

@@ -1,6 +1,7 @@
 // Where the player finds each file, by build. Every result is a host path,
 // found without regard to letter case; a path that begins with "\" starts at
-// the disc root (AppFolder in autorun).
+// the disc root (AppFolder in autorun). A media name from the story that
+// leaves its folder (see StaysInFolder) gives "": the file is missing.
 #pragma once
 
 #include <string>

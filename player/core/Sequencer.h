@@ -10,8 +10,9 @@
 namespace lorvane::player {
 
 // The whole clock seconds between two times: each is cut to its whole second
-// first. Times are milliseconds of a clock that keeps counting across
-// midnight, so the difference does too.
+// first. Times are milliseconds of the monotonic clock
+// (Clock::MonotonicMilliseconds), which keeps counting across midnight and
+// does not move when the machine's date and time are set.
 std::int64_t ElapsedWholeSeconds(std::int64_t start_ms, std::int64_t now_ms);
 
 // A frame's Duration text read as far as it forms a decimal number; 0 when it

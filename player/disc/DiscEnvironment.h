@@ -29,7 +29,9 @@ void PrepareDiscEnvironment(char** argv);
 
 // The environment that the machine gave the player, for programs that the
 // player starts: every variable that PrepareDiscEnvironment set or removed is
-// back as it was. Each entry is "NAME=value".
+// back as it was. Each entry is "NAME=value". Empty when the machine gave
+// the player none: a program started with it then gets none either, never
+// the settings made here for the carried libraries.
 std::vector<std::string> HostEnvironment();
 
 // ---- the parts, for tests -----------------------------------------------

@@ -40,7 +40,9 @@ FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocum
     if (f.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
         const PixelRect front = ToPixels(FrontPicturePlace(f), screen.TwipsPerPixelX, screen.TwipsPerPixelY);
         request.front_path = FrontPicturePath(start, f);
-        request.front_size = QSize(front.width, front.height);
+        // Shown at its place and size, but never decoded larger than the
+        // screen, whatever its stored size and scale: the box stretches it.
+        request.front_size = QSize(front.width, front.height).boundedTo(request.background_size);
     }
     return request;
 }
@@ -112,7 +114,7 @@ void AutoRun::Form_Load() {
     // PlayingFrame is 1 from the start; its time begins when ShowVideo shows
     // it, after the audio track's wait.
     if (!story_.AudioPerFrame) PlayFeatureAudio();
-    sequencer_.Load(services_.clock.NowMilliseconds());
+    sequencer_.Load(services_.clock.MonotonicMilliseconds());
     ShowVideo();
     Timer1.start();
     QPushButton* const strip[] = {Command4, Command6, Command3, Command5};

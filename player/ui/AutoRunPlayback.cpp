@@ -72,7 +72,7 @@ void AutoRun::ShowVideoFrame() {
 
 void AutoRun::Timer1_Timer() {
     Timer1.stop();
-    switch (sequencer_.Tick(services_.clock.NowMilliseconds())) {
+    switch (sequencer_.Tick(services_.clock.MonotonicMilliseconds())) {
         case TickDecision::FinalFrame:
             ShowFinalFrame();
             return;

@@ -3,14 +3,14 @@
 #include <QAudioOutput>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVideoWidget>
-#include <fstream>
-#include <sstream>
 
 #include "FramePictures.h"
 #include "Paths.h"
@@ -19,18 +19,35 @@
 namespace lorvane::player {
 
 namespace {
-std::string ReadFile(const std::string& host_path, bool& ok) {
-    std::ifstream in(host_path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream content;
-    if (ok) content << in.rdbuf();
-    return content.str();
-}
-
 std::string FolderOf(const std::string& host_path) {
     const auto slash = host_path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : host_path.substr(0, slash);
 }
+
+// A rich page's pictures and style sheets come only from the page's own
+// folder and below, by the same rule as a frame page's files.
+class ConfinedTextBrowser : public QTextBrowser {
+public:
+    ConfinedTextBrowser(std::string drive_root, QWidget* parent)
+        : QTextBrowser(parent), drive_root_(std::move(drive_root)) {}
+
+    // The folder of the page shown next.
+    void SetPageFolder(std::string folder) { page_folder_ = std::move(folder); }
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        std::string source;
+        if (name.isRelative() && name.scheme().isEmpty()) source = name.path().toStdString();
+        else if (name.isLocalFile()) source = name.toLocalFile().toStdString();
+        else return {};
+        const std::string path = PageFilePath(source, page_folder_, drive_root_);
+        if (path.empty()) return {};
+        return QTextBrowser::loadResource(type, QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+
+private:
+    std::string drive_root_;
+    std::string page_folder_;
+};
 }  // namespace
 
 PageView::PageView(std::string drive_root, QWidget* parent) : QWidget(parent), drive_root_(std::move(drive_root)) {
@@ -63,12 +80,13 @@ PageView::PageView(std::string drive_root, QWidget* parent) : QWidget(parent), d
     });
 
     notice_ = new QLabel(this);
+    notice_->setTextFormat(Qt::PlainText);  // it names a file from the page
     notice_->setWordWrap(true);
     notice_->setAlignment(Qt::AlignCenter);
     notice_->setStyleSheet("QLabel { background: rgba(0, 0, 0, 170); color: white; padding: 8px; }");
     notice_->hide();
 
-    rich_text_ = new QTextBrowser(this);
+    rich_text_ = new ConfinedTextBrowser(drive_root_, this);
     rich_text_->setFrameStyle(0);
     rich_text_->setOpenLinks(false);
     rich_text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -94,29 +112,33 @@ void PageView::Navigate(const std::string& host_path) {
     front_->hide();
     notice_->hide();
     rich_text_->hide();
-    bool ok = false;
-    const std::string bytes = ReadFile(host_path, ok);
-    if (ok) content_ = ReadFramePage(bytes);
-    if (ok && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
-    else if (ok) ShowRichPage(host_path);
+    const PageFile page = ReadPageFile(host_path);
+    if (page.ok) content_ = ReadFramePage(page.bytes);
+    if (page.ok && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
+    else if (page.ok) ShowRichPage(host_path);
+    else if (!page.message.empty()) ShowNotice(page.message);
     LayOut();
     update();
 }
 
 void PageView::ShowFramePage(const std::string& page_folder) {
-    background_path_ = PageSourcePath(content_.background, page_folder, drive_root_);
+    background_path_ = PageFilePath(content_.background, page_folder, drive_root_);
     if (content_.front) {
-        const std::string path = PageSourcePath(content_.front->source, page_folder, drive_root_);
-        QImage picture(QString::fromStdString(path));
+        const PagePicture& front = *content_.front;
+        const std::string path = PageFilePath(front.source, page_folder, drive_root_);
+        front_size_ = front.sized ? QSize(front.width, front.height)
+                                  : QImageReader(QString::fromStdString(path)).size();
+        // Shown at its size, but never decoded larger than the screen: the box stretches it.
+        const QScreen* shown_on = screen();
+        const QSize bound = shown_on != nullptr ? shown_on->size() : QSize(1920, 1080);
+        const QImage picture = DecodePicture(path, front_size_.boundedTo(bound));
         static_cast<PictureBox*>(front_)->SetPicture(picture);
         front_->setVisible(!picture.isNull());
     }
     if (!content_.object) return;
-    const std::string path = PageSourcePath(content_.object->source, page_folder, drive_root_);
+    const std::string path = PageFilePath(content_.object->source, page_folder, drive_root_);
     if (content_.object->type == PageObjectType::Flash) {
-        notice_->setText(QString::fromUtf8("This frame holds a Flash animation (%1), which this player cannot show.")
-                             .arg(QString::fromStdString(FileNameOf(path))));
-        notice_->show();
+        ShowNotice("This frame holds a Flash animation (" + FileNameOf(path) + "), which this player cannot show.");
         return;
     }
     video_path_ = path;
@@ -132,19 +154,26 @@ void PageView::ShowFramePage(const std::string& page_folder) {
     player_->play();
 }
 
+void PageView::ShowNotice(const std::string& text) {
+    notice_->setText(QString::fromStdString(text));
+    notice_->show();
+}
+
 void PageView::ShowRichPage(const std::string& host_path) {
+    static_cast<ConfinedTextBrowser*>(rich_text_)->SetPageFolder(FolderOf(host_path));
     rich_text_->setSource(QUrl::fromLocalFile(QString::fromStdString(host_path)));
     rich_text_->show();
 }
 
 void PageView::LayOut() {
     rich_text_->setGeometry(rect());
-    if (!content_.is_frame_page) return;
+    if (!content_.is_frame_page) {
+        notice_->setGeometry(0, 0, std::min(width(), 480), 120);  // a refused page's notice
+        return;
+    }
     if (content_.front) {
         const PagePicture& p = *content_.front;
-        const QSize natural = static_cast<PictureBox*>(front_)->Picture().size();
-        front_->setGeometry(p.hspace, p.vspace, p.sized ? p.width : natural.width(),
-                            p.sized ? p.height : natural.height());
+        front_->setGeometry(p.hspace, p.vspace, front_size_.width(), front_size_.height());
     }
     if (content_.object) {
         const PageObject& o = *content_.object;

@@ -2,7 +2,8 @@
 // drawn by this view: the background stretched over the view, a front
 // picture, the media-player object's video playing at its place and size,
 // and a plain notice where a Flash object stands. Any other page (the final
-// pages) is shown as rich text with its pictures.
+// pages) is shown as rich text with its pictures. A page larger than
+// kMaxPageBytes is not shown: a plain notice says so.
 #pragma once
 
 #include <QImage>
@@ -52,6 +53,8 @@ private:
     void LayOut();
     void ShowFramePage(const std::string& page_folder);
     void ShowRichPage(const std::string& host_path);
+    // A plain notice over the view: a Flash object, or a page that is refused.
+    void ShowNotice(const std::string& text);
 
     std::string drive_root_;
     std::string location_;
@@ -59,6 +62,7 @@ private:
     std::string background_path_;
     QImage background_;
     QWidget* front_ = nullptr;  // a PictureBox
+    QSize front_size_;          // the front picture's size on the page
     QVideoWidget* video_ = nullptr;
     QMediaPlayer* player_ = nullptr;
     QAudioOutput* audio_ = nullptr;

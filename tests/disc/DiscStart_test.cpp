@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,10 +34,11 @@ protected:
 
     // A disc folder with the player and, when asked, a runtime folder that
     // holds the C++ run-time the player links.
-    fs::path MakeDisc(const std::string& name, bool with_runtime_lib, bool carry_cxx_runtime) {
+    fs::path MakeDisc(const std::string& name, bool with_runtime_lib, bool carry_cxx_runtime,
+                      const char* player = DISC_START_PROBE) {
         const fs::path disc = root_ / name;
         fs::create_directories(disc);
-        fs::copy_file(DISC_START_PROBE, disc / "autorun");
+        fs::copy_file(player, disc / "autorun");
         fs::permissions(disc / "autorun", fs::perms::owner_all);
         if (with_runtime_lib) fs::create_directories(disc / "runtime/lib");
         if (carry_cxx_runtime)
@@ -115,5 +118,52 @@ TEST_F(DiscStartTest, ADiscWhosePathHoldsAColonIsReachedThroughALink) {
     EXPECT_TRUE(Has(lines, "GST_PLUGIN_SYSTEM_PATH_1_0=" + link + "/gstreamer-1.0"));
     EXPECT_EQ(fs::read_symlink(link), disc / "runtime");
 }
+
+// The end program that a player on a disc starts gets the environment the
+// machine gave the player, whatever that was: never the one the player set
+// up for the libraries it carries.
+struct EndProgramCase {
+    std::string name;
+    std::string machine_environment;  // "NAME=value ..." for env -i; {home} is the test's home folder
+    std::vector<std::string> expected;
+};
+void PrintTo(const EndProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class EndProgramEnvironment : public DiscStartTest, public ::testing::WithParamInterface<EndProgramCase> {};
+
+TEST_P(EndProgramEnvironment, IsTheMachines) {
+    const EndProgramCase& c = GetParam();
+    const fs::path disc = MakeDisc("SUMMER", true, true, DISC_END_PROBE);
+    // The end program writes what it got to env.txt beside itself.
+    const fs::path end_program = disc / "Setup" / "start";
+    fs::create_directories(end_program.parent_path());
+    std::ofstream(end_program) << "#!/bin/sh\n/usr/bin/env > \"$0.part\" && /bin/mv \"$0.part\" \"$0.env\"\n";
+    fs::permissions(end_program, fs::perms::owner_all);
+    std::string machine = c.machine_environment;
+    if (const auto at = machine.find("{home}"); at != std::string::npos)
+        machine.replace(at, 6, (root_ / "home").string());
+    const std::string command = "env -i " + machine + " '" + (disc / "autorun").string() + "' '" +
+                                end_program.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const fs::path seen_file = end_program.string() + ".env";
+    for (int waited_ms = 0; !fs::exists(seen_file) && waited_ms < 10'000; waited_ms += 20) ::usleep(20'000);
+    std::ifstream in(seen_file);
+    ASSERT_TRUE(in) << "the end program did not run";
+    std::set<std::string> seen;
+    for (std::string line; std::getline(in, line);) seen.insert(line);
+    for (const std::string& line : c.expected) EXPECT_TRUE(Has(seen, line)) << line;
+    for (const std::string& line : seen) {
+        const std::string name = line.substr(0, line.find('='));
+        if (line.rfind("QT_PLUGIN_PATH=/opt/qt/plugins", 0) == 0) continue;
+        for (const char* disc_prefix : {"QT_", "GST_", "GIO_", "LORVANE_DISC"})
+            EXPECT_NE(name.rfind(disc_prefix, 0), 0u) << "the player's own setting leaked: " << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndProgramEnvironment,
+    ::testing::Values(EndProgramCase{"EmptyEnvironment", "", {}},
+                      EndProgramCase{"MachineSettings", "HOME={home} QT_PLUGIN_PATH=/opt/qt/plugins LANG=C.UTF-8",
+                                     {"QT_PLUGIN_PATH=/opt/qt/plugins", "LANG=C.UTF-8"}}));
 
 }  // namespace

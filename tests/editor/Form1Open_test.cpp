@@ -240,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"a frame count over 100", WithLine(kThreeFrames, 2, "101"), "1 to 100"},
                       BrokenCase{"a word for a number", WithLine(kThreeFrames, 5, "many"), "line 5"},
                       BrokenCase{"a picture scale that is no number", WithLine(kThreeFrames, 9 + 20 + 14, "big"),
-                                 "PictureScale of frame 2"}));
+                                 "PictureScale of frame 2"},
+                      BrokenCase{"larger than 4 MB", kThreeFrames + std::string(4 * 1024 * 1024, ' '),
+                                 "a story file holds at most 4194304 bytes (4 MB)"}));
 
 }  // namespace
 }  // namespace lorvane::testing

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVideoWidget>
 #include <filesystem>
@@ -69,7 +70,8 @@ protected:
 
     void Open(int width = 800, int height = 600) {
         screen = FixedScreen(96, width, height);
-        clock.now_ms = 1'700'000'000'000;
+        clock.wall_ms = 1'700'000'000'000;
+        clock.monotonic_ms = 3'600'000;
         window = std::make_unique<AutoRun>(start, story, GetScreenMetrics(screen),
                                            PlayerServices{dialogs, sound, clock, starter,
                                                           [this](int ms) { waits.push_back(ms); }, trace},
@@ -81,7 +83,7 @@ protected:
 
     // Lets the clock run on and the timer tick once.
     void TickAfter(int ms) {
-        clock.now_ms += ms;
+        clock.Advance(ms);
         window->Timer1_Timer();
     }
 
@@ -222,13 +224,41 @@ TEST_F(AutoRunWindow, PauseKeepsTheFrameAndResumeMovesOnWhenItsTimeIsOver) {
     Open();
     window->Command6_Click();
     EXPECT_FALSE(window->Timer1.isActive());
-    clock.now_ms += 60'000;
+    clock.Advance(60'000);
     window->Command6_Click();
     EXPECT_TRUE(window->Timer1.isActive());
     EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
     TickAfter(0);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
 }
+
+// Setting the machine's date and time during a show, either way: the frame's
+// time is measured on the monotonic clock, so nothing moves before it is over.
+class MachineClockSet : public AutoRunWindow, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(MachineClockSet, ChangesNoFramesTime) {
+    MakeStory(false);
+    story.frame(1).Duration = "3";
+    Open();
+    TickAfter(1000);
+    clock.wall_ms += GetParam();
+    window->Timer1_Timer();
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    // Three whole seconds are not over three: the fourth moves on, cut to
+    // whole seconds as ever.
+    TickAfter(999);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(1);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_TRUE(window->Timer1.isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, MachineClockSet,
+                         ::testing::Values(-3'600'000, -1'000, 1'000, 3'600'000, 86'400'000 * 365LL));
 
 TEST_F(AutoRunWindow, TheKeysActAsTheButtons) {
     MakeStory(false);
@@ -319,6 +349,139 @@ TEST_F(AutoRunWindow, PicturesThatCannotBeLoadedLeaveTheFrameWithoutThem) {
     TickAfter(2000);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 3);
 }
+
+// Media names in the story that lead out of its folders are missing: the
+// files they lead to (which exist) are never shown or played, and the story
+// plays on.
+class OutsideStoryNames : public AutoRunWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OutsideStoryNames, AreMissingAndTheStoryPlaysOn) {
+    MakeStory(GetParam());
+    // From the test folder and from the disc's media folder alike, ".." leads to app.
+    SavePicture(app / "secret.jpg", 200, 100, Qt::green);
+    WriteBytes(app / "secret.wav", "RIFF");
+    FrameRecord& still = story.frame(2);
+    still.BackgroundFile = "..\\secret.jpg";
+    still.PictureFile = "../secret.jpg";
+    still.SoundFile = std::string("Beep.wav\0/../../secret.wav", 26);
+    Open();
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_FALSE(window->Image2->HasPicture());
+    EXPECT_FALSE(window->Image1->HasPicture());
+    EXPECT_FALSE(window->Image1->isVisible());
+    for (const std::string& played : sound.played) EXPECT_EQ(played.find("secret"), std::string::npos) << played;
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, OutsideStoryNames, ::testing::Bool());
+
+// A page that names files outside its folder shows none of them.
+TEST_F(AutoRunWindow, APageNamingFilesOutsideItsFolderShowsNoneOfThem) {
+    MakeStory(false);
+    SavePicture(app / "secret.jpg", 320, 240, Qt::green);
+    WriteBytes(app / "secret.avi", "RIFF");
+    WriteBytes(app / "DigitalStoriesTest" / "wtpFrame3.HTML",
+               "<HTML>\r\n<div style=\"z-index: 0;\">\r\n<img src=\"file://" + app.str() +
+                   "/secret.jpg\"style=\"width: 100%\">\r\n</div>\r\n<div style=\"z-index: 1; position: absolute;\">\r\n"
+                   "<img src=\"..\\secret.jpg\" HSPACE=\"0\" VSPACE=\"0\">\r\n"
+                   "<OBJECT ID=NSPlay1 HSPACE=\"10\" VSPACE=\"20\"WIDTH=320 HEIGHT=240 classid=CLSID:22d6f312>\r\n"
+                   "<PARAM NAME=FileName VALUE=\"" + app.str() + "/DigitalStoriesTest/../secret.avi\">\r\n");
+    Open(800, 600);
+    window->Command3_Click();
+    TickAfter(1000);
+    window->Command3_Click();
+    TickAfter(1000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 3);
+    ASSERT_TRUE(window->WebBrowser1->Content().is_frame_page);
+    const QImage shown = window->WebBrowser1->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::black));
+    EXPECT_FALSE(window->WebBrowser1->FrontPicture()->isVisible());
+    EXPECT_TRUE(window->WebBrowser1->MediaPlayer()->source().isEmpty());
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 4);
+}
+
+// A page larger than 64 KB is not read: the view says so in a plain notice
+// and the story plays on by time.
+TEST_F(AutoRunWindow, AnOversizedPageIsRefusedWithANotice) {
+    MakeStory(false);
+    const std::filesystem::path page = app / "DigitalStoriesTest" / "wtpFrame3.HTML";
+    WriteBytes(page, "<HTML>\r\n<div style=\"z-index: 0;\">\r\n<img src=\"V003BG1024.jpg\">\r\n</div>\r\n" +
+                         std::string(70'000, ' '));
+    Open(800, 600);
+    window->Command3_Click();
+    TickAfter(1000);
+    window->Command3_Click();
+    TickAfter(1000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 3);
+    EXPECT_FALSE(window->WebBrowser1->Content().is_frame_page);
+    EXPECT_FALSE(window->WebBrowser1->RichText()->isVisible());
+    QLabel* notice = window->WebBrowser1->Notice();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->textFormat(), Qt::PlainText);
+    EXPECT_EQ(notice->text().toStdString(),
+              "The page \"" + window->WebBrowser1->Location() + "\" is " +
+                  std::to_string(std::filesystem::file_size(page)) +
+                  " bytes long; a page holds at most 65536 bytes (64 KB). It is not shown.");
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 4);
+}
+
+// A front picture is decoded at no more than the screen's size, whatever its
+// stored size and scale: it still fills its place, stretched.
+TEST_F(AutoRunWindow, AFrontPictureOfAnyScaleIsDecodedAtMostAtTheScreensSize) {
+    MakeStory(false);
+    FrameRecord& still = story.frame(2);
+    still.PictureWidth = 30000;
+    still.PictureHeight = 20000;
+    still.PictureScale = 32767;
+    Open(800, 600);
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_FALSE(window->Image1->Picture().isNull());
+    EXPECT_EQ(window->Image1->Picture().size(), QSize(800, 600));
+    const PixelRect place = ToPixels(FrontPicturePlace(still), 15, 15);
+    EXPECT_EQ(window->Image1->geometry().topLeft(), QPoint(place.left, place.top));
+}
+
+// The page view's front picture likewise, sized by the page or by its file.
+struct PageFrontCase {
+    std::string name;
+    std::string size_attributes;  // in the page's img tag
+    QSize stored;                 // the picture file's size
+    QSize place;                  // the size it is shown at
+};
+void PrintTo(const PageFrontCase& c, std::ostream* os) { *os << c.name; }
+class PageFrontPicture : public ::testing::TestWithParam<PageFrontCase> {};
+
+TEST_P(PageFrontPicture, IsDecodedAtMostAtTheScreensSize) {
+    const PageFrontCase& c = GetParam();
+    TempFolder disc;
+    SavePicture(disc / "lorvane" / "big.jpg", c.stored.width(), c.stored.height(), Qt::blue);
+    WriteBytes(disc / "wtpFrame1.HTML",
+               "<div style=\"z-index: 0;\"><img src=\"\\lorvane\\big.jpg\"></div>\r\n"
+               "<div style=\"z-index: 1; position: absolute;\"><img src=\"\\lorvane\\big.jpg\" " +
+                   c.size_attributes + " HSPACE=\"5\" VSPACE=\"6\">\r\n");
+    PageView view(disc.str());
+    view.resize(800, 600);
+    view.Navigate((disc / "wtpFrame1.HTML").string());
+    auto* front = static_cast<PictureBox*>(view.FrontPicture());
+    const QSize screen = view.screen()->size();
+    ASSERT_FALSE(front->Picture().isNull());
+    EXPECT_EQ(front->Picture().size(), c.place.boundedTo(screen));
+    EXPECT_EQ(front->geometry(), QRect(QPoint(5, 6), c.place));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageFrontPicture,
+    ::testing::Values(PageFrontCase{"Sized", "width=\"30000\" height=\"20000\"", QSize(64, 48), QSize(30000, 20000)},
+                      PageFrontCase{"SizedBeyondTheRange", "width=\"1e300\" height=\"1e300\"", QSize(64, 48),
+                                    QSize(32767, 32767)},
+                      PageFrontCase{"StoredLarge", "", QSize(3000, 2000), QSize(3000, 2000)},
+                      PageFrontCase{"Small", "width=\"40\" height=\"30\"", QSize(64, 48), QSize(40, 30)}));
 
 TEST_F(AutoRunWindow, ThePointerHidesWhileItRestsAndShowsWhenItMoves) {
     MakeStory(false);

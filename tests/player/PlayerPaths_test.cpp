@@ -75,6 +75,62 @@ TEST(PlayerPaths, AMissingFileKeepsTheNameTheProgramGave) {
     EXPECT_EQ(FrameSoundPath(start, frame), disc.str() + "/lorvane/nosound");
 }
 
+// A media name from the story that leads out of its folder names no file,
+// also when a file of that name exists where it leads.
+struct OutsideCase {
+    std::string what;
+    std::string name;
+};
+void PrintTo(const OutsideCase& c, std::ostream* os) { *os << c.what << " \"" << c.name << '"'; }
+class OutsideNames : public ::testing::TestWithParam<std::tuple<OutsideCase, bool>> {};
+
+TEST_P(OutsideNames, AreMissing) {
+    const auto& [c, cd_mode] = GetParam();
+    TempFolder root;
+    const std::string app = (root / "disc").string();
+    for (const char* file : {"secret.jpg", "secret.wav", "disc/secret.jpg", "disc/secret.wav",
+                             "disc/DigitalStoriesTest/x.jpg", "disc/lorvane/x.jpg"})
+        WriteBytes(root / file, "outside");
+    const PlayerStart start = MakePlayerStart(cd_mode, app);
+    StoryDocument story;
+    story.FrameCount = 1;
+    FrameRecord& frame = story.frame(1);
+    frame = NewFrame(1);
+    std::string path;
+    if (c.what == "background") frame.BackgroundFile = c.name;
+    if (c.what == "front picture") frame.PictureFile = c.name;
+    if (c.what == "frame sound") frame.SoundFile = c.name;
+    if (c.what == "feature audio") story.FeatureAudioFile = c.name;
+    ReplaceMediaFolders(story, start);
+    if (c.what == "background") path = BackgroundPicturePath(start, frame);
+    if (c.what == "front picture") path = FrontPicturePath(start, frame);
+    if (c.what == "frame sound") path = FrameSoundPath(start, frame);
+    if (c.what == "feature audio") path = FeatureAudioPath(start, story);
+    EXPECT_EQ(path, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutsideNames,
+    ::testing::Combine(
+        ::testing::Values(OutsideCase{"background", "..\\secret.jpg"},
+                          OutsideCase{"background", "..\\..\\secret.jpg"},
+                          OutsideCase{"front picture", "../../secret.jpg"},
+                          OutsideCase{"front picture", "sub\\..\\..\\secret.jpg"},
+                          OutsideCase{"frame sound", "..\\secret.wav"},
+                          OutsideCase{"frame sound", std::string("x.jpg\0../secret.wav", 20)},
+                          OutsideCase{"feature audio", "../../secret.wav"},
+                          OutsideCase{"feature audio", std::string("secret.wav\0", 11)}),
+        ::testing::Bool()));
+
+TEST(PlayerPaths, NamesWithDotsThatStayInTheirFolderAreFound) {
+    TempFolder app;
+    WriteBytes(app / "lorvane" / "..Rings..jpg", "x");
+    const PlayerStart start = MakePlayerStart(true, app.str());
+    FrameRecord frame = NewFrame(1);
+    frame.PictureFile = "..rings..JPG";
+    EXPECT_EQ(FrontPicturePath(start, frame), app.str() + "/lorvane/..Rings..jpg");
+}
+
 TEST(PlayerPaths, AnEndProgramOutsideTheDiscIsTakenAsStored) {
     const PlayerStart start = MakePlayerStart(true, "/media/disc");
     EXPECT_EQ(EndProgramPath(start, "xdg-open"), "xdg-open");

@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2: the number of frames should be 1 to 100, found 0"},
         BadFileCase{"101 frames", "======================\r\n101\r\n",
                     "line 2: the number of frames should be 1 to 100, found 101"},
+        BadFileCase{"larger than 4 MB", StoryBytes(TwoFrameStory()) + std::string(4 * 1024 * 1024, '\n'),
+                    "the file is " + std::to_string(StoryBytes(TwoFrameStory()).size() + 4 * 1024 * 1024) +
+                        " bytes long; a story file holds at most 4194304 bytes (4 MB)"},
         BadFileCase{"garbage", "\x89PNG\r\n\x1a\n\0\0",
                     "line 2: the number of frames should be a number, found \"\x1a\""}));
 

@@ -129,6 +129,47 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"AudioIsCheckedOnlyWhenEveryFramePassed", 2,
                   [](StoryDocument& s) { s.frame(2).BackgroundFile = ""; }, true,
                   {"Frame  2 is missing the background file name"}, 2},
+        CheckCase{"BackgroundLeavingTheFolder", 2,
+                  [](StoryDocument& s) { s.frame(2).BackgroundFile = "..\\..\\secret.jpg"; }, false,
+                  {"Frame  2 names the background file \"..\\..\\secret.jpg\", which is outside the Memory's "
+                   "folders.  Please select the file again."},
+                  2},
+        CheckCase{"VideoLeavingTheFolder", 2, [](StoryDocument& s) { Video(s, 1, "../clip.wmv", "5"); }, false,
+                  {"Frame  1 names the Video file \"../clip.wmv\", which is outside the Memory's folders.  Please "
+                   "select the file again."},
+                  1},
+        CheckCase{"FrontPictureWithANulByte", 1,
+                  [](StoryDocument& s) {
+                      s.frame(1).Kind = 2;
+                      s.frame(1).PictureFile = std::string("pic.jpg\0.png", 12);
+                  },
+                  false,
+                  {"Frame  1 names the Front Picture file \"pic.jpg\\0.png\", which is outside the Memory's "
+                   "folders.  Please select the file again."},
+                  1},
+        CheckCase{"SoundLeavingTheFolder", 3,
+                  [](StoryDocument& s) {
+                      s.frame(3).HasSound = 1;
+                      s.frame(3).SoundFile = "sub\\..\\..\\.bashrc";
+                  },
+                  false,
+                  {"Frame  3 names the sound file \"sub\\..\\..\\.bashrc\", which is outside the Memory's "
+                   "folders.  Please select the file again."},
+                  3},
+        CheckCase{"NamesThePlayersNeverReadPass", 2,
+                  [](StoryDocument& s) {
+                      s.frame(1).SoundFile = "../x.wav";  // HasSound is 0
+                      s.frame(2).VideoFile = "../x.wmv";  // a background frame
+                      s.frame(2).PictureFile = "../x.jpg";
+                  },
+                  false, {}, 0},
+        CheckCase{"DotsInsideANameAreNoFolderStep", 1,
+                  [](StoryDocument& s) { s.frame(1).BackgroundFile = "..V001BG1024..jpg"; }, false, {}, 0},
+        CheckCase{"AudioTrackLeavingTheFolder", 2, [](StoryDocument& s) { s.FeatureAudioFile = "/x/../../song.wav"; },
+                  true,
+                  {"The audio track's file name \"/x/../../song.wav\" is outside the Memory's folders.  Please "
+                   "select your audio file again."},
+                  1},
         CheckCase{"NoticesThenTheAudioMessage", 2,
                   [](StoryDocument& s) {
                       s.frame(1).Kind = -3;

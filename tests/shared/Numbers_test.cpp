@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace lorvane {
 namespace {
 
@@ -58,6 +60,62 @@ TEST(ParseNumberTest, AcceptsBlanksAroundAndRefusesAnythingElse) {
     EXPECT_FALSE(ParseNumber("5x"));
     EXPECT_FALSE(ParseNumber("1e999"));
 }
+
+// Numbers from a file become ints without undefined behaviour, whatever
+// their size: cut toward zero and held within the bounds.
+struct ClampCase {
+    double value;
+    int expected;
+};
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.value; }
+class ClampedIntTest : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(ClampedIntTest, HoldsEveryDoubleWithinTheBounds) {
+    EXPECT_EQ(ClampedInt(GetParam().value, -32768, 32767), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClampedIntTest,
+    ::testing::Values(ClampCase{480, 480}, ClampCase{-20.9, -20}, ClampCase{20.9, 20}, ClampCase{32767, 32767},
+                      ClampCase{32767.5, 32767}, ClampCase{-32768.5, -32768}, ClampCase{1e300, 32767},
+                      ClampCase{-1e300, -32768}, ClampCase{1e19, 32767}, ClampCase{4294967296.0, 32767},
+                      ClampCase{std::numeric_limits<double>::infinity(), 32767},
+                      ClampCase{-std::numeric_limits<double>::infinity(), -32768},
+                      ClampCase{std::numeric_limits<double>::quiet_NaN(), 0}, ClampCase{-0.0, 0}));
+
+TEST(ClampedIntTest, TheWholeIntRange) {
+    constexpr int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    EXPECT_EQ(ClampedInt(1e300, low, high), high);
+    EXPECT_EQ(ClampedInt(-1e300, low, high), low);
+    EXPECT_EQ(ClampedInt(2147483647.9, low, high), high);
+    EXPECT_EQ(ClampedInt(-2147483648.9, low, high), low);
+    EXPECT_EQ(ClampedInt(std::numeric_limits<double>::quiet_NaN(), 1, 5), 1);
+}
+
+// A typed numeric field as a page holds it: the stored text when it is one
+// number, else the number the leading-number rule reads; never markup.
+struct PageNumberCase {
+    const char* text;
+    const char* in_page;
+};
+void PrintTo(const PageNumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+class PageNumberTextTest : public ::testing::TestWithParam<PageNumberCase> {};
+
+TEST_P(PageNumberTextTest, IsANumberAndBlanksOnly) {
+    const std::string in_page = PageNumberText(GetParam().text);
+    EXPECT_EQ(in_page, GetParam().in_page);
+    EXPECT_EQ(in_page.find_first_not_of(" 0123456789+-.eE"), std::string::npos) << in_page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PageNumberTextTest,
+    ::testing::Values(PageNumberCase{"480", "480"}, PageNumberCase{" 480 ", " 480 "},
+                      PageNumberCase{"  360", "  360"}, PageNumberCase{"2.5", "2.5"}, PageNumberCase{"0", "0"},
+                      PageNumberCase{"1e300", "1e300"},
+                      PageNumberCase{"480\"><img src=\"/etc/hostname\">", "480"},
+                      PageNumberCase{"320 onload=alert(1)", "320"},
+                      PageNumberCase{"<script>", "0"}, PageNumberCase{"wide", "0"}, PageNumberCase{"", "0"},
+                      PageNumberCase{"640&nbsp;", "640"}, PageNumberCase{"7.50 px", "7.5"}));
 
 }  // namespace
 }  // namespace lorvane

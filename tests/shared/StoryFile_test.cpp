@@ -255,6 +255,45 @@ TEST(StoryFileLoadTest, MissingFileIsRefusedWithAReason) {
     EXPECT_NE(read.reason.find("cannot be opened"), std::string::npos);
 }
 
+// A story file is at most 4 MB: a larger one is refused unread, however
+// good its frames, and so is anything that is not a regular file.
+std::string PaddedTo(std::size_t size) {
+    std::string bytes = WriteStoryFile(NewStory(3)).bytes;
+    bytes += std::string(size - bytes.size(), 'x');  // lines after the last frame are ignored
+    return bytes;
+}
+
+TEST(StoryFileLoadTest, AFileOfTheLargestSizeIsRead) {
+    TempFolder dir;
+    WriteBytes(dir / "swtp.ini", PaddedTo(kMaxStoryFileBytes));
+    const StoryFileRead read = LoadStoryFile((dir / "swtp.ini").string());
+    EXPECT_TRUE(read.ok) << read.reason;
+    EXPECT_EQ(read.story.FrameCount, 3);
+}
+
+TEST(StoryFileLoadTest, ALargerFileIsRefusedWithItsSize) {
+    EXPECT_EQ(kMaxStoryFileBytes, 4u * 1024 * 1024);
+    TempFolder dir;
+    for (const std::size_t size : {kMaxStoryFileBytes + 1, 3 * kMaxStoryFileBytes}) {
+        WriteBytes(dir / "swtp.ini", PaddedTo(size));
+        const StoryFileRead read = LoadStoryFile((dir / "swtp.ini").string());
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.reason, "the file is " + std::to_string(size) +
+                                   " bytes long; a story file holds at most 4194304 bytes (4 MB)");
+        const StoryFileRead from_bytes = ReadStoryFile(PaddedTo(size));
+        EXPECT_FALSE(from_bytes.ok);
+        EXPECT_EQ(from_bytes.reason, read.reason);
+    }
+}
+
+TEST(StoryFileLoadTest, AFolderInItsPlaceIsRefused) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "swtp.ini");
+    const StoryFileRead read = LoadStoryFile((dir / "swtp.ini").string());
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.reason, "it is a folder, a device or a pipe, not a file");
+}
+
 TEST(WriteFilesReplacingTest, WritesBothCopiesByteIdentical) {
     TempFolder dir;
     const std::string paths[2] = {(dir / "swtp.ini").string(), (dir / "Trip.vbk").string()};
