@@ -1,8 +1,6 @@
 #include "StoryChanges.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "BoundedFile.h"
 #include "Paths.h"
 #include "PublishPaths.h"
 #include "StoryFile.h"
@@ -10,11 +8,10 @@
 namespace lorvane {
 
 bool StoryDiffersFromSavedFile(const StoryDocument& story, const std::string& app_folder) {
-    std::ifstream file(ResolvePath(StoryFolderPath(app_folder, story.Title) + "\\swtpinst\\swtp.ini"),
-                       std::ios::binary);
-    if (!file) return true;
-    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return true;
+    const BoundedRead file = ReadFileWithin(
+        ResolvePath(StoryFolderPath(app_folder, story.Title) + "\\swtpinst\\swtp.ini"), kMaxStoryFileBytes);
+    if (file.status != BoundedReadStatus::Read) return true;
+    const std::string& saved = file.bytes;
     for (const StoryFileForm form : {StoryFileForm::Save, StoryFileForm::New}) {
         const StoryFileBytes now = WriteStoryFile(story, form);
         if (now.ok && now.bytes == saved) return false;
