@@ -22,6 +22,10 @@ public:
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
+    PickedFile SaveFile(const std::string& title, const std::string& filter,
+                        const std::string& proposed_path) override;
+    std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items,
+                              int selected) override;
 
     // "All Files (*.jpg)|*.jpg" -> "All Files (*.jpg) (*.[jJ][pP][gG])": Qt's form,
     // with every pattern matching without regard to letter case.
