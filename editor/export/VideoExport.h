@@ -44,10 +44,6 @@ struct ExportCallbacks {
     std::function<bool()> cancelled;
 };
 
-// The x264 preset and constant-quality factor the video is encoded with.
-inline constexpr const char* kSpeedPreset = "veryfast";
-inline constexpr int kQualityFactor = 20;
-
 // Makes the plan's video at target_path. The file is written beside the
 // target under a hidden temporary name and renamed to the target only when
 // it is whole: a cancelled or failed export leaves no file under the target's

@@ -22,6 +22,10 @@ struct ExportSettings {
     bool operator==(const ExportSettings&) const = default;
 };
 
+// The x264 preset and constant-quality factor (CRF) the pictures are encoded with.
+inline constexpr const char* kSpeedPreset = "veryfast";
+inline constexpr int kQualityFactor = 20;
+
 // The sizes the editor offers, the default first: "1920x1080", "1280x720".
 std::vector<std::string> OfferedSizes();
 
