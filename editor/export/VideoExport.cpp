@@ -191,7 +191,7 @@ public:
 
         const guint64 picture_bytes = static_cast<guint64>(settings.width) * settings.height * 3 / 2;
         g_object_set(video_, "caps", video_caps, "format", GST_FORMAT_TIME, "block", TRUE, "max-bytes",
-                     4 * picture_bytes, nullptr);
+                     2 * picture_bytes, nullptr);
         gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", kSpeedPreset);
         gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
         g_object_set(encoder, "quantizer", static_cast<guint>(kQualityFactor), nullptr);
@@ -521,19 +521,21 @@ private:
     bool VideoFrame(const PlannedFrame& frame, const FramePictures& pictures) {
         const VideoFrameLayout layout = player::LayOutVideoFrame(frame.record, screen_);
         // The screen with the view and its background, under the video: a
-        // centred view lies over the pictures of the last drawn frame.
-        QImage under = layout.centred && !last_drawn_.isNull() ? last_drawn_.copy() : Black();
+        // centred view lies over the pictures of the last drawn frame. Each
+        // video picture covers the whole of the video's place, so each one is
+        // painted over the one before.
+        QImage screen = layout.centred && !last_drawn_.isNull() ? last_drawn_.copy() : Black();
         {
-            QPainter painter(&under);
+            QPainter painter(&screen);
             player::PaintVideoFrame(painter, size_, layout, pictures.background, QImage());
         }
+        // The video's sound plays for the frame's time, also when its pictures have no room.
         std::optional<VideoPictures> video;
-        if (!frame.video.empty() && !layout.video.isEmpty()) {
-            video.emplace(frame.video, layout.video.size());
+        if (!frame.video.empty()) {
             mixer_.Add(frame.video, SampleOfPicture(frame.first_picture, plan_.settings.fps),
                        SampleOfPicture(frame.first_picture + frame.pictures, plan_.settings.fps));
+            if (!layout.video.isEmpty()) video.emplace(frame.video, layout.video.size());
         }
-        QImage screen = under;
         GstBuffer* last = nullptr;
         bool ok = true;
         for (std::int64_t p = 0; p < frame.pictures && ok; ++p) {
@@ -542,9 +544,8 @@ private:
             if (video) picture = &video->At(static_cast<std::int64_t>(PictureTime(p, plan_.settings.fps)), changed);
             if (changed || !last) {
                 if (picture && !picture->isNull()) {
-                    screen = under;
                     QPainter painter(&screen);
-                    player::PaintVideoFrame(painter, size_, layout, pictures.background, *picture);
+                    player::PaintVideoPicture(painter, layout, *picture);
                 }
                 if (last) gst_buffer_unref(last);
                 last = converter_.Convert(screen);

@@ -104,12 +104,15 @@ void PaintVideoFrame(QPainter& painter, QSize screen, const VideoFrameLayout& la
     if (!layout.centred) painter.fillRect(QRect(QPoint(0, 0), screen), Qt::black);
     painter.fillRect(layout.view, Qt::black);
     if (!background.isNull()) painter.drawImage(layout.view, background);
-    if (!video.isNull() && !layout.video.isEmpty()) {
-        painter.save();
-        painter.setClipRect(layout.view);
-        painter.drawImage(layout.video, video);
-        painter.restore();
-    }
+    PaintVideoPicture(painter, layout, video);
+}
+
+void PaintVideoPicture(QPainter& painter, const VideoFrameLayout& layout, const QImage& video) {
+    if (video.isNull() || layout.video.isEmpty()) return;
+    painter.save();
+    painter.setClipRect(layout.view);
+    painter.drawImage(layout.video, video);
+    painter.restore();
 }
 
 }  // namespace lorvane::player

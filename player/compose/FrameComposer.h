@@ -63,5 +63,7 @@ void PaintDrawnFrame(QPainter& painter, QSize screen, const DrawnFrameLayout& la
 // inside it (black bars), as the player's video view shows it.
 void PaintVideoFrame(QPainter& painter, QSize screen, const VideoFrameLayout& layout, const QImage& background,
                      const QImage& video);
+// Paints only the video picture at its place, inside the view.
+void PaintVideoPicture(QPainter& painter, const VideoFrameLayout& layout, const QImage& video);
 
 }  // namespace lorvane::player
