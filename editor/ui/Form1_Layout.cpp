@@ -202,8 +202,9 @@ void Form1::PlaceControls() {
     place(Command5, 1320, 330, 1080, 420);
     place(Command6, 120, 870, 1080, 420);
     place(Command9, 1320, 870, 1080, 420);
-    place(Command7, 120, 1410, 1080, 420);
-    place(Command18, 1320, 1410, 1080, 420);
+    // Prep CD and Export Video share its row; the longer caption gets more room.
+    place(Command7, 120, 1410, 900, 420);
+    place(Command18, 1110, 1410, 1290, 420);
     place(Text4, 120, 2010, 2280, 330);
     place(List1, 120, 2460, 2280, 8355);
 

@@ -65,13 +65,17 @@ TEST_F(ExportVideoButton, StandsBesidePrepCdAndLooksLikeIt) {
     EXPECT_TRUE(button->isVisibleTo(window.form.get()));
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->parentWidget(), prep->parentWidget());
-    EXPECT_EQ(button->size(), prep->size());
     EXPECT_EQ(button->y(), prep->y());
+    EXPECT_EQ(button->height(), prep->height());
     EXPECT_GT(button->x(), prep->x() + prep->width());
     EXPECT_EQ(button->font(), prep->font());
-    // As SAVE and Save Test stand one beside the other above them.
-    EXPECT_EQ(button->x(), window.form->Command9->x());
+    EXPECT_EQ(button->styleSheet(), prep->styleSheet());
+    // The row of SAVE and Save Test above: the same left and right ends.
     EXPECT_EQ(prep->x(), window.form->Command6->x());
+    EXPECT_EQ(button->geometry().right(), window.form->Command9->geometry().right());
+    // Both captions are read whole, with a margin on either side.
+    for (const QPushButton* b : {prep, button})
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << b->text().toStdString();
 }
 
 TEST_F(ExportVideoButton, AsksForTheFileAndTheSizeThenMakesTheVideoWhileTheWindowRuns) {
