@@ -130,11 +130,18 @@ void TenPhotos(benchmark::State& state) {
     const std::string size = std::to_string(settings.width) + ":" + std::to_string(settings.height);
     for (auto _ : state) {
         const Ran ours = Run({LORVANE_EDITOR, "--export", copy.string(), (g_root / "ours.mp4").string()});
-        const Ran theirs =
-            Run({"ffmpeg", "-v", "error", "-y", "-f", "concat", "-safe", "0", "-i", list.string(), "-vf",
-                 "scale=" + size + ",setsar=1,format=yuv420p", "-r", std::to_string(settings.fps), "-t",
-                 std::to_string(g_photos * g_seconds), "-c:v", "libx264", "-preset", kSpeedPreset, "-crf",
-                 std::to_string(kQualityFactor), "-an", (g_root / "ffmpeg.mp4").string()});
+        const Ran theirs = Run({"ffmpeg",  "-v",
+                                "error",   "-y",
+                                "-f",      "concat",
+                                "-safe",   "0",
+                                "-i",      list.string(),
+                                "-vf",     "scale=" + size + ",setsar=1,format=yuv420p",
+                                "-r",      std::to_string(settings.fps),
+                                "-t",      std::to_string(g_photos * g_seconds),
+                                "-c:v",    "libx264",
+                                "-preset", kSpeedPreset,
+                                "-crf",    std::to_string(kQualityFactor),
+                                "-an",     (g_root / "ffmpeg.mp4").string()});
         if (ours.status != 0 || theirs.status != 0) {
             state.SkipWithError("an export failed");
             break;
@@ -187,10 +194,14 @@ int main(int argc, char** argv) {
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("--photos=", 0) == 0) lorvane::video_export::g_photos = std::stoi(a.substr(9));
-        else if (a.rfind("--seconds=", 0) == 0) lorvane::video_export::g_seconds = std::stoi(a.substr(10));
-        else if (a.rfind("--memory-frames=", 0) == 0) lorvane::video_export::g_memory_frames = std::stoi(a.substr(16));
-        else rest.push_back(argv[i]);
+        if (a.rfind("--photos=", 0) == 0)
+            lorvane::video_export::g_photos = std::stoi(a.substr(9));
+        else if (a.rfind("--seconds=", 0) == 0)
+            lorvane::video_export::g_seconds = std::stoi(a.substr(10));
+        else if (a.rfind("--memory-frames=", 0) == 0)
+            lorvane::video_export::g_memory_frames = std::stoi(a.substr(16));
+        else
+            rest.push_back(argv[i]);
     }
     int count = static_cast<int>(rest.size());
     lorvane::video_export::g_root =

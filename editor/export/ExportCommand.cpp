@@ -55,8 +55,8 @@ int RunExportCommand(const std::string& app_folder, const std::vector<std::strin
     }
 
     out << "Exporting \"" << story.story.Title << "\" to " << request.target << " (" << plan.settings.width << "x"
-        << plan.settings.height << ", " << plan.settings.fps << " pictures a second, " << Seconds(plan.seconds())
-        << ")" << std::endl;
+        << plan.settings.height << ", " << plan.settings.fps << " pictures a second, " << Seconds(plan.seconds()) << ")"
+        << std::endl;
     const auto began = std::chrono::steady_clock::now();
     int shown_frame = 0;
     int shown_percent = -1;
@@ -67,16 +67,18 @@ int RunExportCommand(const std::string& app_folder, const std::vector<std::strin
         if (frame == shown_frame && percent / 10 == shown_percent / 10) return;
         shown_frame = frame;
         shown_percent = percent;
-        out << "[" << (percent < 10 ? "  " : percent < 100 ? " " : "") << percent << "%] frame " << frame << " of "
-            << story.story.FrameCount << std::endl;
+        out << "["
+            << (percent < 10    ? "  "
+                : percent < 100 ? " "
+                                : "")
+            << percent << "%] frame " << frame << " of " << story.story.FrameCount << std::endl;
     };
     callbacks.cancelled = [interrupted] { return interrupted && interrupted->load(); };
 
     const ExportResult result = ExportVideo(plan, request.target, callbacks);
     switch (result.outcome) {
         case ExportOutcome::Done: {
-            const double took =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
             std::error_code ec;
             const auto bytes = std::filesystem::file_size(request.target, ec);
             out << "Done: " << request.target << " (" << Seconds(plan.seconds()) << ", "

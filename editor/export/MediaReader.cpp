@@ -89,9 +89,8 @@ struct MediaReader::Wiring {
         auto* self = static_cast<Wiring*>(data);
         GstCaps* caps = gst_pad_get_current_caps(pad);
         if (!caps) caps = gst_pad_query_caps(pad, nullptr);
-        const char* name = caps && gst_caps_get_size(caps) > 0
-                               ? gst_structure_get_name(gst_caps_get_structure(caps, 0))
-                               : "";
+        const char* name =
+            caps && gst_caps_get_size(caps) > 0 ? gst_structure_get_name(gst_caps_get_structure(caps, 0)) : "";
         const char* wanted = self->stream == MediaReader::Stream::Pictures ? "video/x-raw" : "audio/x-raw";
         const bool ours = std::strcmp(name, wanted) == 0;
         if (caps) gst_caps_unref(caps);
@@ -164,13 +163,13 @@ bool MediaReader::Start() {
     if (stream_ == Stream::Pictures) {
         // RGB32 in memory; borders keep the video's shape inside the size.
         g_object_set(scale, "add-borders", TRUE, nullptr);
-        caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
-                                   size_.width(), "height", G_TYPE_INT, size_.height(), "pixel-aspect-ratio",
-                                   GST_TYPE_FRACTION, 1, 1, nullptr);
+        caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT, size_.width(),
+                                   "height", G_TYPE_INT, size_.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1,
+                                   nullptr);
     } else {
-        caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout", G_TYPE_STRING,
-                                   "interleaved", "rate", G_TYPE_INT, kAudioRate, "channels", G_TYPE_INT,
-                                   kAudioChannels, nullptr);
+        caps =
+            gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout", G_TYPE_STRING, "interleaved",
+                                "rate", G_TYPE_INT, kAudioRate, "channels", G_TYPE_INT, kAudioChannels, nullptr);
     }
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);

@@ -26,8 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using player::DrawnFrameLayout;
-using player::VideoFrameLayout;
 using player::ScreenMeasure;
+using player::VideoFrameLayout;
 
 ExportResult Failed(ExportFailure failure, std::string message) {
     return {ExportOutcome::Failed, failure, std::move(message)};
@@ -109,9 +109,9 @@ public:
         gst_video_colorimetry_from_string(&out_.colorimetry, "bt709");
         in_.fps_n = out_.fps_n = fps;
         in_.fps_d = out_.fps_d = 1;
-        GstStructure* options = gst_structure_new(
-            "options", GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE,
-            GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 2u, nullptr);
+        GstStructure* options =
+            gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD,
+                              GST_VIDEO_DITHER_NONE, GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 2u, nullptr);
         converter_ = gst_video_converter_new(&in_, &out_, options);
     }
     ~PictureConverter() {
@@ -124,9 +124,9 @@ public:
 
     // A new buffer with the picture in I420; the caller owns it.
     GstBuffer* Convert(const QImage& picture) {
-        GstBuffer* in_buffer = gst_buffer_new_wrapped_full(
-            GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(picture.constBits()), picture.sizeInBytes(), 0,
-            picture.sizeInBytes(), nullptr, nullptr);
+        GstBuffer* in_buffer =
+            gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(picture.constBits()),
+                                        picture.sizeInBytes(), 0, picture.sizeInBytes(), nullptr, nullptr);
         GstBuffer* out_buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&out_), nullptr);
         GstVideoInfo in = in_;
         in.stride[0] = static_cast<gint>(picture.bytesPerLine());
@@ -154,8 +154,8 @@ class Mp4Writer {
 public:
     ~Mp4Writer() { Stop(); }
 
-    bool Open(const std::string& file, const std::string& side_file, const ExportSettings& settings, GstCaps* video_caps,
-              bool with_sound, std::string& message) {
+    bool Open(const std::string& file, const std::string& side_file, const ExportSettings& settings,
+              GstCaps* video_caps, bool with_sound, std::string& message) {
         fps_ = settings.fps;
         const char* aac = nullptr;
         for (const char* candidate : {"avenc_aac", "fdkaacenc", "voaacenc"})
@@ -167,10 +167,9 @@ public:
             const char* element;
             const char* package;
         };
-        for (const Needed& needed : {Needed{"appsrc", "gstreamer1.0-plugins-base"},
-                                     Needed{"x264enc", "gstreamer1.0-plugins-ugly"},
-                                     Needed{"mp4mux", "gstreamer1.0-plugins-good"},
-                                     Needed{"audioconvert", "gstreamer1.0-plugins-base"}})
+        for (const Needed& needed :
+             {Needed{"appsrc", "gstreamer1.0-plugins-base"}, Needed{"x264enc", "gstreamer1.0-plugins-ugly"},
+              Needed{"mp4mux", "gstreamer1.0-plugins-good"}, Needed{"audioconvert", "gstreamer1.0-plugins-base"}})
             if (!HasElement(needed.element)) {
                 message = std::string("The GStreamer element ") + needed.element + " is missing (package " +
                           needed.package + ").";
@@ -199,8 +198,8 @@ public:
         Unbounded(video_queue);
         g_object_set(mux_, "faststart", TRUE, "faststart-file", side_file.c_str(), nullptr);
         g_object_set(file_sink, "location", file.c_str(), nullptr);
-        bool linked = gst_element_link_many(video_, encoder, video_queue, mux_, nullptr) &&
-                      gst_element_link(mux_, file_sink);
+        bool linked =
+            gst_element_link_many(video_, encoder, video_queue, mux_, nullptr) && gst_element_link(mux_, file_sink);
 
         if (with_sound) {
             sound_ = gst_element_factory_make("appsrc", "sound");
@@ -257,8 +256,8 @@ public:
         GstBus* bus = gst_element_get_bus(pipeline_);
         bool done = false;
         for (;;) {
-            GstMessage* m = gst_bus_timed_pop_filtered(bus, 100 * GST_MSECOND,
-                                                       static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+            GstMessage* m = gst_bus_timed_pop_filtered(
+                bus, 100 * GST_MSECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
             if (m) {
                 if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
                     done = true;
@@ -426,7 +425,8 @@ public:
 
     ExportResult Run(const std::string& target_path) {
         std::string message;
-        if (!converter_.ok()) return Failed(ExportFailure::Encoding, "The pictures cannot be converted for the encoder.");
+        if (!converter_.ok())
+            return Failed(ExportFailure::Encoding, "The pictures cannot be converted for the encoder.");
         TemporaryTarget file;
         if (!file.Make(target_path, message)) return Failed(ExportFailure::Target, message);
         GstCaps* caps = converter_.Caps();
@@ -572,8 +572,10 @@ private:
 
 ExportResult ExportVideo(const ExportPlan& plan, const std::string& target_path, const ExportCallbacks& callbacks) {
     if (!plan.missing.empty())
-        return Failed(ExportFailure::MissingMedia, "These files of the story are missing:\n" + DescribeMissing(plan.missing));
-    if (plan.total_pictures <= 0) return Failed(ExportFailure::MissingMedia, "The story's frames have no time to show.");
+        return Failed(ExportFailure::MissingMedia,
+                      "These files of the story are missing:\n" + DescribeMissing(plan.missing));
+    if (plan.total_pictures <= 0)
+        return Failed(ExportFailure::MissingMedia, "The story's frames have no time to show.");
     std::string reason;
     if (!InitGStreamer(&reason)) return Failed(ExportFailure::Encoding, "GStreamer cannot start: " + reason + ".");
     Exporter exporter(plan, callbacks);

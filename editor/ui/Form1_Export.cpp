@@ -67,6 +67,7 @@ public:
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
         dialog_->setValue(0);
+        dialog_->show();
         connect(dialog_, &QProgressDialog::canceled, this, [this] {
             cancel_->store(true);
             dialog_->setLabelText(QStringLiteral("Cancelling..."));
@@ -86,9 +87,9 @@ public:
         });
 
         const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
-        watcher_.setFuture(QtConcurrent::run(
-            [plan = std::move(plan), target = std::move(target), title = std::move(title), frames,
-             cancel](QPromise<ExportResult>& promise) {
+        watcher_.setFuture(
+            QtConcurrent::run([plan = std::move(plan), target = std::move(target), title = std::move(title), frames,
+                               cancel](QPromise<ExportResult>& promise) {
                 promise.setProgressRange(0, static_cast<int>(plan.total_pictures));
                 video_export::ExportCallbacks callbacks;
                 int shown_frame = 0;
@@ -140,19 +141,19 @@ void Form1::Command18_Click() {
         return;
     }
     Label6[1]->hide();
-    new ExportRun(*this, std::move(plan), target.path, story.Title, story.FrameCount,
-                  [this, path = target.path](const ExportResult& result) {
-                      if (result.outcome == ExportOutcome::Failed) {
-                          dialogs_.Message(result.message.empty() ? std::string("The video could not be made.")
-                                                                  : result.message);
-                          return;
-                      }
-                      const std::string caption = result.outcome == ExportOutcome::Done
-                                                      ? "Export Video complete: " + path
-                                                      : std::string("Export Video cancelled; no file was written.");
-                      Label6[1]->setText(QString::fromStdString(caption));
-                      Label6[1]->show();
-                  });
+    new ExportRun(
+        *this, std::move(plan), target.path, story.Title, story.FrameCount,
+        [this, path = target.path](const ExportResult& result) {
+            if (result.outcome == ExportOutcome::Failed) {
+                dialogs_.Message(result.message.empty() ? std::string("The video could not be made.") : result.message);
+                return;
+            }
+            const std::string caption = result.outcome == ExportOutcome::Done
+                                            ? "Export Video complete: " + path
+                                            : std::string("Export Video cancelled; no file was written.");
+            Label6[1]->setText(QString::fromStdString(caption));
+            Label6[1]->show();
+        });
 }
 
 }  // namespace lorvane

@@ -46,8 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ArgumentsCase{"Defaults", {"--export", "Beach day", "beach.mp4"}, true, 1920, 1080, 30, ""},
         ArgumentsCase{"Size", {"--export", "Beach day", "b.mp4", "--size", "1280x720"}, true, 1280, 720, 30, ""},
-        ArgumentsCase{"SizeAndRate", {"--export", "x.vbk", "b.mp4", "--fps", "25", "--size", "1280x720"}, true, 1280,
-                      720, 25, ""},
+        ArgumentsCase{"SizeAndRate",
+                      {"--export", "x.vbk", "b.mp4", "--fps", "25", "--size", "1280x720"},
+                      true,
+                      1280,
+                      720,
+                      25,
+                      ""},
         ArgumentsCase{"NoTarget", {"--export", "Beach day"}, false, 0, 0, 0, "needs a story and a video file"},
         ArgumentsCase{"EmptyTitle", {"--export", "", "b.mp4"}, false, 0, 0, 0, "title is empty"},
         ArgumentsCase{"OddSize", {"--export", "t", "b.mp4", "--size", "1281x720"}, false, 0, 0, 0, "is no size"},
@@ -78,9 +83,9 @@ protected:
 
 TEST_F(StoryLookup, ATitleOrACopyFileNamesTheStoryFolderBesideIt) {
     Make("Beach Day", "Beach Day.vbk");
-    for (const std::string& named : {std::string("Beach Day"), std::string("beach day"),
-                                     (app / "DigitalStories" / "Beach Day.vbk").string(),
-                                     (app / "DigitalStories" / "BEACH DAY.VBK").string()}) {
+    for (const std::string& named :
+         {std::string("Beach Day"), std::string("beach day"), (app / "DigitalStories" / "Beach Day.vbk").string(),
+          (app / "DigitalStories" / "BEACH DAY.VBK").string()}) {
         const StoryToExport found = FindStoryToExport(app.str(), named);
         ASSERT_TRUE(found.ok) << named << ": " << found.message;
         EXPECT_EQ(found.folder, (app / "DigitalStories" / "Beach Day").string());

@@ -53,9 +53,11 @@ protected:
 
 TEST_F(CommandLine, MakesTheVideoOfACopyFileAndPrintsItsProgress) {
     const std::filesystem::path target = out / "two.mp4";
-    const Ran ran = Editor({"--export", story.CopyFile().string(), target.string(), "--size", "320x180", "--fps", "10"});
+    const Ran ran =
+        Editor({"--export", story.CopyFile().string(), target.string(), "--size", "320x180", "--fps", "10"});
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_TRUE(Has(ran.out, "Exporting \"Two Frames\" to " + target.string() + " (320x180, 10 pictures a second, 2.5 s)"))
+    EXPECT_TRUE(
+        Has(ran.out, "Exporting \"Two Frames\" to " + target.string() + " (320x180, 10 pictures a second, 2.5 s)"))
         << ran.out;
     EXPECT_TRUE(Has(ran.out, "frame 1 of 2")) << ran.out;
     EXPECT_TRUE(Has(ran.out, "[100%] frame 2 of 2")) << ran.out;
@@ -106,15 +108,15 @@ TEST_P(CommandLineFailure, EndsWithItsStatusAndAClearMessageAndNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineFailure,
-    ::testing::Values(
-        FailureCase{"MissingStory", 3, "there is no story \"No Such Story\""},
-        FailureCase{"MissingCopyFile", 3, "there is no story file"},
-        FailureCase{"MissingMedia", 4,
-                    "the story \"Two Frames\" misses files it shows:\nframe 2: the picture \"Front.jpg\""},
-        FailureCase{"TargetFolderMissing", 5, "Cannot write the video file"},
-        FailureCase{"TargetIsAFolder", 5, "is a folder, not a file name"},
-        FailureCase{"BadSize", 2, "\"1280x721\" is no size"},
-        FailureCase{"NoArguments", 2, "usage: lorvane --export"}),
+    ::testing::Values(FailureCase{"MissingStory", 3, "there is no story \"No Such Story\""},
+                      FailureCase{"MissingCopyFile", 3, "there is no story file"},
+                      FailureCase{
+                          "MissingMedia", 4,
+                          "the story \"Two Frames\" misses files it shows:\nframe 2: the picture \"Front.jpg\""},
+                      FailureCase{"TargetFolderMissing", 5, "Cannot write the video file"},
+                      FailureCase{"TargetIsAFolder", 5, "is a folder, not a file name"},
+                      FailureCase{"BadSize", 2, "\"1280x721\" is no size"},
+                      FailureCase{"NoArguments", 2, "usage: lorvane --export"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // ---- the sample story, end to end ----
@@ -163,7 +165,8 @@ TEST(SampleStory, ExportsWithItsFramesVideoAndSounds) {
     rings_screen.fill(Qt::black);
     {
         QPainter painter(&rings_screen);
-        painter.drawImage(QRect(352, 264, 582, 436), QImage(QString::fromStdString((story / "swtpinst/Rings.jpg").string())));
+        painter.drawImage(QRect(352, 264, 582, 436),
+                          QImage(QString::fromStdString((story / "swtpinst/Rings.jpg").string())));
     }
     expect_like(6.5, rings_screen, {{643, 482}, {400, 300}, {900, 650}});
     // Frame 3: the page view, 1050 x 788 pixels, centred on a 1024 x 768 area

@@ -74,8 +74,12 @@ inline void WriteSolidPicture(const std::filesystem::path& path, int width, int 
 inline void WriteTone(const std::filesystem::path& path, double seconds, double frequency = 440, int rate = 22050) {
     const auto samples = static_cast<std::uint32_t>(seconds * rate);
     std::string bytes;
-    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF); };
-    auto put16 = [&](std::uint16_t v) { for (int i = 0; i < 2; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto put16 = [&](std::uint16_t v) {
+        for (int i = 0; i < 2; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
     bytes += "RIFF";
     put32(36 + samples * 2);
     bytes += "WAVEfmt ";
@@ -188,9 +192,11 @@ struct FileInfo {
 };
 
 inline FileInfo Probe(const std::filesystem::path& file) {
-    const std::string out = Run("ffprobe -v error -show_entries "
-                                "stream=codec_type,codec_name,duration,width,height,r_frame_rate,channels,profile:"
-                                "format=format_name -of json " + Quoted(file));
+    const std::string out =
+        Run("ffprobe -v error -show_entries "
+            "stream=codec_type,codec_name,duration,width,height,r_frame_rate,channels,profile:"
+            "format=format_name -of json " +
+            Quoted(file));
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
     FileInfo info;
     info.format = root["format"].toObject()["format_name"].toString().toStdString();

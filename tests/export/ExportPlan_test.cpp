@@ -20,7 +20,8 @@ StoryDocument StoryOf(int frames, std::vector<std::string> durations = {}) {
     story.FrameCount = static_cast<std::int16_t>(frames);
     for (int n = 1; n <= frames; ++n) {
         story.frame(n) = NewFrame(n);
-        if (static_cast<std::size_t>(n) <= durations.size()) story.frame(n).Duration = durations[static_cast<std::size_t>(n - 1)];
+        if (static_cast<std::size_t>(n) <= durations.size())
+            story.frame(n).Duration = durations[static_cast<std::size_t>(n - 1)];
     }
     return story;
 }
@@ -241,9 +242,9 @@ TEST_P(Sizes, AreEvenWidthsAndHeights) {
 INSTANTIATE_TEST_SUITE_P(Texts, Sizes,
                          ::testing::Values(SizeCase{"1920x1080", 1920, 1080}, SizeCase{"1280x720", 1280, 720},
                                            SizeCase{"320X180", 320, 180}, SizeCase{"1281x720", 0, 0},
-                                           SizeCase{"1280", 0, 0}, SizeCase{"x720", 0, 0},
-                                           SizeCase{"1280x720p", 0, 0}, SizeCase{"8x8", 0, 0},
-                                           SizeCase{"-1280x720", 0, 0}, SizeCase{"99999x720", 0, 0}));
+                                           SizeCase{"1280", 0, 0}, SizeCase{"x720", 0, 0}, SizeCase{"1280x720p", 0, 0},
+                                           SizeCase{"8x8", 0, 0}, SizeCase{"-1280x720", 0, 0},
+                                           SizeCase{"99999x720", 0, 0}));
 
 TEST(Settings, TheDefaultsAreFullHdAtThirtyAndTheOfferedSizesStartWithIt) {
     const ExportSettings settings;

@@ -158,7 +158,8 @@ TEST_F(ExportVideoButton, AMissingFileOrAnUnwritablePlaceIsToldAndLeavesNoFile) 
     ASSERT_EQ(window.dialogs.messages().size(), 1u);
     EXPECT_EQ(window.dialogs.messages()[0],
               "The video cannot be made: these files of the Memory are missing:\nframe 2: the background "
-              "\"V002BG1024.jpg\" (" + window.Story("swtpinst/V002BG1024.jpg").string() + ")");
+              "\"V002BG1024.jpg\" (" +
+                  window.Story("swtpinst/V002BG1024.jpg").string() + ")");
 
     WriteSolidPicture(window.Story("swtpinst/V002BG1024.jpg"), 64, 48, QColor(200, 0, 0));
     window.dialogs.Clear();

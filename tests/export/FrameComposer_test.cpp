@@ -110,8 +110,9 @@ TEST_P(VideoPlace, IsWhereTheFramePageSetsTheMediaPlayerObjectInTheView) {
     for (const std::string& line : BuildPlayerVideoPage(frame, "/opt/lorvane", screen)) page += line + "\r\n";
     const FramePageContent content = ReadFramePage(page);
     ASSERT_TRUE(content.object.has_value());
-    EXPECT_EQ(layout.video, QRect(layout.view.left() + content.object->hspace, layout.view.top() + content.object->vspace,
-                                  content.object->width, content.object->height));
+    EXPECT_EQ(layout.video,
+              QRect(layout.view.left() + content.object->hspace, layout.view.top() + content.object->vspace,
+                    content.object->width, content.object->height));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, VideoPlace,

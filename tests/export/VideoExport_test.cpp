@@ -205,7 +205,7 @@ TEST_F(VideoExportTest, TheStorysTrackPlaysFromTheFirstFrameAndTheSoundLastsAsLo
     // AAC comes in blocks of 1024 samples: the sound ends within one of the video's end.
     EXPECT_NEAR(info.streams.at("audio").duration, info.streams.at("video").duration, 1024.0 / 48000 + 0.1);
     const std::vector<float> sound = SoundOf(target);
-    EXPECT_GT(Loudness(sound, 0.05, 1.9), 0.1);   // across the change of frame
+    EXPECT_GT(Loudness(sound, 0.05, 1.9), 0.1);    // across the change of frame
     EXPECT_LT(Loudness(sound, 2.15, 2.95), 0.01);  // the track is over; silence to the end
 }
 
@@ -241,10 +241,10 @@ struct Orientation {
 
 TEST_F(VideoExportTest, PhotosShowUprightByTheirExifOrientation) {
     const Orientation orientations[] = {
-        {1, {true, false, true, false}},   // as stored
-        {3, {false, true, false, true}},   // turned half round
-        {6, {true, true, false, false}},   // turned a quarter clockwise: the left edge on top
-        {8, {false, false, true, true}},   // a quarter anticlockwise: the left edge at the bottom
+        {1, {true, false, true, false}},  // as stored
+        {3, {false, true, false, true}},  // turned half round
+        {6, {true, true, false, false}},  // turned a quarter clockwise: the left edge on top
+        {8, {false, false, true, true}},  // a quarter anticlockwise: the left edge at the bottom
     };
     StoryOnDisk story(app.path(), "Upright", 4);
     QImage stored(160, 80, QImage::Format_RGB32);

@@ -41,15 +41,15 @@ constexpr int kAudioChannels = 2;
 
 // What one story frame shows, and in which pictures of the video.
 struct PlannedFrame {
-    int number = 0;            // the story's frame number
-    std::int16_t kind = 0;     // the frame's Kind: 0 and 2 are drawn, any other is a video frame
-    double seconds = 0;        // its time (Duration; 0 when it holds no positive number)
+    int number = 0;                  // the story's frame number
+    std::int16_t kind = 0;           // the frame's Kind: 0 and 2 are drawn, any other is a video frame
+    double seconds = 0;              // its time (Duration; 0 when it holds no positive number)
     std::int64_t first_picture = 0;  // the video's picture in which it begins
     std::int64_t pictures = 0;       // how many pictures show it; 0 for a frame of no time
     // Host paths of what it shows; empty when it names nothing.
     std::string background;
-    std::string front;  // a still-image frame's picture
-    std::string video;  // a video frame's video; never a Flash movie, which nothing here plays
+    std::string front;   // a still-image frame's picture
+    std::string video;   // a video frame's video; never a Flash movie, which nothing here plays
     FrameRecord record;  // the frame as the story holds it: places and sizes
     bool drawn() const { return kind == 0 || kind == 2; }
 };
@@ -67,7 +67,7 @@ struct PlannedSound {
 
 // A file the story names that is not in the story folder.
 struct MissingMedia {
-    int frame = 0;  // 0 for the story's track
+    int frame = 0;     // 0 for the story's track
     std::string what;  // "background", "picture", "video", "sound", "audio track"
     std::string path;  // the host path looked for
 };
