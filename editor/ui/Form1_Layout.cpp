@@ -317,7 +317,8 @@ void Form1::SetStartState() {
     Option5->setChecked(true);
     // Begin enables these; the audio track is chosen only with one track for
     // the story; the outputs of Estimate Frames are not typed into.
-    for (QWidget* disabled : std::initializer_list<QWidget*>{Command7, Command18, Check2, Text14, Command12, Text7, Text8, Text11})
+    for (QWidget* disabled :
+         std::initializer_list<QWidget*>{Command7, Command18, Check2, Text14, Command12, Text7, Text8, Text11})
         disabled->setEnabled(false);
 }
 

@@ -90,7 +90,8 @@ PickedFile QtDialogs::SaveFile(const std::string& title, const std::string& filt
     const std::string patterns = bar == std::string::npos ? std::string() : filter.substr(bar + 1);
     const auto dot = patterns.find("*.");
     if (dot != std::string::npos)
-        dialog.setDefaultSuffix(QString::fromStdString(patterns.substr(dot + 2, patterns.find_first_of("; ", dot) - dot - 2)));
+        dialog.setDefaultSuffix(
+            QString::fromStdString(patterns.substr(dot + 2, patterns.find_first_of("; ", dot) - dot - 2)));
     const QFileInfo proposed(QString::fromStdString(proposed_path));
     dialog.setDirectory(proposed.absolutePath());
     dialog.selectFile(proposed.fileName());
