@@ -1,10 +1,35 @@
-// lorvane, the editor.
+// lorvane, the editor. With --export it makes a story's video instead,
+// without opening a window (ExportCommand.h).
 #include <QApplication>
+#include <QCoreApplication>
+#include <atomic>
+#include <csignal>
+#include <iostream>
 
+#include "ExportCommand.h"
+#include "ExportCommandLine.h"
 #include "QtServices.h"
 #include "StartUp.h"
 
+namespace {
+std::atomic<bool> interrupted{false};
+extern "C" void Interrupt(int) { interrupted = true; }
+
+// The export from the command line: interrupting it (Ctrl+C) cancels it.
+int ExportFromCommandLine(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    std::signal(SIGINT, Interrupt);
+    std::signal(SIGTERM, Interrupt);
+    const std::vector<std::string> arguments(argv, argv + argc);
+    return lorvane::video_export::RunExportCommand(QCoreApplication::applicationDirPath().toStdString(), arguments,
+                                                   std::cout, std::cerr, &interrupted);
+}
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (lorvane::video_export::AsksForExport(std::vector<std::string>(argv, argv + argc)))
+        return ExportFromCommandLine(argc, argv);
+
     QApplication app(argc, argv);
     // AppFolder: the folder of the running program.
     const std::string app_folder = QCoreApplication::applicationDirPath().toStdString();

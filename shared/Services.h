@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lorvane {
 
@@ -40,6 +41,15 @@ public:
     // extensions match without regard to letter case. initial_folder is a host path.
     virtual PickedFile OpenFile(const std::string& title, const std::string& filter,
                                 const std::string& initial_folder) = 0;
+    // The save-file dialog, proposing proposed_path (a host path: folder and
+    // name). It asks before an existing file is replaced; a name typed without
+    // an ending gets the filter's first one. Empty when cancelled.
+    virtual PickedFile SaveFile(const std::string& title, const std::string& filter,
+                                const std::string& proposed_path) = 0;
+    // A list to pick one item from, with item `selected` picked at first; the
+    // index picked, or nothing when cancelled.
+    virtual std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items,
+                                      int selected) = 0;
 };
 
 // Wave sounds: Play returns at once, ends a sound still playing, and gives

@@ -6,6 +6,7 @@ PKGS="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils
  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev libqt6opengl6-dev
  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa qt6-wayland
+ libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
  libgtest-dev libgmock-dev googletest libbenchmark-dev
  ffmpeg xvfb xauth"
 missing=""

@@ -94,6 +94,8 @@ void Form1::Begin() {
     Command9->show();
     Command7->show();
     Command7->setEnabled(true);
+    Command18->show();
+    Command18->setEnabled(true);
     Shape2->show();
 }
 
@@ -107,6 +109,7 @@ void Form1::ConnectHandlers() {
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(Command18, &QPushButton::clicked, this, &Form1::Command18_Click);
 
     // The frame list and the frame name. The list's Click is a change of the
     // selected item; emptying the list selects nothing and runs nothing.

@@ -13,6 +13,7 @@
 //   Form1_Audio.cpp      frame time, video size, sounds, the story's audio, Estimate Frames, lock, end program
 //   Form1_Preview.cpp    playing and stopping the video, LoadVideo, DisplayVideoInfo, CheckForSound, PlaySound
 //   Form1_Publish.cpp    VerifyMemoryIntegrity, Save Test, Prep CD
+//   Form1_Export.cpp     Export Video
 //
 // Setting a control by code runs its handler exactly as the user would, no
 // more and no less. The wiring in Form1.cpp connects each handler to a signal
@@ -200,6 +201,11 @@ public:
     void StartTestPlayer(const std::vector<FileProblem>& problems);
     void Command7_Click();
 
+    // ---- the story as a video file (Form1_Export.cpp) ----
+    // Asks for the file and the size, then makes the video on a worker thread
+    // while a progress dialog with Cancel shows; returns at once.
+    void Command18_Click();
+
     // ---- the controls (owned by Qt through their parents) ----
     // Story buttons, frame list and frame name.
     QGroupBox* Frame1 = nullptr;
@@ -208,6 +214,7 @@ public:
     QPushButton* Command6 = nullptr;     // SAVE
     QPushButton* Command9 = nullptr;     // Save Test
     QPushButton* Command7 = nullptr;     // Prep CD
+    QPushButton* Command18 = nullptr;    // Export Video
     TextBox* Text4 = nullptr;            // frame name
     QListWidget* List1 = nullptr;        // the frames
     QLabel* Label3 = nullptr;            // the story's title

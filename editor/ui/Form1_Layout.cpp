@@ -70,6 +70,8 @@ void Form1::CreateControls() {
     Command9 = button(Frame1, "Command9", "Save Test",
                       "Save and test your Memory.  This will aslo perform an integrity check.");
     Command7 = button(Frame1, "Command7", "Prep CD", "Assemble all the files to make a self running Memory for a CD");
+    Command18 = button(Frame1, "Command18", "Export Video",
+                       "Make a video file of this Memory that plays on phones, televisions and video sites");
     Text4 = text(Frame1, "Text4", "Click here and change the frame name");
     List1 = Named(new QListWidget(Frame1), QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -200,7 +202,9 @@ void Form1::PlaceControls() {
     place(Command5, 1320, 330, 1080, 420);
     place(Command6, 120, 870, 1080, 420);
     place(Command9, 1320, 870, 1080, 420);
-    place(Command7, 120, 1410, 2280, 420);
+    // Prep CD and Export Video share its row; the longer caption gets more room.
+    place(Command7, 120, 1410, 900, 420);
+    place(Command18, 1110, 1410, 1290, 420);
     place(Text4, 120, 2010, 2280, 330);
     place(List1, 120, 2460, 2280, 8355);
 
@@ -303,7 +307,7 @@ void Form1::SetStartState() {
     // Before a story exists only NEW, OPEN, the title line and the preview
     // with its start picture are in view, in the frame of the story panel.
     for (QWidget* hidden : std::initializer_list<QWidget*>{
-             Command6, Command9, Command7, Text4, List1, Image2, Picture1, Frame3, Option1, Option2, Option3,
+             Command6, Command9, Command7, Command18, Text4, List1, Image2, Picture1, Frame3, Option1, Option2, Option3,
              Command1, Command2, Command11, Command3, Check1, Label1[0], Label1[1], Text1, Text2, Command15,
              Command14, Command16, Command17, Command10, Command8, Label8, HScroll1, Text3, Text19, Text20,
              Text21, Text5, Text6, Text9, Text12, Text13, Shape2, Frame5, Label6[0], Label6[1]})
@@ -313,7 +317,8 @@ void Form1::SetStartState() {
     Option5->setChecked(true);
     // Begin enables these; the audio track is chosen only with one track for
     // the story; the outputs of Estimate Frames are not typed into.
-    for (QWidget* disabled : std::initializer_list<QWidget*>{Command7, Check2, Text14, Command12, Text7, Text8, Text11})
+    for (QWidget* disabled :
+         std::initializer_list<QWidget*>{Command7, Command18, Check2, Text14, Command12, Text7, Text8, Text11})
         disabled->setEnabled(false);
 }
 

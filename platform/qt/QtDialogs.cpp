@@ -85,4 +85,41 @@ PickedFile QtDialogs::OpenFile(const std::string& title, const std::string& filt
     return picked;
 }
 
+PickedFile QtDialogs::SaveFile(const std::string& title, const std::string& filter,
+                               const std::string& proposed_path) {
+    QFileDialog dialog(parent_, QString::fromStdString(title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromStdString(QtFilter(filter)));
+    // The first pattern's ending ("*.mp4" gives "mp4") is added to a bare name.
+    const auto bar = filter.find('|');
+    const std::string patterns = bar == std::string::npos ? std::string() : filter.substr(bar + 1);
+    const auto dot = patterns.find("*.");
+    if (dot != std::string::npos)
+        dialog.setDefaultSuffix(
+            QString::fromStdString(patterns.substr(dot + 2, patterns.find_first_of("; ", dot) - dot - 2)));
+    const QFileInfo proposed(QString::fromStdString(proposed_path));
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
+    PickedFile picked;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return picked;
+    const QString path = dialog.selectedFiles().first();
+    picked.path = path.toStdString();
+    picked.title = QFileInfo(path).fileName().toStdString();
+    return picked;
+}
+
+std::optional<int> QtDialogs::Choose(const std::string& prompt, const std::vector<std::string>& items,
+                                     int selected) {
+    QStringList list;
+    for (const std::string& item : items) list << QString::fromStdString(item);
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getItem(parent_, Caption(), QString::fromStdString(prompt), list, selected, false, &ok);
+    if (!ok) return std::nullopt;
+    const auto index = list.indexOf(answer);
+    if (index < 0) return std::nullopt;
+    return static_cast<int>(index);
+}
+
 }  // namespace lorvane

@@ -23,6 +23,10 @@ public:
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
+    PickedFile SaveFile(const std::string& title, const std::string& filter,
+                        const std::string& proposed_path) override;
+    std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items,
+                              int selected) override;
 
     // The box that Message (question false: an OK button) and AskYesNo
     // (question true: Yes and No) show. Its text is plain text: a text that

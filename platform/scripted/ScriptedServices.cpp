@@ -42,6 +42,35 @@ PickedFile ScriptedDialogs::OpenFile(const std::string& title, const std::string
     return picked;
 }
 
+PickedFile ScriptedDialogs::SaveFile(const std::string& title, const std::string& filter,
+                                     const std::string& proposed_path) {
+    shown_.push_back({"save", title + "|" + filter + "|" + proposed_path});
+    if (save_files_.empty()) {
+        unexpected_.push_back("save: " + filter);
+        return {};
+    }
+    PickedFile picked;
+    picked.path = save_files_.front();
+    save_files_.pop_front();
+    if (!picked.path.empty()) picked.title = FileNameOf(picked.path);
+    return picked;
+}
+
+std::optional<int> ScriptedDialogs::Choose(const std::string& prompt, const std::vector<std::string>& items,
+                                           int selected) {
+    std::string text = prompt;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += "|" + std::string(static_cast<int>(i) == selected ? "*" : "") + items[i];
+    shown_.push_back({"choose", text});
+    if (choices_.empty()) {
+        unexpected_.push_back("choose: " + prompt);
+        return std::nullopt;
+    }
+    const std::optional<int> answer = choices_.front();
+    choices_.pop_front();
+    return answer;
+}
+
 std::vector<std::string> ScriptedDialogs::messages() const {
     std::vector<std::string> texts;
     for (const Shown& s : shown_)

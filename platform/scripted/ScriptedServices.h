@@ -14,7 +14,7 @@ namespace lorvane {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        std::string kind;  // "message", "question", "input" or "open"
+        std::string kind;  // "message", "question", "input", "open", "save" or "choose"
         std::string text;  // message text, question, prompt or "title|filter|folder"
     };
 
@@ -24,23 +24,36 @@ public:
     void QueueInput(std::optional<std::string> answer) { inputs_.push_back(std::move(answer)); }
     void QueueFile(std::string host_path) { files_.push_back(std::move(host_path)); }
     void QueueCancelFile() { files_.push_back({}); }
+    void QueueSaveFile(std::string host_path) { save_files_.push_back(std::move(host_path)); }
+    void QueueCancelSaveFile() { save_files_.push_back({}); }
+    void QueueChoice(std::optional<int> index) { choices_.push_back(index); }
 
     void Message(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
+    // Recorded as "save": "title|filter|proposed path", and "choose":
+    // "prompt|item|item..." with the item picked at first marked by "*".
+    PickedFile SaveFile(const std::string& title, const std::string& filter,
+                        const std::string& proposed_path) override;
+    std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items,
+                              int selected) override;
 
     const std::vector<Shown>& shown() const { return shown_; }
     std::vector<std::string> messages() const;  // the texts of the message boxes, in order
     const std::vector<std::string>& unexpected() const { return unexpected_; }
-    bool AllAnswersUsed() const { return yes_no_.empty() && inputs_.empty() && files_.empty(); }
+    bool AllAnswersUsed() const {
+        return yes_no_.empty() && inputs_.empty() && files_.empty() && save_files_.empty() && choices_.empty();
+    }
     void Clear() { shown_.clear(); unexpected_.clear(); }
 
 private:
     std::deque<bool> yes_no_;
     std::deque<std::optional<std::string>> inputs_;
     std::deque<std::string> files_;
+    std::deque<std::string> save_files_;
+    std::deque<std::optional<int>> choices_;
     std::vector<Shown> shown_;
     std::vector<std::string> unexpected_;
 };

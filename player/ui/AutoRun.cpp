@@ -31,18 +31,14 @@ FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocum
                        f.Kind == static_cast<std::int16_t>(FrameKind::StillImage);
     if (!drawn) return request;
     request.frame = frame;
-    const PixelRect background = ToPixels(
-        BackgroundPlace(static_cast<int>(screen.ScreenWidthPixels), static_cast<int>(screen.ScreenHeightPixels),
-                        screen.TwipsPerPixelX, screen.TwipsPerPixelY),
-        screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+    const DrawnFrameLayout layout = LayOutDrawnFrame(f, screen);
     request.background_path = BackgroundPicturePath(start, f);
-    request.background_size = QSize(background.width, background.height);
+    request.background_size = layout.background.size();
     if (f.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
-        const PixelRect front = ToPixels(FrontPicturePlace(f), screen.TwipsPerPixelX, screen.TwipsPerPixelY);
         request.front_path = FrontPicturePath(start, f);
         // Shown at its place and size, but never decoded larger than the
         // screen, whatever its stored size and scale: the box stretches it.
-        request.front_size = QSize(front.width, front.height).boundedTo(request.background_size);
+        request.front_size = layout.front.size().boundedTo(request.background_size);
     }
     return request;
 }

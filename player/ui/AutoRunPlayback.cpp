@@ -36,15 +36,14 @@ void AutoRun::ShowDrawnFrame(const FrameRecord& frame) {
     const DecodedFrame pictures =
         pictures_.Take(PictureRequestFor(start_, story_, screen_, sequencer_.PlayingFrame()));
     // A picture that cannot be loaded leaves its box empty: the frame shows without it.
+    const DrawnFrameLayout layout = LayOutDrawnFrame(frame, screen_);
     Image2->SetPicture(pictures.background);
-    Place(Image2, BackgroundPlace(static_cast<int>(screen_.ScreenWidthPixels),
-                                  static_cast<int>(screen_.ScreenHeightPixels), screen_.TwipsPerPixelX,
-                                  screen_.TwipsPerPixelY));
+    Image2->setGeometry(layout.background);
     Image2->show();
     Image1->hide();
     if (frame.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
         Image1->SetPicture(pictures.front);
-        Place(Image1, FrontPicturePlace(frame));
+        Image1->setGeometry(layout.front);
         if (Image1->HasPicture()) Image1->show();
     }
     Image2->repaint();

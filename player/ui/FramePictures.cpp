@@ -1,24 +1,8 @@
 #include "FramePictures.h"
 
-#include <QImageReader>
-#include <QString>
 #include <memory>
 
 namespace lorvane::player {
-
-QImage DecodePicture(const std::string& host_path, QSize size) {
-    if (host_path.empty() || size.width() <= 0 || size.height() <= 0) return {};
-    QImageReader reader(QString::fromStdString(host_path));
-    reader.setAutoTransform(false);
-    reader.setScaledSize(size);
-    QImage image = reader.read();
-    if (image.isNull()) return {};
-    if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // The formats the painter copies without converting.
-    const QImage::Format fast = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != fast) image.convertTo(fast);
-    return image;
-}
 
 namespace {
 DecodedFrame Decode(const FramePictureRequest& request) {

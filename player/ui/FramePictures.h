@@ -10,6 +10,8 @@
 #include <future>
 #include <string>
 
+#include "FrameComposer.h"
+
 namespace lorvane::player {
 
 // What to decode for one frame; empty paths decode nothing.
@@ -27,10 +29,6 @@ struct DecodedFrame {
     QImage background;  // null when it could not be loaded
     QImage front;
 };
-
-// Decodes a picture straight to size (JPEG decoders scale while decoding);
-// a null image when the file is missing or cannot be read.
-QImage DecodePicture(const std::string& host_path, QSize size);
 
 class FramePictures {
 public:

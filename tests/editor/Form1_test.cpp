@@ -118,7 +118,8 @@ TEST(Form1StartState, VideoAndIndividualAudioAreSelected) {
 TEST(Form1StartState, DisabledControls) {
     EditorWindow editor;
     EXPECT_EQ(DisabledControls(*editor.form),
-              (std::set<std::string>{"Command7", "Check2", "Text14", "Command12", "Text7", "Text8", "Text11"}));
+              (std::set<std::string>{"Command7", "Command18", "Check2", "Text14", "Command12", "Text7", "Text8",
+                                     "Text11"}));
 }
 
 TEST(Form1StartState, NoStoryNoFrameNothingMoving) {
@@ -170,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         ControlText{"Command6", "SAVE", "Save this Memory"},
         ControlText{"Command9", "Save Test", "Save and test your Memory.  This will aslo perform an integrity check."},
         ControlText{"Command7", "Prep CD", "Assemble all the files to make a self running Memory for a CD"},
+        ControlText{"Command18", "Export Video",
+                    "Make a video file of this Memory that plays on phones, televisions and video sites"},
         ControlText{"Label3", "Select New or Open existing", ""},
         ControlText{"List1", "", "All your Memories frames are listed here.  Click on one to edit it."},
         ControlText{"Text4", "", "Click here and change the frame name"},
@@ -233,7 +236,8 @@ TEST(Form1Controls, EveryNamedControlExistsOnce) {
     std::set<std::string> names;
     for (const QWidget* w : editor.form->controls()) EXPECT_TRUE(names.insert(w->objectName().toStdString()).second);
     std::set<std::string> expected;
-    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) expected.insert("Command" + std::to_string(i));
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
+        expected.insert("Command" + std::to_string(i));
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 19, 20, 21}) expected.insert("Text" + std::to_string(i));
     for (int i = 1; i <= 5; ++i) expected.insert("Option" + std::to_string(i));
     for (int i = 1; i <= 3; ++i) expected.insert("Combo" + std::to_string(i));
@@ -268,7 +272,7 @@ TEST(Form1Begin, ShowsTheEditingControls) {
         // Labels, text boxes, list, story buttons, shape.
         "Label8", "Label2(0)", "Label2(1)", "Label2(2)", "Label2(3)", "Label2(4)", "Label2(5)", "Label2(6)",
         "Label2(7)", "Label2(8)", "Text19", "Text20", "Text21", "Text5", "Text6", "Text9", "Text12", "Text13",
-        "Text3", "List1", "Text4", "Command6", "Command9", "Command7", "Shape2"};
+        "Text3", "List1", "Text4", "Command6", "Command9", "Command7", "Command18", "Shape2"};
     EXPECT_EQ(VisibleControls(*editor.form), expected);
     EXPECT_EQ(DisabledControls(*editor.form), (std::set<std::string>{"Command12", "Text7", "Text8", "Text11"}));
 }

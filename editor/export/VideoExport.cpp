@@ -1,0 +1,585 @@
+#include "VideoExport.h"
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "FrameComposer.h"
+#include "MediaReader.h"
+
+namespace lorvane::video_export {
+
+namespace {
+
+namespace fs = std::filesystem;
+using player::DrawnFrameLayout;
+using player::ScreenMeasure;
+using player::VideoFrameLayout;
+
+ExportResult Failed(ExportFailure failure, std::string message) {
+    return {ExportOutcome::Failed, failure, std::move(message)};
+}
+
+GstClockTime PictureTime(std::int64_t picture, int fps) {
+    return gst_util_uint64_scale(static_cast<guint64>(picture), GST_SECOND, static_cast<guint64>(fps));
+}
+
+GstClockTime SampleTime(std::int64_t sample) {
+    return gst_util_uint64_scale(static_cast<guint64>(sample), GST_SECOND, kAudioRate);
+}
+
+// ---- the file: a hidden temporary file beside the target, renamed at the end ----
+
+class TemporaryTarget {
+public:
+    ~TemporaryTarget() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove(path_, ec);
+        fs::remove(side_path_, ec);
+    }
+
+    // Makes the temporary file; the message says why it cannot be.
+    bool Make(const std::string& target, std::string& message) {
+        target_ = fs::path(target);
+        std::error_code ec;
+        if (target_.filename().empty() || fs::is_directory(target_, ec)) {
+            message = "\"" + target + "\" is a folder, not a file name.";
+            return false;
+        }
+        fs::path folder = target_.parent_path();
+        if (folder.empty()) folder = ".";
+        std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX.part")).string();
+        const int fd = mkstemps(pattern.data(), 5);
+        if (fd < 0) {
+            message = "Cannot write the video file \"" + target + "\": " + std::strerror(errno) + ".";
+            return false;
+        }
+        close(fd);
+        path_ = pattern;
+        side_path_ = path_ + ".moov";
+        return true;
+    }
+
+    // Puts the whole file under the target's name.
+    bool Commit(std::string& message) {
+        std::error_code ec;
+        fs::rename(path_, target_, ec);
+        if (ec) {
+            message = "Cannot write the video file \"" + target_.string() + "\": " + ec.message() + ".";
+            return false;
+        }
+        std::error_code ignored;
+        fs::remove(side_path_, ignored);
+        path_.clear();
+        return true;
+    }
+
+    const std::string& path() const { return path_; }
+    // Where the muxer keeps the pictures while it writes the index first.
+    const std::string& side_path() const { return side_path_; }
+
+private:
+    fs::path target_;
+    std::string path_;
+    std::string side_path_;
+};
+
+// ---- RGB32 pictures to the encoder's I420 ----
+
+class PictureConverter {
+public:
+    PictureConverter(int width, int height, int fps) {
+        gst_video_info_set_format(&in_, GST_VIDEO_FORMAT_BGRx, width, height);
+        gst_video_info_set_format(&out_, GST_VIDEO_FORMAT_I420, width, height);
+        // HD colours at video levels, whatever the size.
+        gst_video_colorimetry_from_string(&out_.colorimetry, "bt709");
+        in_.fps_n = out_.fps_n = fps;
+        in_.fps_d = out_.fps_d = 1;
+        GstStructure* options =
+            gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD,
+                              GST_VIDEO_DITHER_NONE, GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 2u, nullptr);
+        converter_ = gst_video_converter_new(&in_, &out_, options);
+    }
+    ~PictureConverter() {
+        if (converter_) gst_video_converter_free(converter_);
+    }
+    PictureConverter(const PictureConverter&) = delete;
+    PictureConverter& operator=(const PictureConverter&) = delete;
+
+    bool ok() const { return converter_ != nullptr; }
+
+    // A new buffer with the picture in I420; the caller owns it.
+    GstBuffer* Convert(const QImage& picture) {
+        GstBuffer* in_buffer =
+            gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(picture.constBits()),
+                                        picture.sizeInBytes(), 0, picture.sizeInBytes(), nullptr, nullptr);
+        GstBuffer* out_buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&out_), nullptr);
+        GstVideoInfo in = in_;
+        in.stride[0] = static_cast<gint>(picture.bytesPerLine());
+        GstVideoFrame in_frame, out_frame;
+        gst_video_frame_map(&in_frame, &in, in_buffer, GST_MAP_READ);
+        gst_video_frame_map(&out_frame, &out_, out_buffer, GST_MAP_WRITE);
+        gst_video_converter_frame(converter_, &in_frame, &out_frame);
+        gst_video_frame_unmap(&out_frame);
+        gst_video_frame_unmap(&in_frame);
+        gst_buffer_unref(in_buffer);
+        return out_buffer;
+    }
+
+    GstCaps* Caps() const { return gst_video_info_to_caps(&out_); }
+
+private:
+    GstVideoInfo in_{};
+    GstVideoInfo out_{};
+    GstVideoConverter* converter_ = nullptr;
+};
+
+// ---- the encoding pipeline ----
+
+class Mp4Writer {
+public:
+    ~Mp4Writer() { Stop(); }
+
+    bool Open(const std::string& file, const std::string& side_file, const ExportSettings& settings,
+              GstCaps* video_caps, bool with_sound, std::string& message) {
+        fps_ = settings.fps;
+        const char* aac = nullptr;
+        for (const char* candidate : {"avenc_aac", "fdkaacenc", "voaacenc"})
+            if (HasElement(candidate)) {
+                aac = candidate;
+                break;
+            }
+        struct Needed {
+            const char* element;
+            const char* package;
+        };
+        for (const Needed& needed :
+             {Needed{"appsrc", "gstreamer1.0-plugins-base"}, Needed{"x264enc", "gstreamer1.0-plugins-ugly"},
+              Needed{"mp4mux", "gstreamer1.0-plugins-good"}, Needed{"audioconvert", "gstreamer1.0-plugins-base"}})
+            if (!HasElement(needed.element)) {
+                message = std::string("The GStreamer element ") + needed.element + " is missing (package " +
+                          needed.package + ").";
+                return false;
+            }
+        if (with_sound && !aac) {
+            message = "No AAC encoder is installed (package gstreamer1.0-libav).";
+            return false;
+        }
+
+        pipeline_ = gst_pipeline_new("export");
+        video_ = gst_element_factory_make("appsrc", "pictures");
+        GstElement* encoder = gst_element_factory_make("x264enc", nullptr);
+        GstElement* video_queue = gst_element_factory_make("queue", nullptr);
+        mux_ = gst_element_factory_make("mp4mux", nullptr);
+        GstElement* file_sink = gst_element_factory_make("filesink", nullptr);
+        gst_bin_add_many(GST_BIN(pipeline_), video_, encoder, video_queue, mux_, file_sink, nullptr);
+
+        const guint64 picture_bytes = static_cast<guint64>(settings.width) * settings.height * 3 / 2;
+        g_object_set(video_, "caps", video_caps, "format", GST_FORMAT_TIME, "block", TRUE, "max-bytes",
+                     2 * picture_bytes, nullptr);
+        gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", kSpeedPreset);
+        gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
+        g_object_set(encoder, "quantizer", static_cast<guint>(kQualityFactor), nullptr);
+        // The encoded streams wait here for each other; they are small.
+        Unbounded(video_queue);
+        g_object_set(mux_, "faststart", TRUE, "faststart-file", side_file.c_str(), nullptr);
+        g_object_set(file_sink, "location", file.c_str(), nullptr);
+        bool linked =
+            gst_element_link_many(video_, encoder, video_queue, mux_, nullptr) && gst_element_link(mux_, file_sink);
+
+        if (with_sound) {
+            sound_ = gst_element_factory_make("appsrc", "sound");
+            GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+            GstElement* sound_encoder = gst_element_factory_make(aac, nullptr);
+            GstElement* sound_queue = gst_element_factory_make("queue", nullptr);
+            gst_bin_add_many(GST_BIN(pipeline_), sound_, convert, sound_encoder, sound_queue, nullptr);
+            GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout",
+                                                G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, kAudioRate,
+                                                "channels", G_TYPE_INT, kAudioChannels, "channel-mask",
+                                                GST_TYPE_BITMASK, static_cast<guint64>(0x3), nullptr);
+            g_object_set(sound_, "caps", caps, "format", GST_FORMAT_TIME, "block", TRUE, "max-bytes",
+                         static_cast<guint64>(kAudioRate * kAudioChannels * sizeof(float)), nullptr);
+            gst_caps_unref(caps);
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(sound_encoder), "bitrate"))
+                g_object_set(sound_encoder, "bitrate", 160000, nullptr);
+            Unbounded(sound_queue);
+            linked = linked && gst_element_link_many(sound_, convert, sound_encoder, sound_queue, mux_, nullptr);
+        }
+        if (!linked) {
+            message = "The encoding pipeline cannot be put together.";
+            return false;
+        }
+        if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            message = "The encoding pipeline cannot start: " + TakeError() + ".";
+            return false;
+        }
+        return true;
+    }
+
+    // Hands one picture to the encoder (taking the buffer).
+    bool PushPicture(GstBuffer* buffer, std::int64_t picture) {
+        GST_BUFFER_PTS(buffer) = PictureTime(picture, fps_);
+        GST_BUFFER_DURATION(buffer) = PictureTime(picture + 1, fps_) - PictureTime(picture, fps_);
+        return gst_app_src_push_buffer(GST_APP_SRC(video_), buffer) == GST_FLOW_OK;
+    }
+
+    // Hands sound samples to the encoder, from sample `first` on.
+    bool PushSound(const std::vector<float>& samples, std::int64_t first) {
+        if (!sound_ || samples.empty()) return true;
+        const std::int64_t frames = static_cast<std::int64_t>(samples.size() / kAudioChannels);
+        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, samples.size() * sizeof(float), nullptr);
+        gst_buffer_fill(buffer, 0, samples.data(), samples.size() * sizeof(float));
+        GST_BUFFER_PTS(buffer) = SampleTime(first);
+        GST_BUFFER_DURATION(buffer) = SampleTime(first + frames) - SampleTime(first);
+        return gst_app_src_push_buffer(GST_APP_SRC(sound_), buffer) == GST_FLOW_OK;
+    }
+
+    // Ends the streams and waits until the file is written; or for an error, or
+    // until cancelled() says so.
+    bool Finish(const std::function<bool()>& cancelled, std::string& message) {
+        gst_app_src_end_of_stream(GST_APP_SRC(video_));
+        if (sound_) gst_app_src_end_of_stream(GST_APP_SRC(sound_));
+        GstBus* bus = gst_element_get_bus(pipeline_);
+        bool done = false;
+        for (;;) {
+            GstMessage* m = gst_bus_timed_pop_filtered(
+                bus, 100 * GST_MSECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+            if (m) {
+                if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
+                    done = true;
+                } else {
+                    message = ErrorText(m);
+                }
+                gst_message_unref(m);
+                break;
+            }
+            if (cancelled && cancelled()) break;
+        }
+        gst_object_unref(bus);
+        Stop();
+        return done;
+    }
+
+    // The pipeline's first error, when there is one.
+    std::string TakeError() {
+        if (!pipeline_) return {};
+        GstBus* bus = gst_element_get_bus(pipeline_);
+        std::string text;
+        if (GstMessage* m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+            text = ErrorText(m);
+            gst_message_unref(m);
+        }
+        gst_object_unref(bus);
+        return text;
+    }
+
+    void Stop() {
+        if (!pipeline_) return;
+        gst_element_set_state(pipeline_, GST_STATE_NULL);
+        gst_object_unref(pipeline_);
+        pipeline_ = nullptr;
+    }
+
+private:
+    static void Unbounded(GstElement* queue) {
+        g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", static_cast<guint64>(0),
+                     nullptr);
+    }
+
+    static std::string ErrorText(GstMessage* m) {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(m, &error, &debug);
+        std::string text = error ? error->message : "unknown error";
+        if (error) g_error_free(error);
+        g_free(debug);
+        return text;
+    }
+
+    GstElement* pipeline_ = nullptr;
+    GstElement* video_ = nullptr;
+    GstElement* sound_ = nullptr;
+    GstElement* mux_ = nullptr;
+    int fps_ = 30;
+};
+
+// ---- the sound: one wave sound or track at a time, and the videos' own ----
+
+class SoundMixer {
+public:
+    struct Voice {
+        std::string path;
+        std::int64_t start = 0, end = 0;  // samples
+        std::unique_ptr<MediaReader> reader;
+        bool done = false;
+    };
+
+    void Add(const std::string& path, std::int64_t start, std::int64_t end) {
+        if (end > start) voices_.push_back({path, start, end, nullptr, false});
+    }
+
+    // The mix of samples [from, to).
+    void Render(std::int64_t from, std::int64_t to, std::vector<float>& out) {
+        out.assign(static_cast<std::size_t>(to - from) * kAudioChannels, 0.0f);
+        for (Voice& voice : voices_) {
+            if (voice.done || voice.start >= to) continue;
+            if (voice.end <= from) {
+                Close(voice);
+                continue;
+            }
+            if (!voice.reader) voice.reader = std::make_unique<MediaReader>(voice.path, MediaReader::Stream::Sound);
+            const std::int64_t begin = std::max(from, voice.start);
+            const std::int64_t end = std::min(to, voice.end);
+            float* at = out.data() + (begin - from) * kAudioChannels;
+            const auto wanted = static_cast<std::size_t>(end - begin);
+            if (voice.reader->MixSamples(at, wanted) < wanted || end == voice.end) Close(voice);
+        }
+        for (float& sample : out) sample = std::clamp(sample, -1.0f, 1.0f);
+    }
+
+private:
+    static void Close(Voice& voice) {
+        voice.reader.reset();
+        voice.done = true;
+    }
+    std::vector<Voice> voices_;
+};
+
+// ---- the pictures of a video frame's video, picture by picture ----
+
+class VideoPictures {
+public:
+    VideoPictures(const std::string& path, QSize size) : reader_(path, MediaReader::Stream::Pictures, size) {}
+
+    // The video's picture at `time_ns` from its start: the last one due by
+    // then; the first one before any is due; the last one after the video ends.
+    // Null when the video shows nothing. changed: it is not the one given last.
+    const QImage& At(std::int64_t time_ns, bool& changed) {
+        changed = false;
+        if (!started_) {
+            started_ = true;
+            next_ = reader_.NextPicture();
+        }
+        // Half a millisecond of slack for timestamps rounded to the stream's clock.
+        while (next_ && (current_.isNull() || next_->time_ns <= time_ns + 500000)) {
+            current_ = std::move(next_->image);
+            changed = true;
+            next_ = reader_.NextPicture();
+        }
+        return current_;
+    }
+
+private:
+    MediaReader reader_;
+    bool started_ = false;
+    std::optional<MediaReader::Picture> next_;
+    QImage current_;
+};
+
+// ---- the pictures of drawn frames, decoded one frame ahead ----
+
+struct FramePictures {
+    QImage background;
+    QImage front;
+};
+
+FramePictures DecodeFrame(const PlannedFrame& frame, const ScreenMeasure& screen) {
+    FramePictures pictures;
+    if (frame.drawn()) {
+        const DrawnFrameLayout layout = player::LayOutDrawnFrame(frame.record, screen);
+        pictures.background = player::DecodePicture(frame.background, layout.background.size());
+        pictures.front = player::DecodePicture(frame.front, layout.front.size());
+    } else {
+        const VideoFrameLayout layout = player::LayOutVideoFrame(frame.record, screen);
+        pictures.background = player::DecodePicture(frame.background, layout.view.size());
+    }
+    return pictures;
+}
+
+// ---- the whole export ----
+
+class Exporter {
+public:
+    Exporter(const ExportPlan& plan, const ExportCallbacks& callbacks)
+        : plan_(plan),
+          callbacks_(callbacks),
+          size_(plan.settings.width, plan.settings.height),
+          screen_(player::MeasureOfScreen(plan.settings.width, plan.settings.height)),
+          converter_(plan.settings.width, plan.settings.height, plan.settings.fps) {
+        for (const PlannedSound& sound : plan.sounds) mixer_.Add(sound.path, sound.start_sample, sound.end_sample);
+    }
+
+    ExportResult Run(const std::string& target_path) {
+        std::string message;
+        if (!converter_.ok())
+            return Failed(ExportFailure::Encoding, "The pictures cannot be converted for the encoder.");
+        TemporaryTarget file;
+        if (!file.Make(target_path, message)) return Failed(ExportFailure::Target, message);
+        GstCaps* caps = converter_.Caps();
+        const bool opened = writer_.Open(file.path(), file.side_path(), plan_.settings, caps, plan_.has_audio, message);
+        gst_caps_unref(caps);
+        if (!opened) return Failed(ExportFailure::Encoding, message);
+
+        std::future<FramePictures> ahead;
+        for (std::size_t i = 0; i < plan_.frames.size(); ++i) {
+            const PlannedFrame& frame = plan_.frames[i];
+            if (frame.pictures == 0) continue;
+            FramePictures pictures = ahead.valid() ? ahead.get() : DecodeFrame(frame, screen_);
+            // The next frame's pictures decode while this one is encoded.
+            const PlannedFrame* coming = NextShown(i);
+            if (coming) ahead = std::async(std::launch::async, DecodeFrame, std::cref(*coming), std::cref(screen_));
+            const bool ok = frame.drawn() ? DrawnFrame(frame, pictures) : VideoFrame(frame, pictures);
+            if (!ok) {
+                if (ahead.valid()) ahead.wait();
+                return Stopped();
+            }
+        }
+        if (!writer_.Finish(callbacks_.cancelled, message)) return Stopped(message);
+        if (!file.Commit(message)) return Failed(ExportFailure::Target, message);
+        Report(plan_.total_pictures, plan_.frames.empty() ? 0 : plan_.frames.back().number);
+        return {ExportOutcome::Done, ExportFailure::None, {}};
+    }
+
+private:
+    const PlannedFrame* NextShown(std::size_t i) const {
+        for (std::size_t j = i + 1; j < plan_.frames.size(); ++j)
+            if (plan_.frames[j].pictures > 0) return &plan_.frames[j];
+        return nullptr;
+    }
+
+    QImage Black() const {
+        QImage black(size_, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        return black;
+    }
+
+    bool Cancelled() const { return callbacks_.cancelled && callbacks_.cancelled(); }
+
+    void Report(std::int64_t done, int frame) const {
+        if (callbacks_.progress) callbacks_.progress(done, plan_.total_pictures, frame);
+    }
+
+    ExportResult Stopped(std::string message = {}) {
+        if (Cancelled()) {
+            writer_.Stop();
+            return {ExportOutcome::Cancelled, ExportFailure::None, "The export was cancelled."};
+        }
+        if (message.empty()) message = writer_.TakeError();
+        if (message.empty()) message = "the encoder stopped";
+        writer_.Stop();
+        return Failed(ExportFailure::Encoding, "The video could not be made: " + message + ".");
+    }
+
+    // One picture, and the sound up to its end.
+    bool Push(GstBuffer* buffer, std::int64_t picture, int frame) {
+        if (Cancelled()) {
+            gst_buffer_unref(buffer);
+            return false;
+        }
+        if (!writer_.PushPicture(buffer, picture)) return false;
+        if (plan_.has_audio) {
+            const std::int64_t until = SampleOfPicture(picture + 1, plan_.settings.fps);
+            mixer_.Render(sound_at_, until, sound_);
+            if (!writer_.PushSound(sound_, sound_at_)) return false;
+            sound_at_ = until;
+        }
+        Report(picture + 1, frame);
+        return true;
+    }
+
+    bool DrawnFrame(const PlannedFrame& frame, const FramePictures& pictures) {
+        const DrawnFrameLayout layout = player::LayOutDrawnFrame(frame.record, screen_);
+        QImage screen(size_, QImage::Format_RGB32);
+        {
+            QPainter painter(&screen);
+            player::PaintDrawnFrame(painter, size_, layout, pictures.background, pictures.front);
+        }
+        last_drawn_ = screen;
+        // One converted picture, shown as often as the frame's time needs.
+        GstBuffer* still = converter_.Convert(screen);
+        bool ok = true;
+        for (std::int64_t p = 0; p < frame.pictures && ok; ++p)
+            ok = Push(gst_buffer_copy(still), frame.first_picture + p, frame.number);
+        gst_buffer_unref(still);
+        return ok;
+    }
+
+    bool VideoFrame(const PlannedFrame& frame, const FramePictures& pictures) {
+        const VideoFrameLayout layout = player::LayOutVideoFrame(frame.record, screen_);
+        // The screen with the view and its background, under the video: a
+        // centred view lies over the pictures of the last drawn frame. Each
+        // video picture covers the whole of the video's place, so each one is
+        // painted over the one before.
+        QImage screen = layout.centred && !last_drawn_.isNull() ? last_drawn_.copy() : Black();
+        {
+            QPainter painter(&screen);
+            player::PaintVideoFrame(painter, size_, layout, pictures.background, QImage());
+        }
+        // The video's sound plays for the frame's time, also when its pictures have no room.
+        std::optional<VideoPictures> video;
+        if (!frame.video.empty()) {
+            mixer_.Add(frame.video, SampleOfPicture(frame.first_picture, plan_.settings.fps),
+                       SampleOfPicture(frame.first_picture + frame.pictures, plan_.settings.fps));
+            if (!layout.video.isEmpty()) video.emplace(frame.video, layout.video.size());
+        }
+        GstBuffer* last = nullptr;
+        bool ok = true;
+        for (std::int64_t p = 0; p < frame.pictures && ok; ++p) {
+            bool changed = false;
+            const QImage* picture = nullptr;
+            if (video) picture = &video->At(static_cast<std::int64_t>(PictureTime(p, plan_.settings.fps)), changed);
+            if (changed || !last) {
+                if (picture && !picture->isNull()) {
+                    QPainter painter(&screen);
+                    player::PaintVideoPicture(painter, layout, *picture);
+                }
+                if (last) gst_buffer_unref(last);
+                last = converter_.Convert(screen);
+            }
+            ok = Push(gst_buffer_copy(last), frame.first_picture + p, frame.number);
+        }
+        if (last) gst_buffer_unref(last);
+        return ok;
+    }
+
+    const ExportPlan& plan_;
+    const ExportCallbacks& callbacks_;
+    QSize size_;
+    ScreenMeasure screen_;
+    PictureConverter converter_;
+    Mp4Writer writer_;
+    SoundMixer mixer_;
+    QImage last_drawn_;  // the screen of the last drawn frame
+    std::vector<float> sound_;
+    std::int64_t sound_at_ = 0;
+};
+
+}  // namespace
+
+ExportResult ExportVideo(const ExportPlan& plan, const std::string& target_path, const ExportCallbacks& callbacks) {
+    if (!plan.missing.empty())
+        return Failed(ExportFailure::MissingMedia,
+                      "These files of the story are missing:\n" + DescribeMissing(plan.missing));
+    if (plan.total_pictures <= 0)
+        return Failed(ExportFailure::MissingMedia, "The story's frames have no time to show.");
+    std::string reason;
+    if (!InitGStreamer(&reason)) return Failed(ExportFailure::Encoding, "GStreamer cannot start: " + reason + ".");
+    Exporter exporter(plan, callbacks);
+    return exporter.Run(target_path);
+}
+
+}  // namespace lorvane::video_export

@@ -1,0 +1,104 @@
+// The plan of a story's video: which frame is shown in which pictures of the
+// video, the files each needs from the story folder, and when each sound
+// starts and is cut. Plain data, worked out without any toolkit; the export
+// pipeline (VideoExport.h) carries it out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "StoryModel.h"
+
+namespace lorvane::video_export {
+
+// The video's picture size and rate. The defaults are what the user gets.
+struct ExportSettings {
+    int width = 1920;
+    int height = 1080;
+    int fps = 30;
+    bool operator==(const ExportSettings&) const = default;
+};
+
+// The x264 preset and constant-quality factor (CRF) the pictures are encoded with.
+inline constexpr const char* kSpeedPreset = "veryfast";
+inline constexpr int kQualityFactor = 20;
+
+// The sizes the editor offers, the default first: "1920x1080", "1280x720".
+std::vector<std::string> OfferedSizes();
+
+// "1280x720" -> 1280 x 720. Even sizes from 16 x 16 to 7680 x 4320 only (the
+// encoder's colour planes are halved); anything else gives nothing.
+std::optional<ExportSettings> ParseSize(std::string_view text, ExportSettings settings = {});
+// A whole frame rate from 1 to 120.
+std::optional<int> ParseFps(std::string_view text);
+
+// The sound's sample rate and channels in the video.
+constexpr int kAudioRate = 48000;
+constexpr int kAudioChannels = 2;
+
+// What one story frame shows, and in which pictures of the video.
+struct PlannedFrame {
+    int number = 0;                  // the story's frame number
+    std::int16_t kind = 0;           // the frame's Kind: 0 and 2 are drawn, any other is a video frame
+    double seconds = 0;              // its time (Duration; 0 when it holds no positive number)
+    std::int64_t first_picture = 0;  // the video's picture in which it begins
+    std::int64_t pictures = 0;       // how many pictures show it; 0 for a frame of no time
+    // Host paths of what it shows; empty when it names nothing.
+    std::string background;
+    std::string front;   // a still-image frame's picture
+    std::string video;   // a video frame's video; never a Flash movie, which nothing here plays
+    FrameRecord record;  // the frame as the story holds it: places and sizes
+    bool drawn() const { return kind == 0 || kind == 2; }
+};
+
+// A sound of the story: a frame's own wave sound or the story's one audio
+// track. It starts with its frame (the track with the first picture) and
+// plays until its file ends, until the next sound starts, or until the video
+// ends, whichever comes first: one sound at a time, as the player plays them.
+struct PlannedSound {
+    int frame = 0;  // the frame whose sound it is; 0 for the story's track
+    std::string path;
+    std::int64_t start_sample = 0;  // at kAudioRate
+    std::int64_t end_sample = 0;
+};
+
+// A file the story names that is not in the story folder.
+struct MissingMedia {
+    int frame = 0;     // 0 for the story's track
+    std::string what;  // "background", "picture", "video", "sound", "audio track"
+    std::string path;  // the host path looked for
+};
+
+struct ExportPlan {
+    ExportSettings settings;
+    std::vector<PlannedFrame> frames;  // frames 1 to FrameCount, in order
+    std::int64_t total_pictures = 0;
+    std::int64_t total_samples = 0;  // the sound's length: the video's, at kAudioRate
+    std::vector<PlannedSound> sounds;
+    // The video has a sound stream: the story has a sound or a video frame
+    // (whose video may bring its own).
+    bool has_audio = false;
+    std::vector<MissingMedia> missing;
+
+    double seconds() const { return settings.fps > 0 ? static_cast<double>(total_pictures) / settings.fps : 0; }
+};
+
+// The first picture of a frame that begins `seconds` into the video.
+std::int64_t PictureAt(double seconds, int fps);
+// The first sound sample of a picture.
+std::int64_t SampleOfPicture(std::int64_t picture, int fps);
+
+// The plan of a story whose folder is story_folder (a host path: the folder
+// that holds swtpinst, videos and Audio). Frames show for their Duration in
+// seconds, fractions kept: frame n begins at the picture nearest to the sum
+// of the times before it, so the video lasts the sum of all times to within
+// one picture. Paths are found without regard to letter case.
+ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folder, const ExportSettings& settings);
+
+// One line per missing file, for the user: `frame 3: the video "clip.avi" (/path)`.
+std::string DescribeMissing(const std::vector<MissingMedia>& missing);
+
+}  // namespace lorvane::video_export

@@ -1,0 +1,263 @@
+// The plan of a story's video: pictures per frame, the files each frame
+// shows, when sounds start and end, and what is missing.
+#include "ExportPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TempFolder.h"
+
+namespace lorvane::video_export {
+namespace {
+
+using lorvane::testing::TempFolder;
+using lorvane::testing::WriteBytes;
+
+StoryDocument StoryOf(int frames, std::vector<std::string> durations = {}) {
+    StoryDocument story;
+    story.Title = "Plan";
+    story.FrameCount = static_cast<std::int16_t>(frames);
+    for (int n = 1; n <= frames; ++n) {
+        story.frame(n) = NewFrame(n);
+        if (static_cast<std::size_t>(n) <= durations.size())
+            story.frame(n).Duration = durations[static_cast<std::size_t>(n - 1)];
+    }
+    return story;
+}
+
+ExportSettings At(int fps) {
+    ExportSettings settings;
+    settings.fps = fps;
+    return settings;
+}
+
+// ---- times ----
+
+struct TimesCase {
+    const char* name;
+    int fps;
+    std::vector<std::string> durations;
+    std::vector<std::int64_t> first_pictures;
+    std::vector<std::int64_t> pictures;
+};
+
+class PlanTimes : public ::testing::TestWithParam<TimesCase> {};
+
+TEST_P(PlanTimes, AFrameBeginsAtThePictureNearestToTheTimesBeforeIt) {
+    const TimesCase& c = GetParam();
+    TempFolder folder;
+    const ExportPlan plan =
+        PlanExport(StoryOf(static_cast<int>(c.durations.size()), c.durations), folder.str(), At(c.fps));
+    ASSERT_EQ(plan.frames.size(), c.durations.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < c.durations.size(); ++i) {
+        EXPECT_EQ(plan.frames[i].number, static_cast<int>(i + 1));
+        EXPECT_EQ(plan.frames[i].first_picture, c.first_pictures[i]) << "frame " << i + 1;
+        EXPECT_EQ(plan.frames[i].pictures, c.pictures[i]) << "frame " << i + 1;
+        sum += plan.frames[i].seconds;
+    }
+    EXPECT_LE(std::abs(plan.seconds() - sum), 0.5 / c.fps);
+    EXPECT_EQ(plan.total_samples, static_cast<std::int64_t>(std::llround(plan.seconds() * kAudioRate)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, PlanTimes,
+    ::testing::Values(
+        TimesCase{"Whole", 30, {"5", "3"}, {0, 150}, {150, 90}},
+        TimesCase{"Fractions", 10, {"1.5", ".7", "2"}, {0, 15, 22}, {15, 7, 20}},
+        // 0.33 s is 9.9 pictures at 30: the frames share the rounding, the sum keeps it.
+        TimesCase{"Thirds", 30, {".33", ".33", ".34"}, {0, 10, 20}, {10, 10, 10}},
+        // A time that holds no positive number shows nothing.
+        TimesCase{"NoTime", 25, {"2", "0", "", "abc", "-3", "1"}, {0, 50, 50, 50, 50, 50}, {50, 0, 0, 0, 0, 25}},
+        TimesCase{"LeadingNumber", 10, {"2 sec", " 1.25"}, {0, 20}, {20, 13}}),
+    [](const ::testing::TestParamInfo<TimesCase>& info) { return std::string(info.param.name); });
+
+TEST(PlanSamples, APicturesFirstSampleAtEveryRate) {
+    EXPECT_EQ(SampleOfPicture(0, 30), 0);
+    EXPECT_EQ(SampleOfPicture(1, 30), 1600);
+    EXPECT_EQ(SampleOfPicture(3, 25), 5760);
+    EXPECT_EQ(SampleOfPicture(1, 7), 6857);  // 6857.14
+    EXPECT_EQ(SampleOfPicture(30, 30), kAudioRate);
+}
+
+// ---- files ----
+
+class PlanFiles : public ::testing::Test {
+protected:
+    std::string Host(const std::string& tail) const { return (folder / tail).string(); }
+    void Make(const std::string& tail) { WriteBytes(folder / tail, "x"); }
+    TempFolder folder;
+};
+
+TEST_F(PlanFiles, EachKindShowsItsFilesFromTheStoryFolderFoundWithoutRegardToCase) {
+    StoryDocument story = StoryOf(4);
+    story.frame(2).Kind = 2;
+    story.frame(2).PictureFile = "Rings.JPG";
+    story.frame(3).Kind = 1;
+    story.frame(3).VideoFile = "clip.wmv";
+    story.frame(4).Kind = 1;
+    story.frame(4).BackgroundFile = "sky.jpg";  // a video page names "sky.jp" + "1024.jpg"
+    story.frame(4).VideoFile = "none";
+    for (int n = 1; n <= 3; ++n) Make("SWTPINST/" + BackgroundName(n));
+    Make("SWTPINST/rings.jpg");
+    Make("Videos/CLIP.wmv");
+    Make("SWTPINST/sky.jp1024.jpg");
+
+    const ExportPlan plan = PlanExport(story, folder.str(), {});
+    EXPECT_TRUE(plan.missing.empty()) << DescribeMissing(plan.missing);
+    EXPECT_EQ(plan.frames[0].background, Host("SWTPINST/V001BG1024.jpg"));
+    EXPECT_EQ(plan.frames[0].front, "");
+    EXPECT_EQ(plan.frames[1].front, Host("SWTPINST/rings.jpg"));
+    EXPECT_EQ(plan.frames[2].background, Host("SWTPINST/V003BG1024.jpg"));
+    EXPECT_EQ(plan.frames[2].video, Host("Videos/CLIP.wmv"));
+    EXPECT_EQ(plan.frames[3].background, Host("SWTPINST/sky.jp1024.jpg"));
+    EXPECT_EQ(plan.frames[3].video, "");
+    EXPECT_TRUE(plan.frames[0].drawn());
+    EXPECT_FALSE(plan.frames[2].drawn());
+    EXPECT_TRUE(plan.has_audio);  // a video may bring its own sound
+}
+
+TEST_F(PlanFiles, AFlashMovieAndAFrameOfAnotherKindShowNoVideo) {
+    StoryDocument story = StoryOf(2);
+    story.frame(1).Kind = 1;
+    story.frame(1).VideoFile = "intro.Swf";
+    story.frame(2).Kind = 7;
+    story.frame(2).VideoFile = "clip.wmv";
+    Make("swtpinst/V001BG1024.jpg");
+    const ExportPlan plan = PlanExport(story, folder.str(), {});
+    EXPECT_TRUE(plan.missing.empty()) << DescribeMissing(plan.missing);
+    EXPECT_EQ(plan.frames[0].video, "");
+    EXPECT_EQ(plan.frames[1].video, "");
+    EXPECT_EQ(plan.frames[1].background, "");
+    EXPECT_FALSE(plan.frames[1].drawn());
+    EXPECT_FALSE(plan.has_audio);
+}
+
+TEST_F(PlanFiles, EveryMissingFileIsNamedWithItsFrame) {
+    StoryDocument story = StoryOf(3);
+    story.AudioPerFrame = false;
+    story.FeatureAudioFile = "Track.wav";
+    story.frame(1).HasSound = 1;
+    story.frame(1).SoundFile = "Chime.wav";
+    story.frame(2).Kind = 2;
+    story.frame(2).PictureFile = "Rings.jpg";
+    story.frame(3).Kind = 1;
+    story.frame(3).VideoFile = "clip.avi";
+    Make("swtpinst/V002BG1024.jpg");
+    Make("swtpinst/V003BG1024.jpg");
+
+    const ExportPlan plan = PlanExport(story, folder.str(), {});
+    EXPECT_EQ(DescribeMissing(plan.missing),
+              "frame 1: the background \"V001BG1024.jpg\" (" + Host("swtpinst/V001BG1024.jpg") + ")\n" +
+                  "frame 2: the picture \"Rings.jpg\" (" + Host("swtpinst/Rings.jpg") + ")\n" +
+                  "frame 3: the video \"clip.avi\" (" + Host("videos/clip.avi") + ")\n" +
+                  "the story's audio track \"Track.wav\" (" + Host("Audio/Track.wav") + ")\n" +
+                  "frame 1: the sound \"Chime.wav\" (" + Host("Audio/Chime.wav") + ")");
+}
+
+TEST_F(PlanFiles, NamesThatNameNothingAreNotMissing) {
+    StoryDocument story = StoryOf(2);
+    story.frame(1).Kind = 2;  // PictureFile "none"
+    story.frame(1).HasSound = 1;
+    story.frame(1).SoundFile = "nosound";
+    story.frame(2).Kind = 1;  // VideoFile "none"
+    story.frame(2).BackgroundFile = "";
+    story.frame(2).HasSound = 1;
+    story.frame(2).SoundFile = "";
+    Make("swtpinst/V001BG1024.jpg");
+    const ExportPlan plan = PlanExport(story, folder.str(), {});
+    EXPECT_TRUE(plan.missing.empty()) << DescribeMissing(plan.missing);
+    EXPECT_TRUE(plan.sounds.empty());
+}
+
+// ---- sounds ----
+
+TEST_F(PlanFiles, OneSoundAtATimeEachCutByTheNextAndTheLastByTheVideosEnd) {
+    StoryDocument story = StoryOf(5, {"2", "2", "2", "2", "2"});
+    story.AudioPerFrame = false;
+    story.FeatureAudioFile = "Track.wav";
+    story.frame(2).HasSound = 1;  // ends the track
+    story.frame(2).SoundFile = "A.wav";
+    story.frame(3).HasSound = 0;  // A plays on
+    story.frame(3).SoundFile = "B.wav";
+    story.frame(4).Kind = 1;  // a video frame's own wave sound is not used
+    story.frame(4).HasSound = 1;
+    story.frame(4).SoundFile = "C.wav";
+    story.frame(5).HasSound = 1;
+    story.frame(5).SoundFile = "D.wav";
+    const ExportPlan plan = PlanExport(story, folder.str(), At(30));
+    ASSERT_EQ(plan.sounds.size(), 3u);
+    EXPECT_EQ(plan.sounds[0].frame, 0);
+    EXPECT_EQ(plan.sounds[0].path, Host("Audio/Track.wav"));
+    EXPECT_EQ(plan.sounds[0].start_sample, 0);
+    EXPECT_EQ(plan.sounds[0].end_sample, 2 * kAudioRate);
+    EXPECT_EQ(plan.sounds[1].frame, 2);
+    EXPECT_EQ(plan.sounds[1].start_sample, 2 * kAudioRate);
+    EXPECT_EQ(plan.sounds[1].end_sample, 8 * kAudioRate);
+    EXPECT_EQ(plan.sounds[2].frame, 5);
+    EXPECT_EQ(plan.sounds[2].start_sample, 8 * kAudioRate);
+    EXPECT_EQ(plan.sounds[2].end_sample, 10 * kAudioRate);
+    EXPECT_EQ(plan.total_samples, 10 * kAudioRate);
+    EXPECT_TRUE(plan.has_audio);
+}
+
+TEST_F(PlanFiles, TheTrackPlaysOnlyWithOneTrackForTheStoryAndAFirstFrameSoundEndsIt) {
+    StoryDocument story = StoryOf(2, {"1", "1"});
+    story.AudioPerFrame = true;
+    story.FeatureAudioFile = "Track.wav";
+    EXPECT_TRUE(PlanExport(story, folder.str(), {}).sounds.empty());
+    EXPECT_FALSE(PlanExport(story, folder.str(), {}).has_audio);
+
+    story.AudioPerFrame = false;
+    story.frame(1).HasSound = 1;
+    story.frame(1).SoundFile = "A.wav";
+    const ExportPlan plan = PlanExport(story, folder.str(), {});
+    ASSERT_EQ(plan.sounds.size(), 1u);
+    EXPECT_EQ(plan.sounds[0].frame, 1);
+}
+
+// ---- sizes and rates ----
+
+struct SizeCase {
+    const char* text;
+    int width, height;  // 0: refused
+};
+
+class Sizes : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(Sizes, AreEvenWidthsAndHeights) {
+    const SizeCase& c = GetParam();
+    const auto settings = ParseSize(c.text);
+    if (c.width == 0) {
+        EXPECT_FALSE(settings.has_value()) << c.text;
+        return;
+    }
+    ASSERT_TRUE(settings.has_value()) << c.text;
+    EXPECT_EQ(settings->width, c.width);
+    EXPECT_EQ(settings->height, c.height);
+    EXPECT_EQ(settings->fps, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Sizes,
+                         ::testing::Values(SizeCase{"1920x1080", 1920, 1080}, SizeCase{"1280x720", 1280, 720},
+                                           SizeCase{"320X180", 320, 180}, SizeCase{"1281x720", 0, 0},
+                                           SizeCase{"1280", 0, 0}, SizeCase{"x720", 0, 0}, SizeCase{"1280x720p", 0, 0},
+                                           SizeCase{"8x8", 0, 0}, SizeCase{"-1280x720", 0, 0},
+                                           SizeCase{"99999x720", 0, 0}));
+
+TEST(Settings, TheDefaultsAreFullHdAtThirtyAndTheOfferedSizesStartWithIt) {
+    const ExportSettings settings;
+    EXPECT_EQ(settings.width, 1920);
+    EXPECT_EQ(settings.height, 1080);
+    EXPECT_EQ(settings.fps, 30);
+    EXPECT_EQ(OfferedSizes(), (std::vector<std::string>{"1920x1080", "1280x720"}));
+    EXPECT_EQ(ParseFps("25"), 25);
+    EXPECT_EQ(ParseFps("120"), 120);
+    EXPECT_FALSE(ParseFps("0").has_value());
+    EXPECT_FALSE(ParseFps("29.97").has_value());
+    EXPECT_FALSE(ParseFps("121").has_value());
+}
+
+}  // namespace
+}  // namespace lorvane::video_export
