@@ -4,8 +4,8 @@
 // The sink is never given a graphics context, so the media back end keeps
 // the one video sink it made when the source was set, in system memory; it
 // never rebuilds its sink while the video plays. Setting the source loads the
-// video and decodes its first picture (the media is then paused), so a video
-// prepared ahead starts at once when Play is called.
+// video and readies its decoders, paused at its start, so a video prepared
+// ahead starts at once when Play is called.
 #pragma once
 
 #include <QElapsedTimer>
@@ -50,7 +50,7 @@ std::string VideoTraceLine(const VideoReport& report);
 class PageVideo : public QObject {
     Q_OBJECT
 public:
-    // Loads the video at host_path (which exists) and decodes its first picture.
+    // Loads the video at host_path (which exists), paused at its start.
     explicit PageVideo(std::string host_path, QObject* parent = nullptr);
     ~PageVideo() override;
 

@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QTextBrowser>
-#include <QHideEvent>
 #include <QUrl>
 #include <fstream>
 #include <sstream>
