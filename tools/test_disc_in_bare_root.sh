@@ -25,7 +25,10 @@
 #   3. runs its autorun there as an ordinary user, headless (the offscreen
 #      platform plug-in must come from the disc), with the player's trace;
 #   4. waits for the final page, then ends the player, and checks that every
-#      frame was shown, every video played, no message came up, no library or
+#      frame was shown, every video played with its pictures moving on the
+#      screen to its end (the trace counts the pictures delivered to the video
+#      output and painted; a frozen, stalled or early-ended video fails), no
+#      message came up, no library or
 #      plug-in was missing, and no library was loaded from outside the disc
 #      but the plain desktop's.
 # Prints the disc's size and what its runtime folder carries. Ends with
@@ -215,6 +218,30 @@ exit 0
 EOF
 chmod 0755 "$root/run-disc.sh"
 
+# A video frame's video counts as played when its pictures reached the screen
+# and moved: the trace's last line for it (ended, or stopped with its frame)
+# counts the pictures delivered to the video output and painted, and how far
+# into the video they came. No picture, one or a few (a frozen picture), a
+# stall, or an early end fail.
+check_video() {  # check_video FRAME VIDEO TRACE
+  local n=$1 video=$2 trace=$3 last how shown delivered upto length
+  last=$(grep -i -E "^video (ended|stopped) .*/lorvane/$video: [0-9]+ pictures shown of [0-9]+ delivered, up to [0-9]+ ms of [0-9]+ ms\$" "$trace" | tail -1)
+  if ! grep -qi "^video playing .*/lorvane/$video\$" "$trace" || [ -z "$last" ]; then
+    fail "frame $n: video $video did not play: $(grep -i "video.*$video" "$trace" | tr '\n' ';')"
+    return
+  fi
+  read -r how shown delivered upto length < <(sed -E 's/^video (ended|stopped) .*: ([0-9]+) pictures shown of ([0-9]+) delivered, up to ([0-9]+) ms of ([0-9]+) ms$/\1 \2 \3 \4 \5/' <<<"$last")
+  if grep -qi -E "^video (stalled|ended early) .*/lorvane/$video:" "$trace"; then
+    fail "frame $n: video $video stalled or ended early: $(grep -i -E "^video (stalled|ended early) .*$video" "$trace" | tr '\n' ';')"
+  elif [ "$shown" -lt 10 ] || [ "$upto" -lt 1000 ]; then
+    fail "frame $n: video $video froze: $shown pictures shown of $delivered delivered, up to $upto ms of $length ms"
+  elif [ "$how" = ended ] && [ "$upto" -lt $((length - 500)) ]; then
+    fail "frame $n: video $video ended at $upto ms of $length ms"
+  else
+    pass "frame $n: video $video played and $how: $shown pictures shown of $delivered delivered, up to $upto ms of $length ms"
+  fi
+}
+
 summarise_runtime() {
   local rt=$1
   echo "  runtime/ carries $(find "$rt" -type f | wc -l) files, $(du -sh "$rt" | cut -f1):"
@@ -287,11 +314,7 @@ play_disc() {
       ----*) n=$((n + 1)); IFS= read -r kind; read -r _; read -r _; IFS= read -r video
              kind=$(tr -d '\r ' <<<"$kind"); video=$(tr -d '\r' <<<"$video")
              if [ "$kind" = 1 ]; then
-               if grep -qi "^video playing .*/lorvane/$video\$" "$trace"; then
-                 pass "frame $n: video $video played"
-               else
-                 fail "frame $n: video $video did not play: $(grep -i "video.*$video" "$trace")"
-               fi
+               check_video "$n" "$video" "$trace"
              fi ;;
     esac
   done < "$root$disc/swtp.ini"

@@ -68,9 +68,7 @@ AutoRun::AutoRun(const PlayerStart& start, const StoryDocument& story, const Scr
     Image2->hide();
     Image1->hide();
     WebBrowser1->hide();
-    WebBrowser1->on_video = [this](const std::string& path, const std::string& error) {
-        services_.trace.Line(error.empty() ? "video playing " + path : "video not playing " + path + ": " + error);
-    };
+    WebBrowser1->on_video = [this](const VideoReport& report) { services_.trace.Line(VideoTraceLine(report)); };
 
     Command4 = SmallButton("<", this);
     Command6 = SmallButton("||", this);

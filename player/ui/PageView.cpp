@@ -1,8 +1,8 @@
 #include "PageView.h"
 
-#include <QAudioOutput>
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
-#include <QVideoWidget>
+#include <utility>
 
 #include "FramePictures.h"
 #include "Paths.h"
@@ -57,27 +57,8 @@ PageView::PageView(std::string drive_root, QWidget* parent) : QWidget(parent), d
     front->hide();
     front_ = front;
 
-    video_ = new QVideoWidget(this);
+    video_ = new VideoPicture(this);
     video_->hide();
-    player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
-    player_->setVideoOutput(video_);
-    // The video counts as playing once its position has moved.
-    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 position_ms) {
-        if (position_ms > 0 && !video_reported_ && !video_path_.empty() && on_video) {
-            video_reported_ = true;
-            on_video(video_path_, {});
-        }
-    });
-    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-        // An unplayable video leaves the background.
-        video_->hide();
-        if (!video_reported_ && on_video) {
-            video_reported_ = true;
-            on_video(video_path_, text.isEmpty() ? std::string("cannot be played") : text.toStdString());
-        }
-    });
 
     notice_ = new QLabel(this);
     notice_->setTextFormat(Qt::PlainText);  // it names a file from the page
@@ -94,13 +75,37 @@ PageView::PageView(std::string drive_root, QWidget* parent) : QWidget(parent), d
     rich_text_->hide();
 }
 
-PageView::~PageView() { player_->stop(); }
+PageView::~PageView() {
+    on_video = nullptr;
+    StopVideo();
+}
+
+QMediaPlayer* PageView::MediaPlayer() const { return playing_ ? playing_->Player() : nullptr; }
+
+void PageView::Discard(PageVideo* video) {
+    if (!video) return;
+    video->Stop();
+    video->on_report = nullptr;
+    video->disconnect(this);
+    // It may be telling something right now: it goes when the event loop is back.
+    video->deleteLater();
+}
 
 void PageView::StopVideo() {
-    player_->stop();
-    player_->setSource({});
+    video_->SetVideo(nullptr);
     video_->hide();
-    video_path_.clear();
+    Discard(std::exchange(playing_, nullptr));
+}
+
+void PageView::PrepareVideo(const std::string& host_path) {
+    const PageFile file = ReadPageFile(host_path);
+    const FramePageContent page = file.ok ? ReadFramePage(file.bytes) : FramePageContent{};
+    std::string path;
+    if (page.is_frame_page && page.object && page.object->type != PageObjectType::Flash)
+        path = PageFilePath(page.object->source, FolderOf(host_path), drive_root_);
+    if (prepared_ && prepared_->Path() == path) return;
+    Discard(std::exchange(prepared_, nullptr));
+    if (!path.empty() && QFileInfo(QString::fromStdString(path)).isFile()) prepared_ = new PageVideo(path, this);
 }
 
 void PageView::Navigate(const std::string& host_path) {
@@ -141,17 +146,26 @@ void PageView::ShowFramePage(const std::string& page_folder) {
         ShowNotice("This frame holds a Flash animation (" + FileNameOf(path) + "), which this player cannot show.");
         return;
     }
-    video_path_ = path;
-    video_reported_ = false;
     if (!QFileInfo(QString::fromStdString(path)).isFile()) {
         // A missing video leaves the background.
-        video_reported_ = true;
-        if (on_video) on_video(path, "the file does not exist");
+        VideoReport missing;
+        missing.kind = VideoReport::Kind::NotPlaying;
+        missing.path = path;
+        missing.error = "the file does not exist";
+        if (on_video) on_video(missing);
         return;
     }
+    // The video loaded ahead for this page, or a new one.
+    if (prepared_ && prepared_->Path() == path) playing_ = std::exchange(prepared_, nullptr);
+    else playing_ = new PageVideo(path, this);
+    playing_->on_report = [this](const VideoReport& report) {
+        // An unplayable video leaves the background.
+        if (report.kind == VideoReport::Kind::NotPlaying) video_->hide();
+        if (on_video) on_video(report);
+    };
+    video_->SetVideo(playing_);
     video_->show();
-    player_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
-    player_->play();
+    playing_->Play();
 }
 
 void PageView::ShowNotice(const std::string& text) {
@@ -196,9 +210,11 @@ void PageView::paintEvent(QPaintEvent*) {
 
 void PageView::resizeEvent(QResizeEvent*) { LayOut(); }
 
-void PageView::hideEvent(QHideEvent*) {
-    // A video does not play on behind the frames that follow it.
-    player_->pause();
+void PageView::hideEvent(QHideEvent* event) {
+    // A video does not play on behind the frames that follow it: hiding the
+    // view ends it with its sound. (A window hidden by the desktop, as when it
+    // is minimised, is not the player's doing and stops nothing.)
+    if (!event->spontaneous()) StopVideo();
 }
 
 }  // namespace lorvane::player

@@ -12,12 +12,11 @@
 #include <string>
 
 #include "PageContent.h"
+#include "PageVideo.h"
 
-class QAudioOutput;
 class QLabel;
 class QMediaPlayer;
 class QTextBrowser;
-class QVideoWidget;
 
 namespace lorvane::player {
 
@@ -34,14 +33,21 @@ public:
 
     // What the view shows, for the player's record and for tests.
     const FramePageContent& Content() const { return content_; }
-    QVideoWidget* Video() const { return video_; }
-    QMediaPlayer* MediaPlayer() const { return player_; }
+    // The video's place, and the video playing there (nullptr when none).
+    QWidget* Video() const { return video_; }
+    PageVideo* PlayingVideo() const { return playing_; }
+    QMediaPlayer* MediaPlayer() const;
     QLabel* Notice() const { return notice_; }
     QTextBrowser* RichText() const { return rich_text_; }
     QWidget* FrontPicture() const { return front_; }
 
-    // Told once per video when it has begun to play, or that it cannot be played: (path, error text).
-    std::function<void(const std::string& path, const std::string& error)> on_video;
+    // Loads the video of the page at host_path, when it has one, so that it
+    // starts at once when that page is shown next.
+    void PrepareVideo(const std::string& host_path);
+
+    // Told when a video's pictures begin to move on the screen, when it cannot
+    // be played, stalls, ends or is stopped.
+    std::function<void(const VideoReport& report)> on_video;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +56,7 @@ protected:
 
 private:
     void StopVideo();
+    void Discard(PageVideo* video);
     void LayOut();
     void ShowFramePage(const std::string& page_folder);
     void ShowRichPage(const std::string& host_path);
@@ -63,13 +70,11 @@ private:
     QImage background_;
     QWidget* front_ = nullptr;  // a PictureBox
     QSize front_size_;          // the front picture's size on the page
-    QVideoWidget* video_ = nullptr;
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
+    VideoPicture* video_ = nullptr;
+    PageVideo* playing_ = nullptr;   // the shown page's video
+    PageVideo* prepared_ = nullptr;  // loaded for a page still to come
     QLabel* notice_ = nullptr;
     QTextBrowser* rich_text_ = nullptr;
-    std::string video_path_;
-    bool video_reported_ = false;
 };
 
 }  // namespace lorvane::player

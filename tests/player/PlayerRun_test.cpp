@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 #include <filesystem>
+#include <regex>
 
 #include "StoryFile.h"
 #include "TempFolder.h"
@@ -127,7 +128,17 @@ TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
     ASSERT_TRUE(reached) << "the player did not reach its final page; it showed:\n" << lines;
     EXPECT_EQ(player.state(), QProcess::Running) << "the player ends only through its close button";
     const std::string folder = test_folder.string();
-    EXPECT_EQ(lines, "splash\n"
+    // The video's last line tells how many pictures reached the screen: it
+    // ended, or its frame's time ran out first.
+    const std::string clip = folder + "/Clip.avi";
+    std::string rest = lines;
+    std::smatch end;
+    const std::regex last_line("video (ended|stopped) " + std::regex_replace(clip, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                               R"(: (\d+) pictures shown of (\d+) delivered, up to (\d+) ms of (\d+) ms\n)");
+    ASSERT_TRUE(std::regex_search(rest, end, last_line)) << lines;
+    EXPECT_GE(std::stoi(end[2]), 10) << "pictures shown: " << lines;
+    rest = end.prefix().str() + end.suffix().str();
+    EXPECT_EQ(rest, "splash\n"
                      "frame 1 kind 0\n"
                      "sound " + folder + "/Beep.wav\n"
                      "frame 2 kind 2\n"

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "Controls.h"
 #include "EditorFixture.h"
 #include "FramePages.h"
@@ -24,11 +26,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The trace without one whole line (*found tells whether it was there).
+// The trace without one whole line (*found tells whether it was there), and
+// without the video's last line, which tells how far it came: it ended, or
+// its frame's time ran out first, with some pictures on the screen.
 std::string Without(const std::string& trace, const std::string& line, bool* found) {
     const std::size_t at = ("\n" + trace).find("\n" + line + "\n");
     *found = at != std::string::npos;
-    return *found ? trace.substr(0, at) + trace.substr(at + line.size() + 1) : trace;
+    std::string rest = *found ? trace.substr(0, at) + trace.substr(at + line.size() + 1) : trace;
+    const std::string path = line.substr(line.find('/'));
+    const std::regex last_line("video (ended|stopped) " + std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                               R"(: ([1-9]\d*) pictures shown of \d+ delivered, up to \d+ ms of \d+ ms\n)");
+    std::smatch end;
+    if (!std::regex_search(rest, end, last_line)) {
+        *found = false;
+        return rest;
+    }
+    return end.prefix().str() + end.suffix().str();
 }
 
 // Starts a player for real, headless, with a trace; ends it when the test ends.
