@@ -398,7 +398,7 @@ TEST_F(AutoRunWindow, APageNamingFilesOutsideItsFolderShowsNoneOfThem) {
     const QImage shown = window->WebBrowser1->grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::black));
     EXPECT_FALSE(window->WebBrowser1->FrontPicture()->isVisible());
-    EXPECT_TRUE(window->WebBrowser1->MediaPlayer()->source().isEmpty());
+    EXPECT_EQ(window->WebBrowser1->PlayingVideo(), nullptr);  // the video outside was never loaded
     TickAfter(2000);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 4);
 }
