@@ -27,6 +27,9 @@ struct PickedFile {
     bool cancelled() const { return path.empty(); }
 };
 
+// The answer to a question with Yes, No and Cancel.
+enum class Answer { Yes, No, Cancel };
+
 // Modal message boxes, the input box and the open-file dialog.
 class Dialogs {
 public:
@@ -35,6 +38,8 @@ public:
     virtual void Message(const std::string& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string& text) = 0;
+    // A question with Yes, No and Cancel; closing the box is Cancel.
+    virtual Answer AskYesNoCancel(const std::string& text) = 0;
     // An input box with an empty answer; empty optional when cancelled.
     virtual std::optional<std::string> Input(const std::string& prompt) = 0;
     // The open-file dialog. filter is "description|patterns" ("All Files (*.jpg)|*.jpg");

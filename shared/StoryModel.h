@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,20 @@ enum class FrameKind : std::int16_t {
     Video = 1,       // a video in front of the background
     StillImage = 2,  // a still picture in front of the background
 };
+
+// A Kind field's value as a kind: nothing for a value no kind has.
+constexpr std::optional<FrameKind> KindOf(std::int16_t kind) {
+    switch (kind) {
+        case 0: return FrameKind::Background;
+        case 1: return FrameKind::Video;
+        case 2: return FrameKind::StillImage;
+        default: return std::nullopt;
+    }
+}
+// The Kind field's value of a kind.
+constexpr std::int16_t KindValue(FrameKind kind) { return static_cast<std::int16_t>(kind); }
+// True when a Kind field holds that kind.
+constexpr bool IsKind(std::int16_t kind, FrameKind of) { return KindOf(kind) == of; }
 
 constexpr int kMaxFrames = 100;
 

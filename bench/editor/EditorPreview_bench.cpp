@@ -1,28 +1,46 @@
 // The editor's preview with 12-megapixel photos (4000 x 3000 JPEGs made at
-// run time, grainy like a camera's):
+// run time, grainy like a camera's), on a real X display:
 //   - decoding one photo to the preview's size with QImageReader, against a
 //     full decode with smooth scaling;
 //   - selecting a frame whose background and front picture are such photos,
-//     from the click on the frame list to the preview drawn;
-//   - OPEN of a 100-frame story, from the release of the mouse button to
-//     frame 1 drawn.
+//     from the mouse click on the frame list to the window painted on the
+//     display;
+//   - OPEN of a 100-frame story (after another story was open), from the
+//     release of the mouse button to the window painted on the display with
+//     frame 1.
 //
-//   build-e3/bench/editor/editor_bench [--benchmark_repetitions=5]
+//   build/bench/editor/editor_bench [--benchmark_repetitions=5]
+//
+// "Painted on the display" is measured through the whole of Qt's path: the
+// window's pending paint is run by the event loop, flushed to the X server,
+// and one pixel of the preview is read back from the server (a round trip,
+// so the server has drawn everything sent before). After the timing, the
+// pixel read back is compared with the picture the window meant to show, so
+// a run that skipped the drawing fails.
+//
+// With DISPLAY unset the benchmark starts an Xvfb server of its own
+// (1920 x 1080, 24 bits) and stops it at the end.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QRandomGenerator>
-#include <algorithm>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include "Controls.h"
 #include "Form1.h"
 #include "Photos.h"
 #include "ScriptedServices.h"
@@ -47,7 +65,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 //   preview), frame 3 the same at 100 percent (a corner in view);
 //   "Hundred": 100 frames, frame 1 a photo background, frame 2 a still frame.
 void MakeStories() {
-    g_app = fs::temp_directory_path() / "lorvane-editor-bench";
+    g_app = fs::temp_directory_path() / ("lorvane-editor-bench-" + std::to_string(::getpid()));
     fs::remove_all(g_app);
     const fs::path photos = g_app / "DigitalStories/Photos/swtpinst";
     const fs::path hundred = g_app / "DigitalStories/Hundred/swtpinst";
@@ -72,7 +90,9 @@ void MakeStories() {
     }
     story.frame(2).PictureScale = 12;
     story.frame(3).PictureScale = 100;
-    WriteFile(photos / "swtp.ini", WriteStoryFile(story).bytes);
+    const std::string photo_bytes = WriteStoryFile(story).bytes;
+    WriteFile(photos / "swtp.ini", photo_bytes);
+    WriteFile(g_app / "DigitalStories/Photos.vbk", photo_bytes);
 
     story.Title = "Hundred";
     story.FrameCount = 100;
@@ -87,30 +107,66 @@ void MakeStories() {
     fs::create_hard_link(photos / "front.jpg", hundred / "front.jpg");
 }
 
+template <typename T>
+T* Control(const QWidget& form, const char* name) {
+    return form.findChild<T*>(QString::fromUtf8(name));
+}
+
+void Click(QWidget* widget, QPoint at, bool press = true) {
+    const QPointF global(widget->mapToGlobal(at));
+    if (press) {
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+    }
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+}
+
 struct Editor {
     Editor() : form(g_app.string(), Form1Services{dialogs, sound, screen, starter}) {
+        form.move(0, 0);
         form.show();
-        QApplication::processEvents();
+        while (!form.windowHandle() || !form.windowHandle()->isExposed()) QApplication::processEvents();
+        preview = Control<QLabel>(form, "Image1");
+        list = Control<QListWidget>(form, "List1");
+        Painted();
     }
-    // OPEN with the primary button, picking the story's copy file.
+    // OPEN with the primary button, picking the story's copy file: the press
+    // and the release of the mouse button on OPEN.
     void Open(const std::string& title) {
         dialogs.QueueFile((g_app / "DigitalStories" / (title + ".vbk")).string());
-        const QPoint at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form.Command5->mapToGlobal(at)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(form.Command5->mapToGlobal(at)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form.Command5, &press);
-        QApplication::sendEvent(form.Command5, &release);
+        Click(Control<QPushButton>(form, "Command5"), QPoint(5, 5));
     }
-    // Draws the preview with everything over it now, as the screen will show it.
-    void Draw() { form.Image1->repaint(); }
+    // A click on a row of the frame list.
+    void ClickRow(int row) { Click(list->viewport(), list->visualItemRect(list->item(row)).center()); }
+    // Runs the window's pending paint, which Qt flushes to the X server, and
+    // reads one pixel of the preview back from the server.
+    QColor Painted() {
+        QApplication::processEvents();
+        const QPoint at = preview->mapTo(&form, probe);
+        const QImage pixel = form.screen()->grabWindow(form.winId(), at.x(), at.y(), 1, 1).toImage();
+        return pixel.isNull() ? QColor() : pixel.pixelColor(0, 0);
+    }
+    // True when the pixel read back is the one the preview's picture holds.
+    bool Shows(QColor read_back) const {
+        const QImage picture = preview->pixmap().toImage();
+        if (picture.isNull() || !read_back.isValid()) return false;
+        const QPoint at = probe - preview->contentsRect().topLeft();
+        const QColor meant = picture.pixelColor(at.x() * picture.width() / preview->contentsRect().width(),
+                                                at.y() * picture.height() / preview->contentsRect().height());
+        return std::abs(meant.red() - read_back.red()) <= 8 && std::abs(meant.green() - read_back.green()) <= 8 &&
+               std::abs(meant.blue() - read_back.blue()) <= 8;
+    }
 
     ScriptedDialogs dialogs;
     RecordingSound sound;
     FixedScreen screen{96};
     RecordingStarter starter;
     Form1 form;
+    QLabel* preview = nullptr;
+    QListWidget* list = nullptr;
+    // A point of the preview that no front picture covers: near its top left corner.
+    QPoint probe{6, 6};
 };
 
 void BM_DecodePhotoFullThenScale(benchmark::State& state) {
@@ -134,47 +190,108 @@ void BM_DecodePhotoAtPreviewSize(benchmark::State& state) {
 BENCHMARK(BM_DecodePhotoAtPreviewSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Selecting frame 2 (front picture at 12 percent) or 3 (at 100 percent) after
-// frame 1, from the selection to the preview drawn.
+// frame 1, from the click on the frame list to the window painted.
 void BM_SelectPhotoFrame(benchmark::State& state) {
     Editor editor;
     editor.Open("Photos");
+    editor.Painted();
     const int row = static_cast<int>(state.range(0)) - 1;
+    bool shown = true;
     for (auto _ : state) {
         state.PauseTiming();
-        editor.form.List1->setCurrentRow(0);
-        editor.Draw();
+        editor.ClickRow(0);
+        editor.Painted();
         state.ResumeTiming();
-        editor.form.List1->setCurrentRow(row);
-        editor.Draw();
+        editor.ClickRow(row);
+        const QColor read_back = editor.Painted();
+        state.PauseTiming();
+        shown = shown && editor.list->currentRow() == row && editor.Shows(read_back);
+        state.ResumeTiming();
     }
-    if (editor.form.currentFrame() != row + 1 || editor.form.Image2->pixmap().isNull())
-        state.SkipWithError("the frame was not shown");
+    if (!shown) state.SkipWithError("the frame was not painted on the display");
 }
 BENCHMARK(BM_SelectPhotoFrame)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// OPEN of the 100-frame story, from the mouse release to frame 1 drawn.
+// OPEN of the 100-frame story, from the mouse release to the window painted
+// with frame 1.
 void BM_Open100FrameStory(benchmark::State& state) {
     Editor editor;
+    bool shown = true;
     for (auto _ : state) {
-        editor.Open("Hundred");
-        editor.Draw();
+        state.PauseTiming();
+        // Another story first, so that every run paints a new picture.
+        editor.Open("Photos");
+        editor.Painted();
+        editor.dialogs.QueueFile((g_app / "DigitalStories/Hundred.vbk").string());
+        const QPoint at(5, 5);
+        auto* open = Control<QPushButton>(editor.form, "Command5");
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), QPointF(open->mapToGlobal(at)), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(open, &down);
+        state.ResumeTiming();
+        Click(open, at, /*press=*/false);
+        const QColor read_back = editor.Painted();
+        state.PauseTiming();
+        shown = shown && editor.list->count() == 100 && editor.list->currentRow() == 0 && editor.Shows(read_back);
+        state.ResumeTiming();
     }
-    if (editor.form.List1->count() != 100 || editor.form.currentFrame() != 1)
-        state.SkipWithError("the story was not opened");
+    if (!shown) state.SkipWithError("the story was not painted on the display");
 }
 BENCHMARK(BM_Open100FrameStory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An Xvfb server of the benchmark's own, when no display is given.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        if (std::getenv("DISPLAY")) return;
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        ::close(ready[1]);
+        // Xvfb writes the display's number and a line end once it listens;
+        // the pipe stays open until the whole line has come.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(ready[0]);
+        if (number.empty()) {
+            std::fprintf(stderr, "Xvfb did not start (is it installed? tools/setup.sh installs it)\n");
+            return;
+        }
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    ~OwnDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
 
 }  // namespace
 }  // namespace lorvane
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    lorvane::MakeStories();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(lorvane::g_app, ec);
+    const lorvane::OwnDisplay display;
+    // A real X display: the window is drawn and flushed as on a desktop.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    {
+        QApplication app(argc, argv);
+        lorvane::MakeStories();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        std::error_code ec;
+        std::filesystem::remove_all(lorvane::g_app, ec);
+    }
     return 0;
 }

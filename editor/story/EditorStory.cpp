@@ -8,7 +8,7 @@
 namespace lorvane {
 
 namespace {
-constexpr int kListLength = 60;
+constexpr int kListLength = kListItems;
 
 std::string Blank(int n) { return " " + std::to_string(n); }
 }  // namespace
@@ -48,7 +48,10 @@ void MakeStartFolders(const std::string& app_folder) {
 
 SaveReport SaveStory(const StoryDocument& story, int list_items, const std::string& app_folder) {
     SaveReport report;
-    if (list_items <= 0) return report;
+    if (list_items <= 0) {
+        report.message = kNothingSavedMessage;
+        return report;
+    }
     const StoryFileBytes file = WriteStoryFile(story, StoryFileForm::Save);
     if (!file.ok) {
         report.status = SaveStatus::DoesNotFit;
@@ -84,6 +87,10 @@ void RemoveStoryLeftovers(const std::string& app_folder, const std::string& titl
     const std::string stories = ResolvePath(app_folder + "\\DigitalStories");
     RemoveSavingLeftovers(stories, title + ".vbk");
     RemoveSavingLeftovers(stories, "");
+}
+
+std::string RefusedNameMessage(const std::string& typed, const TextFit& fit, const std::string& kept) {
+    return "The frame cannot be named \"" + typed + "\". " + fit.reason + " The frame keeps its name \"" + kept + "\".";
 }
 
 StoryFileReach ReachOf(const StoryFileRead& read) {

@@ -9,10 +9,14 @@
 
 #include "StoryFile.h"
 #include "StoryModel.h"
+#include "TextCodec.h"
 
 namespace lorvane {
 
 // ---- the three drop-down lists ----
+
+// The number of items of each list.
+inline constexpr int kListItems = 60;
 
 // " 1 Seconds" to " 60 Seconds": the estimated frame duration (Combo1).
 std::vector<std::string> FrameSecondsItems();
@@ -45,11 +49,16 @@ enum class SaveStatus {
 
 struct SaveReport {
     SaveStatus status = SaveStatus::NothingWritten;
-    std::string message;  // what the user is told; empty when saved or nothing written
+    std::string message;  // what the user is told; empty when saved
 };
 
+// What SAVE tells when there is no story to write.
+inline constexpr const char* kNothingSavedMessage =
+    "Nothing was saved: no Memory is open. Create a new Memory or open one first.";
+
 // Writes swtp.ini and the ".vbk" copy with the same bytes, each replaced whole.
-// list_items is the number of items of the frame list; with none, nothing is written.
+// list_items is the number of items of the frame list; with none, nothing is
+// written and the report says so.
 // Leftovers of an earlier SAVE or copy that was killed part way are removed first.
 SaveReport SaveStory(const StoryDocument& story, int list_items, const std::string& app_folder);
 
@@ -57,6 +66,9 @@ SaveReport SaveStory(const StoryDocument& story, int list_items, const std::stri
 // left: in its swtpinst, videos and Audio folders, and its copy file's in
 // DigitalStories. Nothing else is touched.
 void RemoveStoryLeftovers(const std::string& app_folder, const std::string& title);
+
+// A frame name the story file cannot keep: the name typed, why, and the name kept.
+std::string RefusedNameMessage(const std::string& typed, const TextFit& fit, const std::string& kept);
 
 // ---- reading ----
 

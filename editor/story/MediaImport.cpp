@@ -70,6 +70,12 @@ std::string StoryFileName(std::string_view picked_name) {
     return cleaned;
 }
 
+std::string CopyFailedMessage(const std::string& what, const std::string& host_target, const std::string& problem_path,
+                              const std::string& reason) {
+    return "The " + what + " could not be copied into the Memory as \"" + host_target + "\" (" + problem_path + ": " +
+           reason + ").";
+}
+
 std::int32_t PixelsAsTwips(int pixels, double twips_per_pixel) {
     return static_cast<std::int32_t>(RoundHalfEven(pixels * twips_per_pixel));
 }

@@ -37,6 +37,12 @@ std::string SoundLibrary(const std::string& app_folder);       // AppFolder\Elem
 // dropped, and a name left empty or starting with "." gets a "_" in front.
 std::string StoryFileName(std::string_view picked_name);
 
+// A picked file that could not be copied into the story: what (for example
+// "background"), the copy's host path, and the problem the copy reported
+// (the host path concerned and why).
+std::string CopyFailedMessage(const std::string& what, const std::string& host_target, const std::string& problem_path,
+                              const std::string& reason);
+
 // ---- the size of a front picture ----
 
 // The story keeps a front picture's natural size in twips in 16-bit fields.

@@ -81,8 +81,23 @@ std::vector<std::string> StoryFolders(const std::string& app_folder, const std::
             story + "\\Audio\\",    story + "\\BurnFolder\\",  story + "\\BurnFolder\\lorvane\\"};
 }
 
-void MakeStoryFolders(const std::string& app_folder, const std::string& title) {
-    for (const std::string& folder : StoryFolders(app_folder, title)) MakeFolder(folder);
+std::vector<std::string> MakeStoryFolders(const std::string& app_folder, const std::string& title) {
+    std::vector<std::string> made;
+    for (const std::string& folder : StoryFolders(app_folder, title)) {
+        std::error_code ec;
+        const std::string host = ResolvePath(folder);
+        const bool existed = std::filesystem::is_directory(host, ec);
+        MakeFolder(folder);
+        if (!existed && std::filesystem::is_directory(host, ec)) made.push_back(host);
+    }
+    return made;
+}
+
+void RemoveFoldersIfEmpty(const std::vector<std::string>& host_folders) {
+    for (auto folder = host_folders.rbegin(); folder != host_folders.rend(); ++folder) {
+        std::error_code ec;
+        if (std::filesystem::is_empty(*folder, ec) && !ec) std::filesystem::remove(*folder, ec);
+    }
 }
 
 bool StoryFolderExists(const std::string& app_folder, const std::string& title) {
@@ -107,6 +122,10 @@ std::string UnreadableStoryMessage(const std::string& host_path, const std::stri
 std::string UnopenableTitleMessage(const std::string& file_name, const TitleCheck& check) {
     const std::string reason = check.ok ? "its name gives no title" : check.message.substr(0, check.message.find(". Please"));
     return "The Memory \"" + file_name + "\" cannot be opened. " + reason + ".";
+}
+
+std::string UnsavedChangesQuestion(const std::string& title) {
+    return "The Memory \"" + title + "\" has changes that are not saved. Save them first?";
 }
 
 std::string UnwrittenStoryMessage(const std::string& host_path, const std::string& reason) {

@@ -46,8 +46,12 @@ StoryDocument FirstStory(const StoryDocument& settings, int frames);
 
 // The six folders NEW and OPEN make for a story, in the order they are made.
 std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title);
-// Makes them, ignoring every error.
-void MakeStoryFolders(const std::string& app_folder, const std::string& title);
+// Makes them, ignoring every error; returns the host paths of the folders
+// that did not exist before, in the order they were made.
+std::vector<std::string> MakeStoryFolders(const std::string& app_folder, const std::string& title);
+// Removes those of the folders (host paths) that are empty, the last first:
+// what an abandoned NEW made and left empty.
+void RemoveFoldersIfEmpty(const std::vector<std::string>& host_folders);
 // True when the story folder of the title exists (letter case ignored).
 bool StoryFolderExists(const std::string& app_folder, const std::string& title);
 
@@ -65,6 +69,9 @@ std::string ReplaceStoryQuestion(const std::string& title);
 std::string UnreadableStoryMessage(const std::string& host_path, const std::string& reason);
 // OPEN of a copy file whose name gives a title that cannot be a story folder's name.
 std::string UnopenableTitleMessage(const std::string& file_name, const TitleCheck& check);
+// The question NEW, OPEN and closing the window ask about a story in memory
+// that differs from its story file.
+std::string UnsavedChangesQuestion(const std::string& title);
 // NEW's first story file that could not be written.
 std::string UnwrittenStoryMessage(const std::string& host_path, const std::string& reason);
 

@@ -98,7 +98,20 @@ void TextBox::focusOutEvent(QFocusEvent* event) {
     emit LostFocus();
 }
 
-MouseUpButton::MouseUpButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+MouseUpButton::MouseUpButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
+    // A click that no mouse release made is the keyboard's.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!mouse_release_) emit KeyPress();
+    });
+}
+
+void MouseUpButton::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
 
 void MouseUpButton::mousePressEvent(QMouseEvent* event) {
     QPushButton::mousePressEvent(event);
@@ -107,7 +120,9 @@ void MouseUpButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void MouseUpButton::mouseReleaseEvent(QMouseEvent* event) {
+    mouse_release_ = true;
     QPushButton::mouseReleaseEvent(event);
+    mouse_release_ = false;
     const QPoint at = event->position().toPoint();
     if (rect().contains(at)) emit MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), at.x(), at.y());
 }

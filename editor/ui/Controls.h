@@ -62,7 +62,8 @@ protected:
 
 // A button that reports the release of any mouse button over it, with the
 // button (1 primary, 2 secondary, 4 middle), the shift state and the position
-// in pixels. A press of the button by keyboard reports nothing.
+// in pixels, and, apart from that, a press of the button by keyboard (Space,
+// Enter or Return while it has the focus, or click()).
 class MouseUpButton : public QPushButton {
     Q_OBJECT
 public:
@@ -70,10 +71,15 @@ public:
 
 signals:
     void MouseUp(int button, int shift, int x_pixels, int y_pixels);
+    void KeyPress();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool mouse_release_ = false;
 };
 
 // A picture: shows a pixmap at its natural size or stretched to the box, and

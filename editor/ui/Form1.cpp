@@ -7,11 +7,13 @@
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVideoWidget>
 
 #include "Controls.h"
 #include "EditorStory.h"
 #include "Numbers.h"
+#include "PreviewPictures.h"
 
 namespace lorvane {
 
@@ -45,7 +47,7 @@ int Form1::listIndex() const {
     return selected.isEmpty() ? -1 : List1->row(selected.front());
 }
 
-QWidget* Form1::control(const QString& name) const {
+QWidget* Form1::FindControl(const QString& name) const {
     for (QWidget* widget : controls_)
         if (widget->objectName() == name) return widget;
     return nullptr;
@@ -53,10 +55,11 @@ QWidget* Form1::control(const QString& name) const {
 
 void Form1::Form_Load() {
     // 1. The media control: the player that draws into MMControl1.
-    mediaPlayer_ = new QMediaPlayer(this);
-    mediaPlayer_->setVideoOutput(MMControl1);
+    MakeMediaPlayer();
 
-    // 2. The three drop-down lists.
+    // 2. The three drop-down lists (their selections are the story's
+    // settings, which the story editor starts with).
+    const QSignalBlocker quiet1(Combo1), quiet2(Combo2), quiet3(Combo3);
     const std::vector<std::string> seconds = FrameSecondsItems();
     const std::vector<std::string> clip = ClipItems();
     for (std::size_t i = 0; i < seconds.size(); ++i) {
@@ -73,10 +76,23 @@ void Form1::Form_Load() {
     // 4. The stage is the window's outer size, the preview the background
     // layer's size. The window is not shown yet, so the platform has not
     // added its decorations: the outer size is that of the client area.
-    StageWidth = static_cast<float>(frameGeometry().width() * screen_.TwipsPerPixelX());
-    StageHeight = static_cast<float>(frameGeometry().height() * screen_.TwipsPerPixelY());
-    PreviewWidth = static_cast<float>(Image1->width() * screen_.TwipsPerPixelX());
-    PreviewHeight = static_cast<float>(Image1->height() * screen_.TwipsPerPixelY());
+    // The story editor takes them, with the places of the front layers.
+    const double x = screen_.TwipsPerPixelX();
+    const double y = screen_.TwipsPerPixelY();
+    PreviewGeometry geometry;
+    geometry.stage_width = static_cast<float>(frameGeometry().width() * x);
+    geometry.stage_height = static_cast<float>(frameGeometry().height() * y);
+    geometry.preview_width = static_cast<float>(Image1->width() * x);
+    geometry.preview_height = static_cast<float>(Image1->height() * y);
+    geometry.front_left = static_cast<float>(Image2->x() * x);
+    geometry.front_top = static_cast<float>(Image2->y() * y);
+    geometry.front_width = static_cast<float>(Image2->width() * x);
+    geometry.front_height = static_cast<float>(Image2->height() * y);
+    geometry.video_left = static_cast<float>(Picture1->x() * x);
+    geometry.video_top = static_cast<float>(Picture1->y() * y);
+    pictureFiles_ = std::make_unique<QtPictureFiles>();
+    editor_ = std::make_unique<StoryEditor>(AppFolder, StoryEditorServices{dialogs_, sound_, screen_, *pictureFiles_},
+                                            geometry);
 }
 
 void Form1::Begin() {
@@ -106,6 +122,8 @@ void Form1::ConnectHandlers() {
         Command5_MouseUp(button, shift, static_cast<float>(x * screen_.TwipsPerPixelX()),
                          static_cast<float>(y * screen_.TwipsPerPixelY()));
     });
+    // Pressed by keyboard (Space, Enter), OPEN acts as for the primary button.
+    connect(Command5, &MouseUpButton::KeyPress, this, [this] { Command5_MouseUp(1, 0, 0, 0); });
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
@@ -151,6 +169,9 @@ void Form1::ConnectHandlers() {
     connect(Option5, &OptionButton::Click, this, &Form1::Option5_Click);
     connect(Command12, &QPushButton::clicked, this, &Form1::Command12_Click);
     connect(Command13, &QPushButton::clicked, this, &Form1::Command13_Click);
+    connect(Combo2, &QComboBox::currentIndexChanged, this, &Form1::Combo2_Click);
+    connect(Combo3, &QComboBox::currentIndexChanged, this, &Form1::Combo3_Click);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
     connect(Check1, &QCheckBox::toggled, this, &Form1::Check1_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Check2, &QCheckBox::toggled, this, &Form1::Check2_Click);
@@ -161,6 +182,98 @@ void Form1::ConnectHandlers() {
     // The video preview.
     connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
+}
+
+// ---- showing what changed ----
+
+void Form1::Redraw(const Changes& changes) {
+    const StoryEditor& e = *editor_;
+    const StoryDocument& story = e.story();
+    if (changes.Has(Changes::Title)) {
+        Label3->setTextFormat(Qt::PlainText);
+        Label3->setText(QString::fromStdString(e.titleCaption()));
+    }
+    if (changes.Has(Changes::Editing)) {
+        Begin();
+        for (QWidget* kind : std::initializer_list<QWidget*>{Option1, Option2, Option3, Command1, Text3}) kind->show();
+    }
+    if (changes.Has(Changes::FrameList)) {
+        const QSignalBlocker quiet(List1);
+        QStringList items;
+        for (const std::string& name : e.frameList()) items << QString::fromStdString(name);
+        List1->clear();
+        List1->addItems(items);
+    }
+    if (changes.Has(Changes::FrameList) || changes.Has(Changes::Selection)) {
+        const QSignalBlocker quiet(List1);
+        if (e.listSelection() >= 0) List1->setCurrentRow(e.listSelection());
+        else List1->clearSelection();
+    }
+    if (changes.Has(Changes::AudioOption)) {
+        const QSignalBlocker quiet4(Option4), quiet5(Option5);
+        (story.AudioPerFrame ? Option5 : Option4)->setChecked(true);
+        // One track for the story: its picker and its box are enabled.
+        Command12->setEnabled(!story.AudioPerFrame);
+        Text7->setEnabled(!story.AudioPerFrame);
+    }
+    if (changes.Has(Changes::ListSettings)) {
+        const QSignalBlocker quiet1(Combo1), quiet2(Combo2), quiet3(Combo3);
+        Combo2->setCurrentIndex(story.ClipMinutesIndex);
+        Combo3->setCurrentIndex(story.ClipSecondsIndex);
+        Combo1->setCurrentIndex(story.FrameSecondsIndex);
+    }
+    if (changes.Has(Changes::TrackBox)) Text7->setText(QString::fromStdString(story.FeatureAudioFile));
+    if (changes.Has(Changes::EndProgram)) {
+        const QSignalBlocker quiet(Check2);
+        Check2->setChecked(story.RunAtEnd);
+        Text14->setText(QString::fromStdString(e.endProgramText()));
+    }
+    const int F = e.currentFrame();
+    if (changes.Has(Changes::FrameTexts) && F >= 1) {
+        const FrameRecord& frame = story.frame(F);
+        const QSignalBlocker quiet(Text4);
+        Text4->setText(QString::fromStdString(frame.Name));
+        Text19->setText(QString::fromStdString(frame.BackgroundFile));
+        Text20->setText(QString::fromStdString(frame.VideoFile));
+        Text21->setText(QString::fromStdString(frame.PictureFile));
+        DisplayVideoInfo(F);
+    }
+    if (changes.Has(Changes::FrameTime) && F >= 1) {
+        const QSignalBlocker quiet(Text3);
+        Text3->setText(QString::fromStdString(story.frame(F).Duration));
+    }
+    if (changes.Has(Changes::FrameShown)) ShowFrameLayers();
+    if (changes.Has(Changes::KindOption)) ShowKindOption(e.kindOption());
+    if (changes.Has(Changes::FrontPicture) && !changes.Has(Changes::FrameShown)) ShowImages(F);
+    if (changes.Has(Changes::FrontPlace)) PlaceFrontLayer();
+    if (changes.Has(Changes::FrontSize)) SizeFrontLayer();
+    if (changes.Has(Changes::FrontInView)) {
+        Image2->show();
+        HScroll1->show();
+    }
+    if (changes.Has(Changes::VideoPlace)) LoadVideo(F);
+    if (changes.Has(Changes::ScaleBar)) {
+        const QSignalBlocker quiet(HScroll1);
+        HScroll1->setValue(e.scaleBar());
+    }
+    if (changes.Has(Changes::SizeReadout)) ShowSizeReadout();
+    if (changes.Has(Changes::SoundBox)) CheckForSound(F);
+    if (changes.Has(Changes::Moving)) {
+        // While a layer follows the pointer, the pointer sits on the layer's
+        // own corner: the layer lets the mouse through to the background, so
+        // that the move goes on over it and a click there ends it.
+        Image2->setAttribute(Qt::WA_TransparentForMouseEvents, e.imageMoving());
+        Picture1->setAttribute(Qt::WA_TransparentForMouseEvents, e.videoMoving());
+    }
+    ShowCaption();
+}
+
+void Form1::ShowCaption() {
+    // A story that differs from its file is marked with a "*" in front.
+    static const QString kCaption = QStringLiteral("Lorvane 2.01 {editor}");
+    const bool modified = editor_->Modified();
+    setWindowTitle(modified ? QStringLiteral("*") + kCaption : kCaption);
+    setWindowModified(modified);
 }
 
 }  // namespace lorvane

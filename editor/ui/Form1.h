@@ -1,35 +1,28 @@
 // Form1, the editor's main window: every control of the editor and every
-// handler of those controls. The window is thin: the handlers call the core
-// (the story model, the story file, paths and file steps) and the editor's
-// story steps (EditorStory.h), and put the results into the controls.
+// handler of those controls. The window is thin: the story in memory and
+// every rule of editing it live in the story editor (StoryEditor.h), which
+// the window owns. Each handler forwards to one of its operations and then
+// redraws the parts of the window the operation reports as changed
+// (Redraw); the window itself holds no story state.
 //
 // The code of the class is split by concern:
-//   Form1.cpp            construction, Form_Load, Begin, the wiring of every control to its handler
+//   Form1.cpp            construction, Form_Load, Begin, the wiring of every control to its handler, Redraw
 //   Form1_Layout.cpp     the controls: captions, tooltips, places, start state
-//   Form1_Story.cpp      NEW, OPEN, SAVE, ReadConfiguration
+//   Form1_Story.cpp      NEW, OPEN, SAVE, ReadConfiguration, closing with unsaved changes
 //   Form1_Frames.cpp     the frame list, the frame kinds, drawing the preview
 //   Form1_Placement.cpp  nudging and moving the front item, the size bar, ConvertTwipsToPixels
 //   Form1_Media.cpp      the background, picture and video pickers
 //   Form1_Audio.cpp      frame time, video size, sounds, the story's audio, Estimate Frames, lock, end program
-//   Form1_Preview.cpp    playing and stopping the video, LoadVideo, DisplayVideoInfo, CheckForSound, PlaySound
+//   Form1_Preview.cpp    playing and stopping the video
 //   Form1_Publish.cpp    VerifyMemoryIntegrity, Save Test, Prep CD
 //   Form1_Export.cpp     Export Video
 //
-// Setting a control by code runs its handler exactly as the user would, no
-// more and no less. The wiring in Form1.cpp connects each handler to a signal
-// that Qt emits for a change by the user and by code alike, and only when the
-// state really changes:
-//   text box Change      QLineEdit::textChanged       (setText with the same text runs nothing)
-//   check box Click      QAbstractButton::toggled     (setChecked with the same state runs nothing)
-//   list Click           QListWidget::itemSelectionChanged, when an item is selected
-//                        (setCurrentRow to another row runs it; clearing the list does not)
-//   scroll bar Change    QScrollBar::valueChanged     (setValue with the same value runs nothing;
-//                                                      dragging the thumb runs it at every step)
-// Option buttons are the one exception: selecting one by code runs its Click
-// handler also when it was already selected, as a click by the user does. Code
-// selects them only through OptionButton::Select() (Controls.h), never through
-// setChecked(). Buttons and pictures run their handlers only on the user's
-// clicks; the drop-down lists have no handlers.
+// The user's changes of a control reach its handler through the signals
+// wired in Form1.cpp (a text box's textChanged, a check box's toggled, the
+// list's itemSelectionChanged, the scroll bar's valueChanged, an option
+// button's Click); a test that sets a control by code runs the handler as
+// the user would. When the window redraws a control from the story editor,
+// the control's signals are blocked: showing a value runs no handler.
 //
 // Ownership: every control is a child of Form1 or of one of its panels and is
 // deleted by Qt with the window; the control members are non-owning pointers.
@@ -42,12 +35,13 @@
 #include <string>
 #include <vector>
 
-#include "FileOps.h"
 #include "Services.h"
+#include "StoryEditor.h"
 #include "StoryFile.h"
 #include "StoryModel.h"
 
 class QAudioOutput;
+class QCloseEvent;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -57,6 +51,7 @@ class QListWidget;
 class QMediaPlayer;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class QVideoWidget;
 
 namespace lorvane {
@@ -65,6 +60,7 @@ class ImageBox;
 class MouseUpButton;
 class OptionButton;
 class PreviewPictures;
+class QtPictureFiles;
 class TextBox;
 
 // The platform services the main window uses; they outlive the window.
@@ -83,20 +79,10 @@ public:
     Form1(std::string app_folder, Form1Services services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // ---- the state the tests and the other windows read ----
+    // ---- what the tests and the other windows read ----
     const std::string& appFolder() const { return AppFolder; }
-    StoryDocument& story() { return story_; }
-    const StoryDocument& story() const { return story_; }
-    std::int16_t currentFrame() const { return CurrentFrame; }
-    const std::string& introBackgroundPath() const { return IntroBackgroundPath; }
-    float stageWidth() const { return StageWidth; }
-    float stageHeight() const { return StageHeight; }
-    float previewWidth() const { return PreviewWidth; }
-    float previewHeight() const { return PreviewHeight; }
-    std::int32_t naturalWidth() const { return NaturalWidth; }
-    std::int32_t naturalHeight() const { return NaturalHeight; }
-    bool imageMoving() const { return ImageMoving; }
-    bool videoMoving() const { return VideoMoving; }
+    // The story editor: the story in memory and the editing state.
+    const StoryEditor& editor() const { return *editor_; }
     // The player of the video preview.
     QMediaPlayer* mediaPlayer() const { return mediaPlayer_; }
     // The selected index of the frame list, -1 when no item is selected.
@@ -104,7 +90,11 @@ public:
     // Every control of the window, each with its name as objectName
     // ("Command4", "Label2(0)"), in the order they were made.
     const std::vector<QWidget*>& controls() const { return controls_; }
-    QWidget* control(const QString& name) const;
+    // The control of that name, as T (nullptr when there is none of that type).
+    template <typename T = QWidget>
+    T* control(const QString& name) const {
+        return qobject_cast<T*>(FindControl(name));
+    }
 
     // ---- start-up (Form1.cpp) ----
     // Turns the window from its start state into the editing state; changes no data.
@@ -112,23 +102,17 @@ public:
 
     // ---- the story: NEW, OPEN, SAVE, reading the story file (Form1_Story.cpp) ----
     void Command4_Click();
-    void GetIntroBackground();
-    // False when the new story file could not be written or read back: the
-    // user has been told, and NEW puts the editor back as it was.
-    bool SetupNewFrames();
+    // OPEN: with the primary mouse button (Button 1), or pressed by keyboard.
     void Command5_MouseUp(int Button, int Shift, float X, float Y);
     void Command6_Click();
     // SAVE's work: true when both story files now hold the story; otherwise
     // the user has been told why (nothing written, or what was kept).
     bool SaveMemory();
-    // Reads the story file at path (a program path: "\" or "/" separated,
+    // Reads the story file at path (a program path: "\\" or "/" separated,
     // letter case ignored) into the story in memory and into the controls, in
     // the order of the file, and stops at the first problem with what it has
     // read so far. Returns the reader's result: ok, or the reason it stopped.
     StoryFileRead ReadConfiguration(const std::string& path);
-    // The story in memory with the settings that live in the controls taken
-    // in (the audio option and the three list indexes): what SAVE writes.
-    StoryDocument StoryWithControlSettings() const;
 
     // ---- the frame list, kinds and preview (Form1_Frames.cpp) ----
     void List1_Click();
@@ -140,9 +124,9 @@ public:
     void StillBackgroundSets();
     void StillImageSets();
     void VideoSets();
-    // Both return false when the picture cannot be loaded: the layer keeps what
-    // it showed, nothing after the loading is done, and the caller's display
-    // sequence ends there.
+    // Draw the frame's background and its front picture as the story editor
+    // placed them; false when the picture cannot be loaded: the layer then
+    // shows no picture.
     bool ShowBackGroundImage(int Frame);
     bool ShowImages(int Frame);
 
@@ -175,6 +159,10 @@ public:
     void Option5_Click();
     void Command12_Click();
     void Command13_Click();
+    // A new selection in the clip minutes, clip seconds or frame duration list.
+    void Combo2_Click();
+    void Combo3_Click();
+    void Combo1_Click();
     void Check1_Click();
     void Command3_Click();
     void Check2_Click();
@@ -184,14 +172,18 @@ public:
     void Image4_Click();
 
     // ---- the video preview (Form1_Preview.cpp) ----
+    // Play Video starts the video and returns; the frame time is set when
+    // the media system reports the video's length.
     void Command10_Click();
     void Command8_Click();
     void SetForPlay();
     void SetForStop();
+    // Places the video container where the story editor put it.
     void LoadVideo(int Frame);
+    // Put the shown frame's width, height and time into Text1, Text2 and
+    // Text3, and its sound into Check1.
     void DisplayVideoInfo(int Frame);
     void CheckForSound(int Frame);
-    void PlaySound(int Frame);
 
     // ---- publishing (Form1_Publish.cpp) ----
     // 0 when the story may be published, else the failing frame's number (1 also for the audio).
@@ -206,6 +198,11 @@ public:
     // while a progress dialog with Cancel shows; returns at once.
     void Command18_Click();
 
+protected:
+    // Closing the window with a story that differs from its file asks first.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // ---- the controls (owned by Qt through their parents) ----
     // Story buttons, frame list and frame name.
     QGroupBox* Frame1 = nullptr;
@@ -287,7 +284,6 @@ public:
     // Progress of Save Test and Prep CD.
     std::array<QLabel*, 2> Label6{};
 
-private:
     void Form_Load();
     // Form1_Layout.cpp
     void CreateControls();
@@ -307,17 +303,8 @@ private:
     ScreenMetrics& screen_;
     ProgramStarter& starter_;
 
-    StoryDocument story_;
-    std::int16_t CurrentFrame = 0;
-    std::string IntroBackgroundPath;
-    float StageWidth = 0;
-    float StageHeight = 0;
-    float PreviewWidth = 0;
-    float PreviewHeight = 0;
-    std::int32_t NaturalWidth = 0;
-    std::int32_t NaturalHeight = 0;
-    bool ImageMoving = false;
-    bool VideoMoving = false;
+    std::unique_ptr<QtPictureFiles> pictureFiles_;
+    std::unique_ptr<StoryEditor> editor_;
 
     // The media player that draws into MMControl1 (a child of this window).
     // It is made without an audio output, so that a window that plays no
@@ -328,27 +315,30 @@ private:
 
     std::vector<QWidget*> controls_;
 
-    // Form1_Story.cpp: what NEW and OPEN put back when the story file cannot
-    // be written or read.
-    struct StoryState;
-    StoryState KeepStoryState() const;
-    void PutBack(const StoryState& state);
-    // Form1_Frames.cpp, Form1_Placement.cpp: the front picture layer's place
-    // in the preview in twips (the widget stands at the nearest pixels), and
-    // the preview's pictures.
-    void PlaceFrontLayer(float left_twips, float top_twips);
-    void SizeFrontLayer(float width_twips, float height_twips);
-    float FrontLeft() const;
-    float FrontTop() const;
-    void StoreFrontPlace();
-    void StoreVideoPlace();
-    void SetMoving(bool image_moving, bool video_moving);
-    std::string StoryPicturePath(const std::string& file_name) const;
-    bool front_layer_placed_ = false;
-    bool renaming_ = false;
-    float Image2Left = 0;
-    float Image2Top = 0;
+    QWidget* FindControl(const QString& name) const;
+    // Form1.cpp: shows what an operation of the story editor changed, and
+    // marks an unsaved story in the caption.
+    void Redraw(const Changes& changes);
+    void ShowCaption();
+    // Form1_Frames.cpp: the layers and kind controls of the shown frame, the
+    // controls of a kind option.
+    void ShowFrameLayers();
+    void ShowKindOption(FrameKind kind);
+    void ClearFrontPicture();
+    // Form1_Placement.cpp: the front layer where the story editor placed it.
+    void PlaceFrontLayer();
+    void SizeFrontLayer();
+    void ShowSizeReadout();
+    // Form1_Preview.cpp: the media player and the wait for a video to open.
+    void MakeMediaPlayer();
+    void CheckVideoOpened();
+    void VideoNotOpened(const std::string& problem);
     std::shared_ptr<PreviewPictures> pictures_;
+    bool renaming_ = false;
+    // The video Play Video waits for (its name in the story), while it opens.
+    std::string openingVideo_;
+    std::string openingProblem_;
+    QTimer* openingTimeout_ = nullptr;
 };
 
 }  // namespace lorvane

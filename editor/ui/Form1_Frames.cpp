@@ -4,14 +4,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <algorithm>
+#include <QSignalBlocker>
 
 #include "Controls.h"
 #include "Form1.h"
-#include "Paths.h"
 #include "Placement.h"
 #include "PreviewPictures.h"
-#include "TextCodec.h"
 
 namespace lorvane {
 
@@ -21,79 +19,9 @@ void SetShown(std::initializer_list<QWidget*> controls, bool shown) {
     for (QWidget* control : controls) control->setVisible(shown);
 }
 
-// The percentages the size bar can show.
-int BarPercent(int percent) { return std::clamp(percent, 1, 200); }
-
 }  // namespace
 
-std::string Form1::StoryPicturePath(const std::string& file_name) const {
-    return ResolvePath(AppFolder + "\\DigitalStories\\" + story_.Title + "\\SWTPINST\\" + file_name);
-}
-
-void Form1::List1_Click() {
-    CurrentFrame = static_cast<std::int16_t>(listIndex() + 1);
-    const int F = CurrentFrame;
-    const FrameRecord& frame = story_.frame(F);
-    Text4->setText(QString::fromStdString(frame.Name));
-    Text3->setText(QString::fromStdString(frame.Duration));
-    Text19->setText(QString::fromStdString(frame.BackgroundFile));
-    Text20->setText(QString::fromStdString(frame.VideoFile));
-    Text21->setText(QString::fromStdString(frame.PictureFile));
-
-    switch (frame.Kind) {
-        case static_cast<std::int16_t>(FrameKind::Background):
-            Image1->show();
-            Image2->hide();
-            StillBackgroundSets();
-            if (!ShowBackGroundImage(F)) return;
-            Picture1->hide();
-            Option3->Select();
-            Command8->hide();
-            Command10->hide();
-            HScroll1->hide();
-            break;
-        case static_cast<std::int16_t>(FrameKind::StillImage): {
-            Image1->show();
-            Image2->show();
-            StillImageSets();
-            // The front picture decodes on a worker while the background decodes here.
-            const std::string front_path = StoryPicturePath(frame.PictureFile);
-            const QSize natural = NaturalPixels(front_path);
-            if (natural.isValid()) {
-                const LayerSize shown =
-                    ScaledSize(BarPercent(frame.PictureScale), PixelsToTwips(natural.width(), screen_.TwipsPerPixelX()),
-                               PixelsToTwips(natural.height(), screen_.TwipsPerPixelY()));
-                Made(pictures_).DecodeAhead(
-                    front_path, FrontDecodeSize(shown.width_twips, shown.height_twips, screen_.TwipsPerPixelX(),
-                                                screen_.TwipsPerPixelY(), Image1->size(), devicePixelRatioF()));
-            }
-            if (!ShowBackGroundImage(F)) return;
-            if (!ShowImages(F)) return;
-            Picture1->hide();
-            Command8->hide();
-            Command10->hide();
-            Option2->Select();
-            HScroll1->show();
-            break;
-        }
-        case static_cast<std::int16_t>(FrameKind::Video):
-            Image1->show();
-            Image2->hide();
-            VideoSets();
-            if (!ShowBackGroundImage(F)) return;
-            LoadVideo(F);
-            Picture1->show();
-            Command8->show();
-            Command10->show();
-            Option1->Select();
-            HScroll1->hide();
-            break;
-        default:  // a kind no option stands for is shown as the controls are
-            break;
-    }
-    DisplayVideoInfo(F);
-    CheckForSound(F);
-}
+void Form1::List1_Click() { Redraw(editor_->SelectFrame(listIndex() + 1)); }
 
 void Form1::Text4_KeyUp(int KeyCode, int /*Shift*/) {
     if (KeyCode == 13) Text4_LostFocus();
@@ -103,44 +31,29 @@ void Form1::Text4_LostFocus() {
     // A message box takes the focus from the name box; that is no second renaming.
     if (renaming_) return;
     renaming_ = true;
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    const QString shown = selected.isEmpty() ? QString() : selected.front()->text();
-    const QString typed = Text4->text();
-    if (typed != shown && CurrentFrame >= 1) {
-        const std::string name = typed.toStdString();
-        const TextFit fit = FitsStoryFile(name);
-        if (fit.fits) {
-            story_.frame(CurrentFrame).Name = name;
-        } else {
-            dialogs_.Message("The frame cannot be named \"" + name + "\". " + fit.reason + " The frame keeps its name \"" +
-                             story_.frame(CurrentFrame).Name + "\".");
-        }
-    }
-    List1->clear();
-    for (int n = 1; n <= story_.FrameCount; ++n) List1->addItem(QString::fromStdString(story_.frame(n).Name));
-    List1->setCurrentRow(CurrentFrame - 1);
+    Redraw(editor_->Rename(Text4->text().toStdString()));
     renaming_ = false;
 }
 
 // ---- the kinds ----
 
-void Form1::Option1_Click() {
-    if (CurrentFrame >= 1) story_.frame(CurrentFrame).Kind = static_cast<std::int16_t>(FrameKind::Video);
-    SetShown({Command11, Command3, Check1, Label8, HScroll1, Command15, Command14, Command16, Command17}, false);
-    SetShown({Command2, Label1[0], Label1[1], Text1, Text2, Command10, Command8}, true);
-}
+void Form1::Option1_Click() { Redraw(editor_->SetKind(FrameKind::Video)); }
 
-void Form1::Option2_Click() {
-    if (CurrentFrame >= 1) story_.frame(CurrentFrame).Kind = static_cast<std::int16_t>(FrameKind::StillImage);
-    SetShown({Command2, Label1[0], Label1[1], Text1, Text2, Command10, Command8}, false);
-    SetShown({Command11, Command3, Check1, Label8, HScroll1, Command15, Command14, Command16, Command17}, true);
-}
+void Form1::Option2_Click() { Redraw(editor_->SetKind(FrameKind::StillImage)); }
 
-void Form1::Option3_Click() {
-    if (CurrentFrame >= 1) story_.frame(CurrentFrame).Kind = static_cast<std::int16_t>(FrameKind::Background);
-    SetShown({Command2, Label1[0], Label1[1], Text1, Text2, Command10, Command8, Command11, Command3, Check1, Label8,
-              HScroll1, Command15, Command14, Command16, Command17},
-             false);
+void Form1::Option3_Click() { Redraw(editor_->SetKind(FrameKind::Background)); }
+
+void Form1::ShowKindOption(FrameKind kind) {
+    OptionButton* option = kind == FrameKind::Video ? Option1 : kind == FrameKind::StillImage ? Option2 : Option3;
+    {
+        const QSignalBlocker quiet(option);
+        option->setChecked(true);
+    }
+    const std::initializer_list<QWidget*> video = {Command2, Label1[0], Label1[1], Text1, Text2, Command10, Command8};
+    const std::initializer_list<QWidget*> still = {Command11, Command3,  Check1,    Label8,   HScroll1,
+                                                   Command15, Command14, Command16, Command17};
+    SetShown(video, kind == FrameKind::Video);
+    SetShown(still, kind == FrameKind::StillImage);
 }
 
 void Form1::StillBackgroundSets() {}
@@ -155,47 +68,97 @@ void Form1::VideoSets() {
     SetShown({Label1[0], Label1[1], Text1, Text2}, true);
 }
 
-// ---- the preview ----
-
-bool Form1::ShowBackGroundImage(int Frame) {
-    const FrameRecord& frame = story_.frame(Frame);
-    const qreal ratio = Image1->devicePixelRatioF();
-    QImage picture = DecodePicture(StoryPicturePath(frame.BackgroundFile), Image1->contentsRect().size() * ratio);
-    if (picture.isNull()) return false;
-    picture.setDevicePixelRatio(ratio);
-    Image1->setPixmap(QPixmap::fromImage(std::move(picture)));
-    if (EndsWithIgnoringCase(frame.SoundFile, "WAV")) PlaySound(Frame);
-    return true;
+// The shown frame's layers and controls, by its kind; a kind that no option
+// stands for leaves them as they are.
+void Form1::ShowFrameLayers() {
+    const int F = editor_->currentFrame();
+    const std::optional<FrameKind> kind = KindOf(editor_->shownKind());
+    if (!kind) return;
+    switch (*kind) {
+        case FrameKind::Background:
+            Image1->show();
+            Image2->hide();
+            StillBackgroundSets();
+            ShowBackGroundImage(F);
+            Picture1->hide();
+            ShowKindOption(FrameKind::Background);
+            SetShown({Command8, Command10, HScroll1}, false);
+            break;
+        case FrameKind::StillImage: {
+            Image1->show();
+            Image2->show();
+            StillImageSets();
+            // The front picture decodes on a worker while the background decodes here.
+            const FrontLayer& front = editor_->front();
+            if (!front.host_path.empty())
+                Made(pictures_).DecodeAhead(front.host_path,
+                                            FrontDecodeSize(front.width_twips, front.height_twips,
+                                                            screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY(),
+                                                            Image1->size(), devicePixelRatioF()));
+            ShowBackGroundImage(F);
+            ShowImages(F);
+            Picture1->hide();
+            SetShown({Command8, Command10}, false);
+            ShowKindOption(FrameKind::StillImage);
+            HScroll1->show();
+            break;
+        }
+        case FrameKind::Video:
+            Image1->show();
+            Image2->hide();
+            VideoSets();
+            ShowBackGroundImage(F);
+            LoadVideo(F);
+            Picture1->show();
+            SetShown({Command8, Command10}, true);
+            ShowKindOption(FrameKind::Video);
+            HScroll1->hide();
+            break;
+    }
 }
 
-bool Form1::ShowImages(int Frame) {
-    const FrameRecord& frame = story_.frame(Frame);
-    const std::string path = StoryPicturePath(frame.PictureFile);
-    const QSize natural = NaturalPixels(path);
-    if (!natural.isValid()) return false;
-    const double twips_x = screen_.TwipsPerPixelX();
-    const double twips_y = screen_.TwipsPerPixelY();
-    const std::int32_t natural_width = PixelsToTwips(natural.width(), twips_x);
-    const std::int32_t natural_height = PixelsToTwips(natural.height(), twips_y);
-    const LayerSize shown = ScaledSize(BarPercent(frame.PictureScale), natural_width, natural_height);
-    PreviewPictures& pictures = Made(pictures_);
-    QImage picture = pictures.Take(
-        path, FrontDecodeSize(shown.width_twips, shown.height_twips, twips_x, twips_y, Image1->size(), devicePixelRatioF()));
-    if (picture.isNull()) return false;
+// ---- the preview ----
 
-    // The picture at its natural size, measured; then stretched to its scale.
+bool Form1::ShowBackGroundImage(int /*Frame*/) {
+    const qreal ratio = Image1->devicePixelRatioF();
+    const QSize size = Image1->contentsRect().size() * ratio;
+    QImage picture = DecodePicture(editor_->BackgroundHostPath(), size);
+    const bool drawn = !picture.isNull();
+    if (!drawn) {
+        // A missing background is not drawn: the layer shows none.
+        picture = QImage(size, QImage::Format_RGB32);
+        picture.fill(palette().color(QPalette::Window));
+    }
+    picture.setDevicePixelRatio(ratio);
+    Image1->setPixmap(QPixmap::fromImage(std::move(picture)));
+    return drawn;
+}
+
+void Form1::ClearFrontPicture() {
+    Image2->clear();
+    Made(pictures_).front = FrontPicture{};
+}
+
+bool Form1::ShowImages(int /*Frame*/) {
+    PlaceFrontLayer();
+    SizeFrontLayer();
+    const FrontLayer& front = editor_->front();
+    PreviewPictures& pictures = Made(pictures_);
+    QImage picture;
+    if (!front.host_path.empty())
+        picture = pictures.Take(front.host_path, FrontDecodeSize(front.width_twips, front.height_twips,
+                                                                 screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY(),
+                                                                 Image1->size(), devicePixelRatioF()));
+    if (picture.isNull()) {
+        ClearFrontPicture();
+        return false;
+    }
+    // The picture stretched to the layer, which has its scaled size.
+    const QSize natural = NaturalPixels(front.host_path);
     const QSize decoded = picture.size();
     Image2->setScaledContents(true);
     Image2->setPixmap(QPixmap::fromImage(std::move(picture)));
-    pictures.front = FrontPicture{path, natural, decoded, Image2->pixmap().cacheKey()};
-    NaturalWidth = natural_width;
-    NaturalHeight = natural_height;
-    const FrameRecord& current = story_.frame(CurrentFrame);
-    PlaceFrontLayer(static_cast<float>(StageToPreview(current.ItemLeft, PreviewWidth, StageWidth)),
-                    static_cast<float>(StageToPreview(current.ItemTop, PreviewHeight, StageHeight)));
-    HScroll1->setValue(frame.PictureScale);
-    const LayerSize size = ScaledSize(frame.PictureScale, NaturalWidth, NaturalHeight);
-    SizeFrontLayer(size.width_twips, size.height_twips);
+    pictures.front = FrontPicture{front.host_path, natural, decoded, Image2->pixmap().cacheKey()};
     return true;
 }
 

@@ -32,6 +32,7 @@ void Form1::CreateControls() {
     auto button = [this](QWidget* parent, const char* name, const char* caption, const char* tip) {
         auto* b = Named(new QPushButton(QString::fromUtf8(caption), parent), QString::fromUtf8(name));
         if (*tip) b->setToolTip(QString::fromUtf8(tip));
+        b->setAutoDefault(true);  // Enter presses a button that has the focus, as Space does
         return b;
     };
     auto label = [this](QWidget* parent, const QString& name, const char* caption) {
@@ -65,6 +66,7 @@ void Form1::CreateControls() {
     Frame1 = Named(new QGroupBox(this), QStringLiteral("Frame1"));
     Command4 = button(Frame1, "Command4", "NEW", "Create a new memory.");
     Command5 = Named(new MouseUpButton(QStringLiteral("OPEN"), Frame1), QStringLiteral("Command5"));
+    Command5->setAutoDefault(true);
     Command5->setToolTip(QStringLiteral("Open an existing Memory.  Open the .vbk file name."));
     Command6 = button(Frame1, "Command6", "SAVE", "Save this Memory");
     Command9 = button(Frame1, "Command9", "Save Test",

@@ -1,22 +1,23 @@
 // Playing the frame's video in the preview, and filling the frame's time,
 // video size and sound check box when a frame is shown.
+//
+// Play Video gives the player the video and returns; the player's own
+// signals tell when the video's length is known (the frame time is then set)
+// or that it cannot be played, and a timer gives up after a while. The
+// window stays responsive meanwhile, with no event loop of its own.
 #include <QAudioOutput>
-#include <QEventLoop>
-#include <QFileInfo>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVideoWidget>
 
 #include "Controls.h"
 #include "Form1.h"
-#include "MediaImport.h"
-#include "NewStory.h"
-#include "Paths.h"
 #include "Placement.h"
-#include "Timing.h"
 
 namespace lorvane {
 
@@ -25,78 +26,40 @@ namespace {
 // How long "Play Video" waits for the media to open before it gives up.
 constexpr int kOpenVideoTimeoutMs = 5000;
 
-struct OpenedVideo {
-    bool ok = false;
-    std::int64_t duration_ms = 0;
-    double frames_per_second = 0;  // 0 when the media reports none
-    std::string problem;           // why it did not open
-};
-
 bool Loaded(const QMediaPlayer& player) {
     switch (player.mediaStatus()) {
-    case QMediaPlayer::LoadedMedia:
-    case QMediaPlayer::BufferingMedia:
-    case QMediaPlayer::BufferedMedia:
-    case QMediaPlayer::EndOfMedia:
-        return player.duration() > 0;
-    default:
-        return false;
+        case QMediaPlayer::LoadedMedia:
+        case QMediaPlayer::BufferingMedia:
+        case QMediaPlayer::BufferedMedia:
+        case QMediaPlayer::EndOfMedia:
+            return player.duration() > 0;
+        default:
+            return false;
     }
-}
-
-// Opens the source with the player and starts playing it, then waits, in an
-// event loop that leaves the user's input for later, until the player knows
-// the media's length, or finds the media invalid, or the time is up. An
-// error the player reports gives the reason; it alone ends nothing, since an
-// earlier source's errors can still arrive after the new source is set.
-OpenedVideo OpenAndPlay(QMediaPlayer& player, const QUrl& source, int timeout_ms) {
-    OpenedVideo opened;
-    QEventLoop loop;
-    std::string reported;
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&](QMediaPlayer::Error, const QString& text) {
-        reported = text.toStdString();
-        while (!reported.empty() && (reported.back() == '.' || reported.back() == ' ')) reported.pop_back();
-    });
-    auto settled = [&player] { return Loaded(player) || player.mediaStatus() == QMediaPlayer::InvalidMedia; };
-    auto check = [&] {
-        if (settled()) loop.quit();
-    };
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, check);
-    QObject::connect(&player, &QMediaPlayer::durationChanged, &loop, check);
-
-    player.setSource(source);
-    player.setPosition(0);
-    player.play();
-    if (!settled()) {
-        QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!Loaded(player)) {
-        if (!reported.empty()) opened.problem = reported;
-        else if (player.mediaStatus() == QMediaPlayer::InvalidMedia) opened.problem = "the media system cannot play it";
-        else opened.problem = "it did not open within " + std::to_string(timeout_ms / 1000) + " seconds";
-        return opened;
-    }
-    opened.ok = true;
-    opened.duration_ms = player.duration();
-    bool has_rate = false;
-    const double rate = player.metaData().value(QMediaMetaData::VideoFrameRate).toDouble(&has_rate);
-    opened.frames_per_second = has_rate ? rate : 0;
-    return opened;
 }
 
 }  // namespace
 
+void Form1::MakeMediaPlayer() {
+    mediaPlayer_ = new QMediaPlayer(this);
+    mediaPlayer_->setVideoOutput(MMControl1);
+    if (previewAudio_) mediaPlayer_->setAudioOutput(previewAudio_);
+    // An error the player reports gives the reason; it alone ends nothing,
+    // since an earlier source's errors can still arrive after the new source is set.
+    connect(mediaPlayer_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+        if (openingVideo_.empty()) return;
+        openingProblem_ = text.toStdString();
+        while (!openingProblem_.empty() && (openingProblem_.back() == '.' || openingProblem_.back() == ' '))
+            openingProblem_.pop_back();
+    });
+    connect(mediaPlayer_, &QMediaPlayer::mediaStatusChanged, this, &Form1::CheckVideoOpened);
+    connect(mediaPlayer_, &QMediaPlayer::durationChanged, this, &Form1::CheckVideoOpened);
+}
+
 void Form1::Command10_Click() {
     SetForPlay();
-    const FrameRecord& frame = story_.frame(CurrentFrame);
-    const std::string video = ResolvePath(StoryFolderPath(AppFolder, story_.Title) + "\\videos\\" + frame.VideoFile);
-    const std::string unchanged = " The frame time is left unchanged.";
-    if (!QFileInfo(QString::fromStdString(video)).isFile()) {
-        dialogs_.Message("The video \"" + frame.VideoFile + "\" cannot be played: there is no file " + video + "." +
-                         unchanged);
-        return;
-    }
+    const std::optional<std::string> video = editor_->VideoForPreview();
+    if (!video) return;
     // The video plays with its sound; the output is made on the first play.
     if (!previewAudio_) {
         previewAudio_ = new QAudioOutput(this);
@@ -106,26 +69,55 @@ void Form1::Command10_Click() {
     MMControl1->setGeometry(Picture1->rect());
     MMControl1->setAspectRatioMode(Qt::IgnoreAspectRatio);
     MMControl1->show();
-    const std::string file = frame.VideoFile;
-    const OpenedVideo opened =
-        OpenAndPlay(*mediaPlayer_, QUrl::fromLocalFile(QString::fromStdString(video)), kOpenVideoTimeoutMs);
-    if (!opened.ok) {
-        // The media system can still report this video's errors against the
-        // next source it is given: the next video gets a player of its own.
-        mediaPlayer_->stop();
-        delete mediaPlayer_;
-        mediaPlayer_ = new QMediaPlayer(this);
-        mediaPlayer_->setVideoOutput(MMControl1);
-        mediaPlayer_->setAudioOutput(previewAudio_);
-        dialogs_.Message("The video \"" + file + "\" cannot be played: " + opened.problem + "." + unchanged);
+    openingVideo_ = editor_->story().frame(editor_->currentFrame()).VideoFile;
+    openingProblem_.clear();
+    if (!openingTimeout_) {
+        openingTimeout_ = new QTimer(this);
+        openingTimeout_->setSingleShot(true);
+        connect(openingTimeout_, &QTimer::timeout, this, [this] {
+            VideoNotOpened(!openingProblem_.empty()
+                               ? openingProblem_
+                               : "it did not open within " + std::to_string(kOpenVideoTimeoutMs / 1000) + " seconds");
+        });
+    }
+    openingTimeout_->start(kOpenVideoTimeoutMs);
+    mediaPlayer_->setSource(QUrl::fromLocalFile(QString::fromStdString(*video)));
+    mediaPlayer_->setPosition(0);
+    mediaPlayer_->play();
+    CheckVideoOpened();
+}
+
+void Form1::CheckVideoOpened() {
+    if (openingVideo_.empty()) return;
+    if (mediaPlayer_->mediaStatus() == QMediaPlayer::InvalidMedia) {
+        VideoNotOpened(!openingProblem_.empty() ? openingProblem_ : "the media system cannot play it");
         return;
     }
-    const std::int64_t length = VideoLength(file, opened.duration_ms, opened.frames_per_second);
-    Text3->setText(QString::number(FrameTimeForVideo(file, length)));
+    if (!Loaded(*mediaPlayer_)) return;
+    openingTimeout_->stop();
+    const std::string file = std::exchange(openingVideo_, {});
+    bool has_rate = false;
+    const double rate = mediaPlayer_->metaData().value(QMediaMetaData::VideoFrameRate).toDouble(&has_rate);
+    Redraw(editor_->VideoOpened(file, mediaPlayer_->duration(), has_rate ? rate : 0));
+}
+
+void Form1::VideoNotOpened(const std::string& problem) {
+    openingTimeout_->stop();
+    const std::string file = std::exchange(openingVideo_, {});
+    // The media system can still report this video's errors against the
+    // next source it is given: the next video gets a player of its own.
+    mediaPlayer_->stop();
+    mediaPlayer_->setVideoOutput(nullptr);
+    mediaPlayer_->deleteLater();
+    MakeMediaPlayer();
+    editor_->VideoFailed(file, problem);
 }
 
 void Form1::Command8_Click() {
     SetForStop();
+    // A video still opening is given up: its length sets no frame time.
+    openingVideo_.clear();
+    if (openingTimeout_) openingTimeout_->stop();
     mediaPlayer_->stop();
     mediaPlayer_->setSource(QUrl());
 }
@@ -145,28 +137,21 @@ void Form1::SetForStop() {
 }
 
 void Form1::LoadVideo(int /*Frame*/) {
-    // The video container stands where the current frame's front item stands
-    // on the stage; its size does not change.
-    const FrameRecord& frame = story_.frame(CurrentFrame);
-    Picture1->move(PixelsX(StageToPreview(frame.ItemLeft, PreviewWidth, StageWidth)),
-                   PixelsY(StageToPreview(frame.ItemTop, PreviewHeight, StageHeight)));
+    Picture1->move(TwipsToWindowPixels(editor_->videoLeft(), screen_.TwipsPerPixelX()),
+                   TwipsToWindowPixels(editor_->videoTop(), screen_.TwipsPerPixelY()));
 }
 
 void Form1::DisplayVideoInfo(int Frame) {
-    const FrameRecord& frame = story_.frame(Frame);
-    // Each box's change handler writes the value back, normalised, into the current frame.
-    const std::string width = frame.VideoWidth;
-    const std::string height = frame.VideoHeight;
-    const std::string duration = frame.Duration;
-    Text1->setText(QString::fromStdString(width));
-    Text2->setText(QString::fromStdString(height));
-    Text3->setText(QString::fromStdString(duration));
+    const FrameRecord& frame = editor_->story().frame(Frame);
+    const QSignalBlocker quiet1(Text1), quiet2(Text2), quiet3(Text3);
+    Text1->setText(QString::fromStdString(frame.VideoWidth));
+    Text2->setText(QString::fromStdString(frame.VideoHeight));
+    Text3->setText(QString::fromStdString(frame.Duration));
 }
 
-void Form1::CheckForSound(int Frame) { Check1->setChecked(EndsWithIgnoringCase(story_.frame(Frame).SoundFile, "WAV")); }
-
-void Form1::PlaySound(int Frame) {
-    sound_.Play(ResolvePath(StoryFolderPath(AppFolder, story_.Title) + "\\Audio\\" + story_.frame(Frame).SoundFile));
+void Form1::CheckForSound(int /*Frame*/) {
+    const QSignalBlocker quiet(Check1);
+    Check1->setChecked(editor_->soundBox());
 }
 
 }  // namespace lorvane

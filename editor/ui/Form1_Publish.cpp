@@ -105,13 +105,14 @@ ProgressCallback ShowProgressIn(QProgressBar* bar) {
 }  // namespace
 
 std::int16_t Form1::VerifyMemoryIntegrity() {
-    return lorvane::VerifyMemoryIntegrity(story_, Option4->isChecked(), dialogs_);
+    const StoryDocument& story = editor_->story();
+    return lorvane::VerifyMemoryIntegrity(story, !story.AudioPerFrame, dialogs_);
 }
 
 void Form1::Command9_Click() {
     if (VerifyMemoryIntegrity() != 0) return;
     if (!dialogs_.AskYesNo(publish_text::kSaveTestQuestion)) return;
-    if (List1->count() == 0) {
+    if (editor_->frameList().empty()) {
         dialogs_.Message(publish_text::kNothingToTest);
         return;
     }
@@ -130,7 +131,7 @@ void Form1::Command9_Click() {
         saved = SaveMemory();
         if (saved) {
             setCursor(Qt::WaitCursor);
-            problems = RunSaveTestSteps(story_, AppFolder, ShowCaptionIn(Label6[0]), ShowProgressIn(bar));
+            problems = RunSaveTestSteps(editor_->story(), AppFolder, ShowCaptionIn(Label6[0]), ShowProgressIn(bar));
         }
         bar->hide();
         unsetCursor();
@@ -159,7 +160,7 @@ void Form1::Command7_Click() {
     if (!dialogs_.AskYesNo(publish_text::kPrepCdQuestion)) return;
     // The disc gets the story file of the last save: offer to save first.
     // A save that fails stops Prep CD: the user asked for the story as it is now.
-    if (StoryDiffersFromSavedFile(StoryWithControlSettings(), AppFolder) &&
+    if (StoryDiffersFromSavedFile(editor_->story(), AppFolder) &&
         dialogs_.AskYesNo(publish_text::kSaveBeforeCdQuestion) && !SaveMemory())
         return;
     const QRect bar_place(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight));
@@ -169,7 +170,7 @@ void Form1::Command7_Click() {
         const PublishingBusy busy(*this, {Label6[0], Label6[1], bar});
         Label6[0]->show();
         setCursor(Qt::WaitCursor);
-        result = RunPrepCdSteps(story_, AppFolder, screen_, ShowCaptionIn(Label6[0]), ShowProgressIn(bar));
+        result = RunPrepCdSteps(editor_->story(), AppFolder, screen_, ShowCaptionIn(Label6[0]), ShowProgressIn(bar));
         bar->hide();
     }
     unsetCursor();

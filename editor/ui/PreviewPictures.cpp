@@ -32,6 +32,24 @@ QSize FrontDecodeSize(float width_twips, float height_twips, double twips_per_pi
     return {size.width, size.height};
 }
 
+std::optional<PixelSize> QtPictureFiles::NaturalSize(const std::string& host_path) const {
+    const QSize natural = NaturalPixels(host_path);
+    if (!natural.isValid()) return std::nullopt;
+    return PixelSize{natural.width(), natural.height()};
+}
+
+std::optional<PixelSize> QtPictureFiles::DecodedSize(const std::string& host_path) const {
+    // Decoded at a small size: the decoder scales while it reads, so a large
+    // photo costs little, and a file that is no picture fails.
+    QImageReader reader(QString::fromStdString(host_path));
+    if (!reader.canRead()) return std::nullopt;
+    const QSize natural = reader.size();
+    if (!natural.isValid() || natural.isEmpty()) return std::nullopt;
+    reader.setScaledSize(natural.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (reader.read().isNull()) return std::nullopt;
+    return PixelSize{natural.width(), natural.height()};
+}
+
 PreviewPictures& Made(std::shared_ptr<PreviewPictures>& pictures) {
     if (!pictures) pictures = std::make_shared<PreviewPictures>();
     return *pictures;

@@ -11,7 +11,16 @@
 #include <memory>
 #include <string>
 
+#include "StoryEditor.h"
+
 namespace lorvane {
+
+// The story editor's measure of pictures, read with Qt's image readers.
+class QtPictureFiles : public PictureFiles {
+public:
+    std::optional<PixelSize> NaturalSize(const std::string& host_path) const override;
+    std::optional<PixelSize> DecodedSize(const std::string& host_path) const override;
+};
 
 // The picture at host_path decoded straight to size, or at its natural size
 // when size is larger on both sides; a null image when the file is missing or

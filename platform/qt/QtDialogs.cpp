@@ -1,8 +1,10 @@
 #include "QtServices.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace lorvane {
 
@@ -10,44 +12,42 @@ namespace {
 // Message boxes carry the product's name as their title.
 QString Caption() { return QStringLiteral("Lorvane"); }
 
-// "*.jpg" -> "*.[jJ][pP][gG]"
-std::string CaseFreePattern(const std::string& pattern) {
-    std::string out;
-    for (char c : pattern) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter) {
-            out += c;
-            continue;
-        }
-        const char lower = static_cast<char>(c | 0x20);
-        const char upper = static_cast<char>(lower - 'a' + 'A');
-        out += '[';
-        out += lower;
-        out += upper;
-        out += ']';
-    }
-    return out;
+// The patterns of a filter "description|patterns", separated by ";" or blanks.
+QStringList Patterns(const std::string& filter) {
+    const auto bar = filter.find('|');
+    QStringList patterns;
+    if (bar == std::string::npos) return patterns;
+    for (const QString& part :
+         QString::fromStdString(filter.substr(bar + 1)).split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
+        patterns << part;
+    return patterns;
 }
 }  // namespace
 
 std::string QtDialogs::QtFilter(const std::string& filter) {
-    const auto bar = filter.find('|');
-    if (bar == std::string::npos) return filter;
-    const std::string description = filter.substr(0, bar);
-    std::string patterns;
-    std::string current;
-    auto flush = [&] {
-        if (current.empty()) return;
-        if (!patterns.empty()) patterns += ' ';
-        patterns += CaseFreePattern(current);
-        current.clear();
+    // What the dialog shows: the description, as the program words it.
+    return filter.substr(0, filter.find('|'));
+}
+
+QStringList QtDialogs::FilterPatterns(const std::string& filter) { return Patterns(filter); }
+
+void QtDialogs::PrepareOpenDialog(QFileDialog& dialog, const std::string& filter) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's own dialog: its list is filtered here, which a platform's dialog does not allow.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QString::fromStdString(QtFilter(filter)));
+    // The dialog reads the patterns from the description, where "*.avi;"
+    // would match nothing: the list takes the filter's own patterns,
+    // matched without regard to letter case (PHOTO.JPG is a .jpg).
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    const QStringList patterns = Patterns(filter);
+    auto apply = [model, patterns] {
+        if (model) model->setNameFilters(patterns);
     };
-    for (char c : filter.substr(bar + 1)) {
-        if (c == ';' || c == ' ') flush();
-        else current += c;
-    }
-    flush();
-    return description + " (" + patterns + ")";
+    apply();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, apply);
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::MessageBox(QWidget* parent, const std::string& text, bool question) {
@@ -65,6 +65,17 @@ bool QtDialogs::AskYesNo(const std::string& text) {
     return MessageBox(parent_, text, true)->exec() == QMessageBox::Yes;
 }
 
+Answer QtDialogs::AskYesNoCancel(const std::string& text) {
+    const std::unique_ptr<QMessageBox> box = MessageBox(parent_, text, true);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Yes);
+    switch (box->exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return Answer::Cancel;
+    }
+}
+
 std::optional<std::string> QtDialogs::Input(const std::string& prompt) {
     bool ok = false;
     const QString answer =
@@ -75,11 +86,11 @@ std::optional<std::string> QtDialogs::Input(const std::string& prompt) {
 
 PickedFile QtDialogs::OpenFile(const std::string& title, const std::string& filter,
                                const std::string& initial_folder) {
-    const QString path = QFileDialog::getOpenFileName(parent_, QString::fromStdString(title),
-                                                      QString::fromStdString(initial_folder),
-                                                      QString::fromStdString(QtFilter(filter)));
+    QFileDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(initial_folder));
+    PrepareOpenDialog(dialog, filter);
     PickedFile picked;
-    if (path.isEmpty()) return picked;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return picked;
+    const QString path = dialog.selectedFiles().front();
     picked.path = path.toStdString();
     picked.title = QFileInfo(path).fileName().toStdString();
     return picked;

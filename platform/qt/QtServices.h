@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <QStringList>
+
 #include "Services.h"
 
+class QFileDialog;
 class QWidget;
 class QMessageBox;
 class QMediaPlayer;
@@ -20,6 +23,7 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
     void Message(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
+    Answer AskYesNoCancel(const std::string& text) override;
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
@@ -33,9 +37,14 @@ public:
     // came from a file never turns into a link, a picture or markup.
     static std::unique_ptr<QMessageBox> MessageBox(QWidget* parent, const std::string& text, bool question);
 
-    // "All Files (*.jpg)|*.jpg" -> "All Files (*.jpg) (*.[jJ][pP][gG])": Qt's form,
-    // with every pattern matching without regard to letter case.
+    // What the dialog shows of a filter "description|patterns": the
+    // description ("All Files (*.jpg)|*.jpg" shows "All Files (*.jpg)").
     static std::string QtFilter(const std::string& filter);
+    // The patterns the dialog's list is filtered by ("*.jpg").
+    static QStringList FilterPatterns(const std::string& filter);
+    // Sets up an open-file dialog for a filter: it shows the description and
+    // lists the folders and the files that match a pattern in any letter case.
+    static void PrepareOpenDialog(QFileDialog& dialog, const std::string& filter);
 
 private:
     QWidget* parent_;

@@ -17,6 +17,17 @@ bool ScriptedDialogs::AskYesNo(const std::string& text) {
     return answer;
 }
 
+Answer ScriptedDialogs::AskYesNoCancel(const std::string& text) {
+    shown_.push_back({"question", text});
+    if (yes_no_cancel_.empty()) {
+        unexpected_.push_back("question: " + text);
+        return Answer::Cancel;
+    }
+    const Answer answer = yes_no_cancel_.front();
+    yes_no_cancel_.pop_front();
+    return answer;
+}
+
 std::optional<std::string> ScriptedDialogs::Input(const std::string& prompt) {
     shown_.push_back({"input", prompt});
     if (inputs_.empty()) {

@@ -14,13 +14,15 @@ namespace lorvane {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        std::string kind;  // "message", "question", "input", "open", "save" or "choose"
+        // "message", "question" (Yes and No, or Yes, No and Cancel), "input", "open", "save" or "choose"
+        std::string kind;
         std::string text;  // message text, question, prompt or "title|filter|folder"
     };
 
     // Queue answers, consumed in order. A dialog with no queued answer is
-    // recorded in unexpected() and answered as a cancel (No, cancel, no file).
+    // recorded in unexpected() and answered as a cancel (No, Cancel, no input, no file).
     void QueueYesNo(bool yes) { yes_no_.push_back(yes); }
+    void QueueYesNoCancel(Answer answer) { yes_no_cancel_.push_back(answer); }
     void QueueInput(std::optional<std::string> answer) { inputs_.push_back(std::move(answer)); }
     void QueueFile(std::string host_path) { files_.push_back(std::move(host_path)); }
     void QueueCancelFile() { files_.push_back({}); }
@@ -30,6 +32,7 @@ public:
 
     void Message(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
+    Answer AskYesNoCancel(const std::string& text) override;
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
@@ -44,12 +47,14 @@ public:
     std::vector<std::string> messages() const;  // the texts of the message boxes, in order
     const std::vector<std::string>& unexpected() const { return unexpected_; }
     bool AllAnswersUsed() const {
-        return yes_no_.empty() && inputs_.empty() && files_.empty() && save_files_.empty() && choices_.empty();
+        return yes_no_.empty() && yes_no_cancel_.empty() && inputs_.empty() && files_.empty() &&
+               save_files_.empty() && choices_.empty();
     }
     void Clear() { shown_.clear(); unexpected_.clear(); }
 
 private:
     std::deque<bool> yes_no_;
+    std::deque<Answer> yes_no_cancel_;
     std::deque<std::optional<std::string>> inputs_;
     std::deque<std::string> files_;
     std::deque<std::string> save_files_;

@@ -84,7 +84,7 @@ TEST(CheckBoxClick, FiresWhenTheStateChangesByCodeAndNotForTheSameState) {
 
 TEST(Form1Wiring, SelectingAnotherFrameListItemByCodeRunsTheListClickOnce) {
     EditorWindow editor;
-    QListWidget& list = *editor.form->List1;
+    QListWidget& list = *editor.ui.List1;
     list.addItems({QStringLiteral("a"), QStringLiteral("b")});
     int clicks = 0;
     QObject::connect(&list, &QListWidget::itemSelectionChanged, [&] {
@@ -101,7 +101,7 @@ TEST(Form1Wiring, SelectingAnotherFrameListItemByCodeRunsTheListClickOnce) {
 
 TEST(Form1Wiring, TheSizeBarChangesOnlyForANewValue) {
     EditorWindow editor;
-    QScrollBar& bar = *editor.form->HScroll1;
+    QScrollBar& bar = *editor.ui.HScroll1;
     int changes = 0;
     QObject::connect(&bar, &QScrollBar::valueChanged, [&] { ++changes; });
     bar.setValue(bar.value());

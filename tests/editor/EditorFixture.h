@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Form1.h"
+#include "Form1Ui.h"
 #include "ScriptedServices.h"
 #include "TempFolder.h"
 
@@ -34,8 +35,8 @@ struct EditorServices {
 
 class EditorWindow {
 public:
-    explicit EditorWindow(int dpi = 96) : services(dpi) {
-        form = std::make_unique<Form1>(app.str(), services.services());
+    explicit EditorWindow(int dpi = 96)
+        : services(dpi), form(std::make_unique<Form1>(app.str(), services.services())), ui(*form) {
         services.dialogs.window = form.get();
     }
     // The host path of a program path below the install folder ("\DigitalStories\x").
@@ -48,6 +49,7 @@ public:
     TempFolder app;
     EditorServices services;
     std::unique_ptr<Form1> form;
+    Form1Ui ui;  // the window's controls
 };
 
 }  // namespace lorvane::testing

@@ -54,7 +54,7 @@ TEST(Places, StoryFileAndItsCopy) {
     EXPECT_EQ(StoryCopyPath("/opt/lorvane", "Beach day"), "/opt/lorvane\\DigitalStories\\Beach day.vbk");
 }
 
-TEST(SaveStory, NothingWrittenForAnEmptyFrameList) {
+TEST(SaveStory, NothingWrittenForAnEmptyFrameListAndTheReportSaysSo) {
     TempFolder app;
     StoryDocument story;
     story.Title = "Trip";
@@ -62,7 +62,7 @@ TEST(SaveStory, NothingWrittenForAnEmptyFrameList) {
     story.frame(1) = NewFrame(1);
     const SaveReport report = SaveStory(story, 0, app.str());
     EXPECT_EQ(report.status, SaveStatus::NothingWritten);
-    EXPECT_TRUE(report.message.empty());
+    EXPECT_EQ(report.message, "Nothing was saved: no Memory is open. Create a new Memory or open one first.");
     EXPECT_TRUE(std::filesystem::is_empty(app.path()));
 }
 

@@ -47,7 +47,7 @@ class NumericText : public AudioTest, public ::testing::WithParamInterface<Numer
 
 TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
     const NumericCase& c = GetParam();
-    TextBox* box = c.box == Box::Time ? editor.form->Text3 : c.box == Box::Width ? editor.form->Text1 : editor.form->Text2;
+    TextBox* box = c.box == Box::Time ? editor.ui->Text3 : c.box == Box::Width ? editor.ui->Text1 : editor.ui->Text2;
     const FrameRecord other = editor.Frame(2);
     box->setText("999");  // some other text first, so that the typed text is a change
     box->setText(QString::fromStdString(c.typed));
@@ -67,75 +67,85 @@ INSTANTIATE_TEST_SUITE_P(
                       NumericCase{Box::Width, "2.5e2", "250"}, NumericCase{Box::Height, "-20", "-20"},
                       NumericCase{Box::Height, "360.0", "360"}));
 
-TEST_F(AudioTest, SelectingAFrameBringsItsValuesIntoTheirNormalForm) {
-    editor.Frame(2).Duration = "7.50";
-    editor.Frame(2).VideoWidth = "0480";
-    editor.Frame(2).VideoHeight = "";
+TEST(AudioWindow, SelectingAFrameBringsItsValuesIntoTheirNormalForm) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 3);
+    for (int n = 1; n <= 3; ++n) story.frame(n).Kind = 1;
+    story.frame(2).Duration = "7.50";
+    story.frame(2).VideoWidth = "0480";
+    story.frame(2).VideoHeight = "";
+    editor.Open(story);
     editor.Select(2);
     EXPECT_EQ(editor.Frame(2).Duration, "7.5");
-    EXPECT_EQ(Shown(editor.form->Text3), "7.5");
+    EXPECT_EQ(Shown(editor.ui->Text3), "7.5");
     EXPECT_EQ(editor.Frame(2).VideoWidth, "480");
     EXPECT_EQ(editor.Frame(2).VideoHeight, "0");
+    EXPECT_EQ(Shown(editor.ui->Text1), "480");
+    EXPECT_EQ(Shown(editor.ui->Text2), "0");
 }
 
 // ---- the audio option pair ----
 
 TEST_F(AudioTest, OneTrackEnablesTheTracksControlsAndSoundPerFrameDisablesThem) {
-    EXPECT_FALSE(editor.form->Command12->isEnabled());
-    EXPECT_FALSE(editor.form->Text7->isEnabled());
-    editor.form->Option4->Select();
-    EXPECT_TRUE(editor.form->Command12->isEnabled());
-    EXPECT_TRUE(editor.form->Text7->isEnabled());
-    editor.form->Option5->Select();
-    EXPECT_FALSE(editor.form->Command12->isEnabled());
-    EXPECT_FALSE(editor.form->Text7->isEnabled());
+    EXPECT_FALSE(editor.ui->Command12->isEnabled());
+    EXPECT_FALSE(editor.ui->Text7->isEnabled());
+    editor.ui->Option4->Select();
+    EXPECT_TRUE(editor.ui->Command12->isEnabled());
+    EXPECT_TRUE(editor.ui->Text7->isEnabled());
+    editor.ui->Option5->Select();
+    EXPECT_FALSE(editor.ui->Command12->isEnabled());
+    EXPECT_FALSE(editor.ui->Text7->isEnabled());
 }
 
 TEST_F(AudioTest, CancellingTheTrackAfterAPictureWasChosenKeepsTheTrack) {
-    editor.form->Option4->Select();
+    editor.ui->Option4->Select();
     WriteBytes(editor.Mine("song.wav"), "RIFF");
     editor.dialogs.QueueFile(editor.Mine("song.wav").string());
-    editor.form->Command12->click();
-    editor.form->Option2->Select();
+    editor.ui->Command12->click();
+    editor.ui->Option2->Select();
     WriteJpeg(editor.Mine("pic.jpg"), 30, 20);
     editor.dialogs.QueueFile(editor.Mine("pic.jpg").string());
-    editor.form->Command11->click();
+    editor.ui->Command11->click();
     editor.dialogs.QueueCancelFile();
-    editor.form->Command12->click();
-    EXPECT_EQ(editor.form->story().FeatureAudioFile, "song.wav");
-    EXPECT_EQ(Shown(editor.form->Text7), "song.wav");
+    editor.ui->Command12->click();
+    EXPECT_EQ(editor.form->editor().story().FeatureAudioFile, "song.wav");
+    EXPECT_EQ(Shown(editor.ui->Text7), "song.wav");
 }
 
 // ---- the frame's sound across frame changes ----
 
-TEST_F(AudioTest, TheSoundCheckBoxFollowsTheFramesAndClearingItForgetsTheName) {
-    editor.Frame(1).SoundFile = "a.wav";
-    editor.Frame(1).HasSound = 1;
-    editor.Frame(3).SoundFile = "b.WaV";
+TEST(AudioWindow, TheSoundCheckBoxFollowsTheFramesAndClearingItForgetsTheName) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 3);
+    for (int n = 1; n <= 3; ++n) story.frame(n).Kind = 1;
+    story.frame(1).SoundFile = "a.wav";
+    story.frame(1).HasSound = 1;
+    story.frame(3).SoundFile = "b.WaV";
+    editor.Open(story);
     // Frame 1 is shown again with its sound.
     editor.Select(2);
     editor.Select(1);
-    EXPECT_TRUE(editor.form->Check1->isChecked());
+    EXPECT_TRUE(editor.ui->Check1->isChecked());
     EXPECT_EQ(editor.Frame(1).HasSound, 1);
     EXPECT_EQ(editor.sound.played, std::vector<std::string>{editor.Story("Audio/a.wav").string()});
 
     // From a frame with a sound to one with "nosound": that frame's name is emptied.
     editor.Select(2);
-    EXPECT_FALSE(editor.form->Check1->isChecked());
+    EXPECT_FALSE(editor.ui->Check1->isChecked());
     EXPECT_EQ(editor.Frame(2).SoundFile, "");
     EXPECT_EQ(editor.Frame(2).HasSound, 0);
 
     // A name ending in wav in any letter case counts as a sound.
     editor.Select(3);
-    EXPECT_TRUE(editor.form->Check1->isChecked());
+    EXPECT_TRUE(editor.ui->Check1->isChecked());
     EXPECT_EQ(editor.Frame(3).HasSound, 1);
     EXPECT_EQ(editor.Frame(3).SoundFile, "b.WaV");
 
     // Clearing the box forgets the name; checking it again does not bring it back.
-    editor.form->Check1->setChecked(false);
+    editor.ui->Check1->setChecked(false);
     EXPECT_EQ(editor.Frame(3).HasSound, 0);
     EXPECT_EQ(editor.Frame(3).SoundFile, "");
-    editor.form->Check1->setChecked(true);
+    editor.ui->Check1->setChecked(true);
     EXPECT_EQ(editor.Frame(3).HasSound, 1);
     EXPECT_EQ(editor.Frame(3).SoundFile, "");
 }
@@ -143,7 +153,7 @@ TEST_F(AudioTest, TheSoundCheckBoxFollowsTheFramesAndClearingItForgetsTheName) {
 TEST_F(AudioTest, AFrameWithoutASoundAfterOneWithoutKeepsNosound) {
     editor.Select(2);
     editor.Select(3);
-    EXPECT_FALSE(editor.form->Check1->isChecked());
+    EXPECT_FALSE(editor.ui->Check1->isChecked());
     EXPECT_EQ(editor.Frame(2).SoundFile, "nosound");
     EXPECT_EQ(editor.Frame(3).SoundFile, "nosound");
     EXPECT_TRUE(editor.sound.played.empty());
@@ -162,14 +172,14 @@ class EstimateFrames : public AudioTest, public ::testing::WithParamInterface<Es
 
 TEST_P(EstimateFrames, ShowsTheFramesThatFillTheClipAndTheRunningTime) {
     const EstimateCase& c = GetParam();
-    editor.form->Combo2->setCurrentIndex(c.minutes);
-    editor.form->Combo3->setCurrentIndex(c.seconds);
-    editor.form->Combo1->setCurrentIndex(c.frame_seconds_index);
-    editor.form->Text10->setText(QString::fromStdString(c.planned));
-    editor.form->Text8->setText("stale");
-    editor.form->Command13->click();
-    EXPECT_EQ(Shown(editor.form->Text8), c.frames);
-    EXPECT_EQ(Shown(editor.form->Text11), c.running_time);
+    editor.ui->Combo2->setCurrentIndex(c.minutes);
+    editor.ui->Combo3->setCurrentIndex(c.seconds);
+    editor.ui->Combo1->setCurrentIndex(c.frame_seconds_index);
+    editor.ui->Text10->setText(QString::fromStdString(c.planned));
+    editor.ui->Text8->setText("stale");
+    editor.ui->Command13->click();
+    EXPECT_EQ(Shown(editor.ui->Text8), c.frames);
+    EXPECT_EQ(Shown(editor.ui->Text11), c.running_time);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EstimateCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(AudioTest, TheDropDownListsArePickOnly) {
-    for (QComboBox* list : {editor.form->Combo1, editor.form->Combo2, editor.form->Combo3}) {
+    for (QComboBox* list : {editor.ui->Combo1, editor.ui->Combo2, editor.ui->Combo3}) {
         EXPECT_FALSE(list->isEditable()) << list->objectName().toStdString();
         EXPECT_EQ(list->lineEdit(), nullptr);
     }
@@ -195,17 +205,17 @@ TEST_F(AudioTest, TheDropDownListsArePickOnly) {
 // ---- Play the audio clip ----
 
 TEST_F(AudioTest, PlayingTheTrackStartsItBeforeItsMessageAndEmptiesTheFrameCount) {
-    editor.form->Option4->Select();
+    editor.ui->Option4->Select();
     WriteBytes(editor.Mine("song.wav"), "RIFF");
     editor.dialogs.QueueFile(editor.Mine("song.wav").string());
-    editor.form->Command12->click();
-    editor.form->Text8->setText("36");
-    editor.form->Image3->Click();
+    editor.ui->Command12->click();
+    editor.ui->Text8->setText("36");
+    editor.ui->Image3->Click();
     EXPECT_EQ(editor.sound.played, std::vector<std::string>{editor.Story("Audio/song.wav").string()});
     EXPECT_EQ(editor.dialogs.messages(),
               std::vector<std::string>{"Please enter the duration of the Audio Clip using the selection boxes."});
     EXPECT_EQ(editor.dialogs.sounds_at_message, std::vector<std::size_t>{1});
-    EXPECT_EQ(Shown(editor.form->Text8), "");
+    EXPECT_EQ(Shown(editor.ui->Text8), "");
 }
 
 struct NoTrackCase {
@@ -217,14 +227,14 @@ void PrintTo(const NoTrackCase& c, std::ostream* os) { *os << c.what; }
 class NoTrack : public AudioTest, public ::testing::WithParamInterface<NoTrackCase> {};
 
 TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
-    if (GetParam().one_track) editor.form->Option4->Select();
-    editor.form->Text7->setText(QString::fromStdString(GetParam().track));
-    editor.form->Text8->setText("36");
-    editor.form->Image3->Click();
+    if (GetParam().one_track) editor.ui->Option4->Select();
+    editor.ui->Text7->setText(QString::fromStdString(GetParam().track));
+    editor.ui->Text8->setText("36");
+    editor.ui->Image3->Click();
     EXPECT_TRUE(editor.sound.played.empty());
     EXPECT_EQ(editor.dialogs.messages(),
               std::vector<std::string>{"No audio selected of Select individual audio for each frame is checked."});
-    EXPECT_EQ(Shown(editor.form->Text8), "36");
+    EXPECT_EQ(Shown(editor.ui->Text8), "36");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoTrack,
@@ -235,43 +245,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoTrack,
 
 TEST_F(AudioTest, TheLockDisablesTheAudioGroupAndUnlockingEnablesAllOfIt) {
     const std::vector<QWidget*> group = {
-        editor.form->Option4, editor.form->Option5,  editor.form->Command12, editor.form->Text7,
-        editor.form->Text8,   editor.form->Text10,   editor.form->Text11,    editor.form->Command13,
-        editor.form->Combo1,  editor.form->Combo2,   editor.form->Combo3,    editor.form->Image3,
-        editor.form->Label4,  editor.form->Label5[0], editor.form->Label5[1]};
-    editor.form->Image4->Click();
+        editor.ui->Option4, editor.ui->Option5,  editor.ui->Command12, editor.ui->Text7,
+        editor.ui->Text8,   editor.ui->Text10,   editor.ui->Text11,    editor.ui->Command13,
+        editor.ui->Combo1,  editor.ui->Combo2,   editor.ui->Combo3,    editor.ui->Image3,
+        editor.ui->Label4,  editor.ui->Label5[0], editor.ui->Label5[1]};
+    editor.ui->Image4->Click();
     for (QWidget* w : group) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    for (QFrame* line : editor.form->Line1) EXPECT_FALSE(line->isVisibleTo(editor.form.get()));
-    EXPECT_TRUE(editor.form->Check2->isEnabled());
-    EXPECT_TRUE(editor.form->Image4->isEnabled());
+    for (QFrame* line : editor.ui->Line1) EXPECT_FALSE(line->isVisibleTo(editor.form.get()));
+    EXPECT_TRUE(editor.ui->Check2->isEnabled());
+    EXPECT_TRUE(editor.ui->Image4->isEnabled());
 
-    editor.form->Image4->Click();
+    editor.ui->Image4->Click();
     // Sound per frame is still chosen, yet the track's controls are enabled too.
-    EXPECT_TRUE(editor.form->Option5->isChecked());
+    EXPECT_TRUE(editor.ui->Option5->isChecked());
     for (QWidget* w : group) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-    for (QFrame* line : editor.form->Line1) EXPECT_TRUE(line->isVisibleTo(editor.form.get()));
+    for (QFrame* line : editor.ui->Line1) EXPECT_TRUE(line->isVisibleTo(editor.form.get()));
 }
 
 // ---- the program at the end ----
 
 TEST_F(AudioTest, CheckingTheEndProgramTakesThePathAndClearingItKeepsIt) {
-    editor.form->Text14->setText("\\tools\\setup.exe");
-    editor.form->Check2->setChecked(true);
-    EXPECT_TRUE(editor.form->story().RunAtEnd);
-    EXPECT_EQ(editor.form->story().RunAtEndProgram, "\\tools\\setup.exe");
-    editor.form->Text14->setText("\\tools\\other.exe");
-    editor.form->Check2->setChecked(false);
-    EXPECT_FALSE(editor.form->story().RunAtEnd);
-    EXPECT_EQ(editor.form->story().RunAtEndProgram, "\\tools\\setup.exe");
+    editor.ui->Text14->setText("\\tools\\setup.exe");
+    editor.ui->Check2->setChecked(true);
+    EXPECT_TRUE(editor.form->editor().story().RunAtEnd);
+    EXPECT_EQ(editor.form->editor().story().RunAtEndProgram, "\\tools\\setup.exe");
+    editor.ui->Text14->setText("\\tools\\other.exe");
+    editor.ui->Check2->setChecked(false);
+    EXPECT_FALSE(editor.form->editor().story().RunAtEnd);
+    EXPECT_EQ(editor.form->editor().story().RunAtEndProgram, "\\tools\\setup.exe");
 }
 
 TEST_F(AudioTest, LeavingThePathBoxTakesItsTextWhateverTheCheckBox) {
-    ASSERT_FALSE(editor.form->Check2->isChecked());
-    editor.form->Text14->setText("C:\\Games\\play.exe");
-    EXPECT_EQ(editor.form->story().RunAtEndProgram, "");
-    LoseFocus(editor.form->Text14);
-    EXPECT_EQ(editor.form->story().RunAtEndProgram, "C:\\Games\\play.exe");
-    EXPECT_FALSE(editor.form->story().RunAtEnd);
+    ASSERT_FALSE(editor.ui->Check2->isChecked());
+    editor.ui->Text14->setText("C:\\Games\\play.exe");
+    EXPECT_EQ(editor.form->editor().story().RunAtEndProgram, "");
+    LoseFocus(editor.ui->Text14);
+    EXPECT_EQ(editor.form->editor().story().RunAtEndProgram, "C:\\Games\\play.exe");
+    EXPECT_FALSE(editor.form->editor().story().RunAtEnd);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The frame list, renaming, the frame kinds and their controls, and the
-// preview's pictures, as the user sees them.
+// preview's pictures, as the user sees them in the window. The rules of
+// showing a frame are the story editor's (StoryEditorFrames_test).
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollBar>
@@ -59,8 +60,9 @@ protected:
         OpenStory(editor, "Trip");
     }
     fs::path Picture(const std::string& name) { return InStory(editor, "Trip", "swtpinst\\" + name); }
-    void Select(int frame) { editor.form->List1->setCurrentRow(frame - 1); }
+    void Select(int frame) { editor.ui.List1->setCurrentRow(frame - 1); }
     Form1& form() { return *editor.form; }
+    Form1Ui& ui() { return editor.ui; }
 
     EditorWindow editor;
 };
@@ -89,9 +91,9 @@ TEST_P(KindTest, SelectingAFrameShowsTheControlsOfItsKind) {
         auto* option = static_cast<OptionButton*>(form().control(c.option));
         EXPECT_TRUE(option->isChecked());
         if (c.sound_button_enabled >= 0) {
-            EXPECT_EQ(form().Command3->isEnabled(), c.sound_button_enabled == 1);
+            EXPECT_EQ(ui().Command3->isEnabled(), c.sound_button_enabled == 1);
         }
-        EXPECT_TRUE(form().Image1->isVisibleTo(&form()));
+        EXPECT_TRUE(ui().Image1->isVisibleTo(&form()));
     }
 }
 
@@ -113,16 +115,16 @@ class OptionTest : public FramesTest, public ::testing::WithParamInterface<Optio
 TEST_P(OptionTest, ChoosingAKindStoresItAndShowsItsControlsWithoutRedrawing) {
     const OptionCase& c = GetParam();
     Select(3);  // a video frame, its container in view
-    const QPixmap background = form().Image1->pixmap();
+    const QPixmap background = ui().Image1->pixmap();
     static_cast<OptionButton*>(form().control(c.option))->click();
-    EXPECT_EQ(form().story().frame(3).Kind, c.kind);
+    EXPECT_EQ(form().editor().story().frame(3).Kind, c.kind);
     std::set<std::string> expected = c.shown;
     expected.insert("Picture1");  // the layers stay until the frame is shown again
     EXPECT_EQ(Shown(form(), kKindControls), expected);
-    EXPECT_EQ(form().Image1->pixmap().cacheKey(), background.cacheKey());
+    EXPECT_EQ(ui().Image1->pixmap().cacheKey(), background.cacheKey());
     // The other fields keep their values; SAVE writes the new kind.
-    EXPECT_EQ(form().story().frame(3).VideoFile, "clip.wmv");
-    form().Command6->click();
+    EXPECT_EQ(form().editor().story().frame(3).VideoFile, "clip.wmv");
+    ui().Command6->click();
     const std::string saved = ReadBytes(InStory(editor, "Trip", "swtpinst\\swtp.ini"));
     EXPECT_NE(saved.find("----------------------\r\n " + std::to_string(c.kind) + " \r\nFrame Number 3\r\n"),
               std::string::npos);
@@ -134,181 +136,170 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionTest,
 
 TEST_F(FramesTest, SwitchingAVideoFrameToBackgroundAndBackKeepsItsVideo) {
     Select(3);
-    form().Option3->click();
+    ui().Option3->click();
     Select(1);
     Select(3);
-    EXPECT_TRUE(form().Option3->isChecked());
-    form().Option1->click();
+    EXPECT_TRUE(ui().Option3->isChecked());
+    ui().Option1->click();
     Select(1);
     Select(3);
-    EXPECT_TRUE(form().Option1->isChecked());
-    EXPECT_EQ(Text(form().Text20), "clip.wmv");
-    EXPECT_TRUE(form().Picture1->isVisibleTo(&form()));
+    EXPECT_TRUE(ui().Option1->isChecked());
+    EXPECT_EQ(Text(ui().Text20), "clip.wmv");
+    EXPECT_TRUE(ui().Picture1->isVisibleTo(&form()));
 }
 
 // ---- the text boxes and the preview ----
 
 TEST_F(FramesTest, SelectingAFrameFillsItsBoxes) {
     Select(2);
-    EXPECT_EQ(form().currentFrame(), 2);
-    EXPECT_EQ(Text(form().Text4), "Boat");
-    EXPECT_EQ(Text(form().Text3), "5");
-    EXPECT_EQ(Text(form().Text19), "V002BG1024.jpg");
-    EXPECT_EQ(Text(form().Text20), "none");
-    EXPECT_EQ(Text(form().Text21), "boat.jpg");
+    EXPECT_EQ(form().editor().currentFrame(), 2);
+    EXPECT_EQ(Text(ui().Text4), "Boat");
+    EXPECT_EQ(Text(ui().Text3), "5");
+    EXPECT_EQ(Text(ui().Text19), "V002BG1024.jpg");
+    EXPECT_EQ(Text(ui().Text20), "none");
+    EXPECT_EQ(Text(ui().Text21), "boat.jpg");
 }
 
 TEST_F(FramesTest, TheBackgroundIsDecodedAtThePreviewsSizeAndStretchedOverIt) {
     Select(1);
-    const QSize inside = form().Image1->contentsRect().size();
-    EXPECT_EQ(form().Image1->pixmap().size(), inside);
+    const QSize inside = ui().Image1->contentsRect().size();
+    EXPECT_EQ(ui().Image1->pixmap().size(), inside);
     for (QPoint at : {QPoint(3, 3), QPoint(inside.width() - 3, inside.height() - 3), QPoint(inside.width() / 2, 40)})
-        EXPECT_TRUE(Near(ShownColor(form().Image1, at), kRed)) << at.x() << "," << at.y();
+        EXPECT_TRUE(Near(ShownColor(ui().Image1, at), kRed)) << at.x() << "," << at.y();
 }
 
 TEST_F(FramesTest, TheFrontPictureStandsAtItsPlaceAtItsScale) {
     Select(2);
     // 200 x 100 pixels are 3000 x 1500 twips; at 50 percent 1500 x 750 twips, 100 x 50 pixels.
-    EXPECT_EQ(form().naturalWidth(), 3000);
-    EXPECT_EQ(form().naturalHeight(), 1500);
+    EXPECT_EQ(form().editor().front().natural_width_twips, 3000);
+    EXPECT_EQ(form().editor().front().natural_height_twips, 1500);
     // Stage 1000, 2000 twips: preview 8415/15240 x 1000 = 552, 6315/11115 x 2000 = 1136 twips, pixels 37 and 76.
-    EXPECT_EQ(form().Image2->geometry(), QRect(37, 76, 100, 50));
-    EXPECT_EQ(form().HScroll1->value(), 50);
-    const QImage shown = form().Image1->grab().toImage();
+    EXPECT_EQ(ui().Image2->geometry(), QRect(37, 76, 100, 50));
+    EXPECT_EQ(ui().HScroll1->value(), 50);
+    const QImage shown = ui().Image1->grab().toImage();
     EXPECT_TRUE(Near(shown.pixelColor(37 + 50, 76 + 25), kBlue));
     EXPECT_TRUE(Near(shown.pixelColor(37 + 3, 76 + 3), kBlue));
     EXPECT_TRUE(Near(shown.pixelColor(37 + 96, 76 + 46), kBlue));
     EXPECT_TRUE(Near(shown.pixelColor(37 + 104, 76 + 25), kGreen));
     EXPECT_TRUE(Near(shown.pixelColor(30, 70), kGreen));
     // The size read-out.
-    EXPECT_EQ(Text(form().Text5), "200");
-    EXPECT_EQ(Text(form().Text6), "100");
-    EXPECT_EQ(Text(form().Text9), "50");
-    EXPECT_EQ(Text(form().Text12), "100");
-    EXPECT_EQ(Text(form().Text13), "50");
+    EXPECT_EQ(Text(ui().Text5), "200");
+    EXPECT_EQ(Text(ui().Text6), "100");
+    EXPECT_EQ(Text(ui().Text9), "50");
+    EXPECT_EQ(Text(ui().Text12), "100");
+    EXPECT_EQ(Text(ui().Text13), "50");
 }
 
 TEST_F(FramesTest, AFrontPictureAtTheTopLeftCorner) {
-    form().story().frame(2).ItemLeft = 0;
-    form().story().frame(2).ItemTop = 0;
-    form().story().frame(2).PictureScale = 100;
-    Select(2);
-    EXPECT_EQ(form().Image2->geometry(), QRect(0, 0, 200, 100));
-    EXPECT_EQ(form().HScroll1->value(), 100);
+    StoryDocument corner = DefaultStory("Corner", 1);
+    corner.frame(1).Kind = 2;
+    corner.frame(1).PictureFile = "boat.jpg";
+    corner.frame(1).ItemLeft = 0;
+    corner.frame(1).ItemTop = 0;
+    PutStory(editor, corner);
+    MakePicture(InStory(editor, "Corner", "swtpinst\\V001BG1024.jpg"), QSize(64, 48), kGreen);
+    MakePicture(InStory(editor, "Corner", "swtpinst\\boat.jpg"), QSize(200, 100), kBlue);
+    OpenStory(editor, "Corner");
+    EXPECT_EQ(ui().Image2->geometry(), QRect(0, 0, 200, 100));
+    EXPECT_EQ(ui().HScroll1->value(), 100);
+    EXPECT_TRUE(Near(ShownColor(ui().Image1, QPoint(100, 50)), kBlue));
 }
 
-TEST_F(FramesTest, AStillFrameWithoutItsPictureShowsItsBackgroundAndStops) {
+// A frame whose picture is missing is shown with its own controls: the kind
+// option, the video buttons, the size bar and its read-out, the time and the
+// sound box are those of the frame; only the missing picture is not drawn.
+TEST_F(FramesTest, AStillFrameWithoutItsPictureStillSetsUpItsControls) {
+    Select(2);  // its picture in the front layer
     Select(3);  // a video frame: its controls, its width in the box
-    const std::string width = Text(form().Text1);
+    ui().Check1->setChecked(true);
     Select(4);
-    EXPECT_EQ(form().currentFrame(), 4);
-    EXPECT_EQ(Text(form().Text4), "Frame Number 4");
-    EXPECT_EQ(Text(form().Text21), "none");
-    EXPECT_TRUE(Near(ShownColor(form().Image1, QPoint(450, 350)), kGreen));  // beside the video container
-    // The kind option, the video buttons, the size bar and the size and sound settings stay.
-    EXPECT_TRUE(form().Option1->isChecked());
-    EXPECT_TRUE(form().Command10->isVisibleTo(&form()));
-    EXPECT_FALSE(form().HScroll1->isVisibleTo(&form()));
-    EXPECT_TRUE(form().Picture1->isVisibleTo(&form()));
-    EXPECT_EQ(Text(form().Text1), width);
-    EXPECT_EQ(form().story().frame(4).Kind, 2);
+    EXPECT_EQ(form().editor().currentFrame(), 4);
+    EXPECT_EQ(Text(ui().Text4), "Frame Number 4");
+    EXPECT_EQ(Text(ui().Text21), "none");
+    EXPECT_EQ(Text(ui().Text3), "5");
+    EXPECT_EQ(Text(ui().Text1), "480");
+    EXPECT_TRUE(Near(ShownColor(ui().Image1, QPoint(450, 350)), kGreen));
+    EXPECT_TRUE(ui().Option2->isChecked());
+    EXPECT_EQ(Shown(form(), kKindControls), With(kStillSet, "Image2"));
+    EXPECT_TRUE(ui().Command3->isEnabled());
+    EXPECT_FALSE(ui().Check1->isChecked());
+    EXPECT_EQ(ui().HScroll1->value(), 100);
+    EXPECT_EQ((std::vector<std::string>{Text(ui().Text5), Text(ui().Text6), Text(ui().Text9), Text(ui().Text12),
+                                        Text(ui().Text13)}),
+              (std::vector<std::string>{"0", "0", "100", "0", "0"}));
+    // No picture of another frame stands in the front layer.
+    EXPECT_TRUE(ui().Image2->pixmap().isNull());
+    EXPECT_EQ(ui().Image2->size(), QSize(0, 0));
+    // Acting on the controls writes into frame 4, the one shown.
+    TypeInto(ui().Text3, "9");
+    ui().Option3->click();
+    EXPECT_EQ(form().editor().story().frame(4).Duration, "9");
+    EXPECT_EQ(form().editor().story().frame(4).Kind, 0);
+    EXPECT_EQ(form().editor().story().frame(3).Duration, "12");
+    EXPECT_EQ(form().editor().story().frame(3).Kind, 1);
 }
 
-TEST_F(FramesTest, AFrameWhoseBackgroundIsMissingKeepsThePreviewAsItWas) {
+TEST_F(FramesTest, AFrameWhoseBackgroundIsMissingShowsNoneButItsControls) {
     Select(1);
-    const qint64 shown = form().Image1->pixmap().cacheKey();
+    ASSERT_TRUE(Near(ShownColor(ui().Image1, QPoint(3, 3)), kRed));
     fs::remove(Picture("V002BG1024.jpg"));
     Select(2);
-    EXPECT_EQ(form().Image1->pixmap().cacheKey(), shown);
-    EXPECT_EQ(Text(form().Text4), "Boat");
-    EXPECT_TRUE(form().Option3->isChecked());  // the display stopped before the kind was chosen
-}
-
-TEST_F(FramesTest, AFrameWithAWaveSoundPlaysIt) {
-    editor.services.sound.played.clear();
-    Select(5);
-    ASSERT_EQ(editor.services.sound.played.size(), 1u);
-    EXPECT_EQ(fs::path(editor.services.sound.played[0]).filename(), "bell.WAV");
-    Select(1);
-    EXPECT_EQ(editor.services.sound.played.size(), 1u);  // "nosound" plays nothing
+    // Frame 1's background is gone from the preview; frame 2's picture stands on none.
+    EXPECT_FALSE(Near(ShownColor(ui().Image1, QPoint(3, 3)), kRed));
+    EXPECT_TRUE(Near(ShownColor(ui().Image1, QPoint(37 + 50, 76 + 25)), kBlue));
+    EXPECT_EQ(Text(ui().Text4), "Boat");
+    EXPECT_TRUE(ui().Option2->isChecked());
+    EXPECT_TRUE(ui().HScroll1->isVisibleTo(&form()));
+    EXPECT_EQ(Text(ui().Text9), "50");
 }
 
 // ---- renaming ----
 
+// Frame 5 has a sound: each time it is shown again its sound starts again.
 TEST_F(FramesTest, RenamingWithEnterRebuildsTheListAndShowsTheFrameAgain) {
-    Select(3);
-    int shown_again = 0;
-    QObject::connect(form().List1, &QListWidget::itemSelectionChanged, [&] { shown_again += form().listIndex() >= 0; });
-    TypeInto(form().Text4, "Intro");
-    ReleaseKey(form().Text4, Qt::Key_Return);
+    Select(5);
+    editor.services.sound.played.clear();
+    TypeInto(ui().Text4, "Intro");
+    ReleaseKey(ui().Text4, Qt::Key_Return);
     EXPECT_EQ(ListItems(form()),
-              (std::vector<std::string>{"Frame Number 1", "Boat", "Intro", "Frame Number 4", "Frame Number 5"}));
-    EXPECT_EQ(form().listIndex(), 2);
-    EXPECT_EQ(form().currentFrame(), 3);
-    EXPECT_EQ(Text(form().Text4), "Intro");
-    EXPECT_EQ(shown_again, 1);
-    form().Command6->click();
+              (std::vector<std::string>{"Frame Number 1", "Boat", "Frame Number 3", "Frame Number 4", "Intro"}));
+    EXPECT_EQ(form().listIndex(), 4);
+    EXPECT_EQ(form().editor().currentFrame(), 5);
+    EXPECT_EQ(Text(ui().Text4), "Intro");
+    EXPECT_EQ(editor.services.sound.played.size(), 1u);
+    ui().Command6->click();
     EXPECT_NE(ReadBytes(InStory(editor, "Trip", "swtpinst\\swtp.ini")).find("\r\nIntro\r\n"), std::string::npos);
 }
 
 TEST_F(FramesTest, LeavingTheNameBoxRenamesToo) {
     Select(2);
-    TypeInto(form().Text4, "Sailing");
-    LeaveWidget(form().Text4);
+    TypeInto(ui().Text4, "Sailing");
+    LeaveWidget(ui().Text4);
     EXPECT_EQ(ListItems(form())[1], "Sailing");
-    EXPECT_EQ(form().story().frame(2).Name, "Sailing");
+    EXPECT_EQ(form().editor().story().frame(2).Name, "Sailing");
 }
 
 TEST_F(FramesTest, TheSameNameStillShowsTheFrameAgainAndOtherKeysDoNothing) {
-    Select(2);
-    int shown_again = 0;
-    QObject::connect(form().List1, &QListWidget::itemSelectionChanged, [&] { shown_again += form().listIndex() >= 0; });
-    ReleaseKey(form().Text4, Qt::Key_A);
-    EXPECT_EQ(shown_again, 0);
-    ReleaseKey(form().Text4, Qt::Key_Enter);
-    LeaveWidget(form().Text4);
-    EXPECT_EQ(shown_again, 2);
-    EXPECT_EQ(ListItems(form())[1], "Boat");
+    Select(5);
+    editor.services.sound.played.clear();
+    ReleaseKey(ui().Text4, Qt::Key_A);
+    EXPECT_TRUE(editor.services.sound.played.empty());
+    ReleaseKey(ui().Text4, Qt::Key_Enter);
+    LeaveWidget(ui().Text4);
+    EXPECT_EQ(editor.services.sound.played.size(), 2u);
+    EXPECT_EQ(ListItems(form())[4], "Frame Number 5");
 }
 
-struct NameCase {
-    const char* what;
-    std::string name;
-    std::string named;  // how the message names the character
-};
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
-
-class RefusedNameTest : public FramesTest, public ::testing::WithParamInterface<NameCase> {};
-
-TEST_P(RefusedNameTest, ANameTheStoryFileCannotKeepIsRefusedAndTheOldNameStays) {
-    const NameCase& c = GetParam();
+TEST_F(FramesTest, ANameTheStoryFileCannotKeepIsRefusedAndTheBoxShowsTheOldName) {
     Select(2);
-    TypeInto(form().Text4, c.name);
-    ReleaseKey(form().Text4, Qt::Key_Return);
+    TypeInto(ui().Text4, "Sun, sea");
+    ReleaseKey(ui().Text4, Qt::Key_Return);
     const auto messages = editor.services.dialogs.messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("\"Boat\""), std::string::npos) << messages[0];
-    EXPECT_EQ(form().story().frame(2).Name, "Boat");
+    EXPECT_NE(messages[0].find("a comma"), std::string::npos) << messages[0];
     EXPECT_EQ(ListItems(form())[1], "Boat");
-    EXPECT_EQ(Text(form().Text4), "Boat");
+    EXPECT_EQ(Text(ui().Text4), "Boat");
     EXPECT_EQ(form().listIndex(), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
-                         ::testing::Values(NameCase{"a comma", "Sun, sea", "a comma"},
-                                           NameCase{"a blank at the start", " Boat trip", "a blank at its start"},
-                                           NameCase{"a double quote at the start", "\"Boat\"", "a double quote"},
-                                           NameCase{"a character outside Windows-1252", "Snow \xE2\x98\x83",
-                                                    "\xE2\x98\x83"}));
-
-TEST_F(FramesTest, AnEmptyNameIsKept) {
-    Select(4);
-    TypeInto(form().Text4, "");
-    ReleaseKey(form().Text4, Qt::Key_Return);
-    EXPECT_EQ(ListItems(form())[3], "");
-    EXPECT_EQ(form().story().frame(4).Name, "");
-    EXPECT_TRUE(editor.services.dialogs.messages().empty());
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The pickers of a frame's background, front picture and video, and of the
-// frame's sound and the story's audio track: what is copied into the story
-// under which name, what the frame records and what the user sees.
+// frame's sound and the story's audio track, through the window: the dialog
+// each shows and what the window shows after a pick. The rules of the
+// pickers are the story editor's (StoryEditorMedia_test).
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -40,13 +45,13 @@ struct PickerCase {
 };
 void PrintTo(const PickerCase& c, std::ostream* os) { *os << c.name; }
 
-void Click(Form1& form, Picker picker) {
+void Click(const Form1Ui& ui, Picker picker) {
     switch (picker) {
-    case Picker::Background: form.Command1->click(); break;
-    case Picker::Picture: form.Command11->click(); break;
-    case Picker::Video: form.Command2->click(); break;
-    case Picker::Sound: form.Command3->click(); break;
-    case Picker::FeatureAudio: form.Command12->click(); break;
+    case Picker::Background: ui.Command1->click(); break;
+    case Picker::Picture: ui.Command11->click(); break;
+    case Picker::Video: ui.Command2->click(); break;
+    case Picker::Sound: ui.Command3->click(); break;
+    case Picker::FeatureAudio: ui.Command12->click(); break;
     }
 }
 
@@ -59,27 +64,27 @@ TEST_P(EveryPicker, CancelCopiesNothingAndChangesNothing) {
     story.frame(1).PictureFile = "front.jpg";
     WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/front.jpg", 40, 30);
     editor.Open(story);
-    editor.form->Option4->Select();  // the audio track's picker is enabled with one track
-    editor.form->Text7->setText("song.wav");
-    editor.form->Command3->setEnabled(true);
-    const StoryDocument before = editor.form->story();
+    editor.ui->Option4->Select();  // the audio track's picker is enabled with one track
+    editor.ui->Text7->setText("song.wav");
+    editor.ui->Command3->setEnabled(true);
+    const StoryDocument before = editor.form->editor().story();
     const auto pictures = FilesIn(editor.Story("swtpinst"));
-    const auto texts = std::vector<std::string>{Shown(editor.form->Text19), Shown(editor.form->Text20),
-                                                Shown(editor.form->Text21), Shown(editor.form->Text7)};
+    const auto texts = std::vector<std::string>{Shown(editor.ui->Text19), Shown(editor.ui->Text20),
+                                                Shown(editor.ui->Text21), Shown(editor.ui->Text7)};
 
     editor.dialogs.QueueCancelFile();
-    Click(*editor.form, GetParam().picker);
+    Click(*editor.ui, GetParam().picker);
 
     ASSERT_EQ(editor.dialogs.shown().size(), 1u);
     EXPECT_EQ(editor.dialogs.shown()[0].kind, "open");
     EXPECT_EQ(editor.dialogs.shown()[0].text,
               "Open|" + GetParam().filter + "|" + (editor.app / GetParam().library).string());
-    EXPECT_TRUE(editor.form->story() == before);
+    EXPECT_TRUE(editor.form->editor().story() == before);
     EXPECT_EQ(FilesIn(editor.Story("swtpinst")), pictures);
     EXPECT_TRUE(FilesIn(editor.Story("videos")).empty());
     EXPECT_TRUE(FilesIn(editor.Story("Audio")).empty());
-    EXPECT_EQ((std::vector<std::string>{Shown(editor.form->Text19), Shown(editor.form->Text20),
-                                        Shown(editor.form->Text21), Shown(editor.form->Text7)}),
+    EXPECT_EQ((std::vector<std::string>{Shown(editor.ui->Text19), Shown(editor.ui->Text20),
+                                        Shown(editor.ui->Text21), Shown(editor.ui->Text7)}),
               texts);
 }
 
@@ -98,11 +103,11 @@ class FramePicker : public ::testing::TestWithParam<PickerCase> {};
 
 TEST_P(FramePicker, WithoutAStorySaysSoAndShowsNoDialog) {
     OpenStoryWindow editor;
-    const StoryDocument before = editor.form->story();
-    Click(*editor.form, GetParam().picker);
+    const StoryDocument before = editor.form->editor().story();
+    Click(*editor.ui, GetParam().picker);
     EXPECT_EQ(editor.dialogs.messages(), std::vector<std::string>{"Please Open or Create a project first"});
     EXPECT_EQ(editor.dialogs.shown().size(), 1u);
-    EXPECT_TRUE(editor.form->story() == before);
+    EXPECT_TRUE(editor.form->editor().story() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
@@ -112,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
                                            PickerCase{"Sound", Picker::Sound, "", ""}),
                          [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
 
-// Every filter, as the real dialog offers it, matches its kinds in any letter case.
+// Every filter, as the real dialog offers it: shown as the program words it
+// ("All Files (*.jpg)", no bracket patterns), listing the files of its kinds
+// in any letter case, and the folders.
 struct FilterCase {
     std::string_view filter;
     std::vector<std::string> offered;
@@ -121,18 +128,35 @@ struct FilterCase {
 void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.filter; }
 class PickerFilter : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(PickerFilter, MatchesItsExtensionsInAnyLetterCase) {
-    const std::string qt = QtDialogs::QtFilter(std::string(GetParam().filter));
-    const QString inner = QString::fromStdString(qt.substr(qt.rfind('(') + 1, qt.size() - qt.rfind('(') - 2));
-    auto offered = [&](const std::string& name) {
-        for (const QString& pattern : inner.split(' ', Qt::SkipEmptyParts)) {
-            const QRegularExpression glob(QRegularExpression::wildcardToRegularExpression(pattern));
-            if (glob.match(QString::fromStdString(name)).hasMatch()) return true;
-        }
-        return false;
-    };
-    for (const std::string& name : GetParam().offered) EXPECT_TRUE(offered(name)) << name << " in " << qt;
-    for (const std::string& name : GetParam().not_offered) EXPECT_FALSE(offered(name)) << name << " in " << qt;
+TEST_P(PickerFilter, ShowsTheFilterAsWordedAndListsItsKindsInAnyLetterCase) {
+    const std::string filter(GetParam().filter);
+    TempFolder folder;
+    for (const std::string& name : GetParam().offered) WriteBytes(folder / name, "x");
+    for (const std::string& name : GetParam().not_offered) WriteBytes(folder / name, "x");
+    fs::create_directories(folder / "More");
+
+    QFileDialog dialog(nullptr, QStringLiteral("Open"), QString::fromStdString(folder.str()));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
+    QtDialogs::PrepareOpenDialog(dialog, filter);
+
+    const std::string description = filter.substr(0, filter.find('|'));
+    EXPECT_EQ(dialog.nameFilters(), QStringList{QString::fromStdString(description)});
+    EXPECT_EQ(dialog.nameFilters().front().toStdString().find('['), std::string::npos);
+    const QDeadlineTimer deadline(10000);
+    while (!loaded && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(loaded);
+    const QModelIndex root = model->index(QString::fromStdString(folder.str()));
+    std::set<std::string> listed;
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex item = model->index(row, 0, root);
+        if (item.flags() & Qt::ItemIsEnabled) listed.insert(item.data().toString().toStdString());
+    }
+    std::set<std::string> expected(GetParam().offered.begin(), GetParam().offered.end());
+    expected.insert("More");
+    EXPECT_EQ(listed, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,19 +181,19 @@ TEST_P(BackgroundPick, CopiesThePictureTwiceUnderTheFramesNames) {
     const std::string other_frames = frame > 1 ? ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")) : "";
 
     editor.dialogs.QueueFile(editor.Mine("sunset.jpg").string());
-    editor.form->Command1->click();
+    editor.ui->Command1->click();
 
     char nnn[4];
     std::snprintf(nnn, sizeof nnn, "%03d", frame);
     EXPECT_EQ(ReadBytes(editor.Story(std::string("swtpinst/V") + nnn + "BG1024.jpg")), picked);
     EXPECT_EQ(ReadBytes(editor.Story(std::string("swtpinst/V") + nnn + "BG800.jpg")), picked);
     EXPECT_EQ(editor.Frame(frame).BackgroundFile, std::string("V") + nnn + "BG1024.jpg");
-    EXPECT_EQ(Shown(editor.form->Text19), std::string("V") + nnn + "BG1024.jpg");
+    EXPECT_EQ(Shown(editor.ui->Text19), std::string("V") + nnn + "BG1024.jpg");
     if (frame > 1) {
         EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")), other_frames);
     }
     // The preview shows the new background.
-    EXPECT_NEAR(editor.form->Image1->pixmap().toImage().pixelColor(10, 10).red(), 250, 5);
+    EXPECT_NEAR(editor.ui->Image1->pixmap().toImage().pixelColor(10, 10).red(), 250, 5);
     EXPECT_TRUE(editor.dialogs.messages().empty());
 }
 
@@ -181,9 +205,9 @@ TEST(BackgroundPick, PickingAgainReplacesBothCopies) {
     WriteJpeg(editor.Mine("first.jpg"), 80, 60, Qt::red);
     WriteJpeg(editor.Mine("second.jpg"), 50, 40, Qt::green);
     editor.dialogs.QueueFile(editor.Mine("first.jpg").string());
-    editor.form->Command1->click();
+    editor.ui->Command1->click();
     editor.dialogs.QueueFile(editor.Mine("second.jpg").string());
-    editor.form->Command1->click();
+    editor.ui->Command1->click();
     EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")), ReadBytes(editor.Mine("second.jpg")));
     EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG800.jpg")), ReadBytes(editor.Mine("second.jpg")));
     EXPECT_FALSE(fs::exists(editor.Story("swtpinst/V002BG800.jpg")));
@@ -209,7 +233,7 @@ TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
     WriteJpeg(editor.Mine("PHOTO.JPG"), c.width, c.height);
 
     editor.dialogs.QueueFile(editor.Mine("PHOTO.JPG").string());
-    editor.form->Command11->click();
+    editor.ui->Command11->click();
 
     EXPECT_EQ(ReadBytes(editor.Story("swtpinst/PHOTO.JPG")), ReadBytes(editor.Mine("PHOTO.JPG")));
     const FrameRecord& frame = editor.Frame(2);
@@ -219,17 +243,17 @@ TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
     EXPECT_EQ(frame.PictureState, 2);
     EXPECT_EQ(frame.PictureScale, 100);
     EXPECT_EQ(frame.Kind, 2);
-    EXPECT_EQ(editor.form->naturalWidth(), c.width_twips);
-    EXPECT_EQ(editor.form->naturalHeight(), c.height_twips);
-    EXPECT_TRUE(editor.form->Image2->isVisibleTo(editor.form.get()));
-    EXPECT_TRUE(editor.form->HScroll1->isVisibleTo(editor.form.get()));
-    EXPECT_EQ(editor.form->HScroll1->value(), 100);
-    EXPECT_EQ(editor.form->Image2->size(), QSize(c.width, c.height));
+    EXPECT_EQ(editor.form->editor().front().natural_width_twips, c.width_twips);
+    EXPECT_EQ(editor.form->editor().front().natural_height_twips, c.height_twips);
+    EXPECT_TRUE(editor.ui->Image2->isVisibleTo(editor.form.get()));
+    EXPECT_TRUE(editor.ui->HScroll1->isVisibleTo(editor.form.get()));
+    EXPECT_EQ(editor.ui->HScroll1->value(), 100);
+    EXPECT_EQ(editor.ui->Image2->size(), QSize(c.width, c.height));
     EXPECT_TRUE(editor.dialogs.messages().empty());
     // Shown again, the frame names its picture.
     editor.Select(1);
     editor.Select(2);
-    EXPECT_EQ(Shown(editor.form->Text21), "PHOTO.JPG");
+    EXPECT_EQ(Shown(editor.ui->Text21), "PHOTO.JPG");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PicturePick,
@@ -246,17 +270,17 @@ TEST(PicturePick, ANewPictureShowsAtFullSizeWhereTheOldOneStood) {
     story.frame(1).ItemTop = 2000;
     WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/old.jpg", 200, 100);
     editor.Open(story);
-    ASSERT_EQ(editor.form->HScroll1->value(), 40);
-    const QPoint place = editor.form->Image2->pos();
+    ASSERT_EQ(editor.ui->HScroll1->value(), 40);
+    const QPoint place = editor.ui->Image2->pos();
     WriteJpeg(editor.Mine("new.jpg"), 120, 90);
 
     editor.dialogs.QueueFile(editor.Mine("new.jpg").string());
-    editor.form->Command11->click();
+    editor.ui->Command11->click();
 
-    EXPECT_EQ(editor.form->HScroll1->value(), 100);
+    EXPECT_EQ(editor.ui->HScroll1->value(), 100);
     EXPECT_EQ(editor.Frame(1).PictureScale, 100);
-    EXPECT_EQ(editor.form->Image2->size(), QSize(120, 90));
-    EXPECT_EQ(editor.form->Image2->pos(), place);
+    EXPECT_EQ(editor.ui->Image2->size(), QSize(120, 90));
+    EXPECT_EQ(editor.ui->Image2->pos(), place);
     EXPECT_EQ(editor.Frame(1).ItemLeft, 3000);
     EXPECT_EQ(editor.Frame(1).ItemTop, 2000);
 }
@@ -280,27 +304,27 @@ TEST_P(RefusedPicture, TheFrameKeepsItsPictureAndTheEditorGoesOn) {
     story.frame(1).PictureScale = 40;
     WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/old.jpg", 200, 100);
     editor.Open(story);
-    const StoryDocument before = editor.form->story();
+    const StoryDocument before = editor.form->editor().story();
     const auto pictures = FilesIn(editor.Story("swtpinst"));
     if (c.width > 0) WriteJpeg(editor.Mine(c.file), c.width, c.height);
     else WriteBytes(editor.Mine(c.file), "this is no picture");
 
     editor.dialogs.QueueFile(editor.Mine(c.file).string());
-    editor.form->Command11->click();
+    editor.ui->Command11->click();
 
     std::string expected = c.message;
     if (const auto at = expected.find("FILE"); at != std::string::npos)
         expected.replace(at, 4, editor.Mine(c.file).string());
     EXPECT_EQ(editor.dialogs.messages(), std::vector<std::string>{expected});
-    EXPECT_TRUE(editor.form->story() == before);
+    EXPECT_TRUE(editor.form->editor().story() == before);
     EXPECT_EQ(FilesIn(editor.Story("swtpinst")), pictures);
-    EXPECT_EQ(editor.form->HScroll1->value(), 40);
-    EXPECT_EQ(editor.form->Image2->size(), QSize(80, 40));
+    EXPECT_EQ(editor.ui->HScroll1->value(), 40);
+    EXPECT_EQ(editor.ui->Image2->size(), QSize(80, 40));
 
     // The editor goes on: the next pick is taken.
     WriteJpeg(editor.Mine("good.jpg"), 30, 20);
     editor.dialogs.QueueFile(editor.Mine("good.jpg").string());
-    editor.form->Command11->click();
+    editor.ui->Command11->click();
     EXPECT_EQ(editor.Frame(1).PictureFile, "good.jpg");
     EXPECT_EQ(editor.Frame(1).PictureWidth, 450);
 }
@@ -327,20 +351,20 @@ TEST(PicturePick, ACopyThatFailsIsToldAndTheFrameKeepsItsPicture) {
     story.frame(1).PictureFile = "old.jpg";
     WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/old.jpg", 200, 100);
     editor.Open(story);
-    const StoryDocument before = editor.form->story();
+    const StoryDocument before = editor.form->editor().story();
     // A read-only file of the same name in the story is not replaced.
     WriteJpeg(editor.Story("swtpinst/photo.jpg"), 10, 10);
     fs::permissions(editor.Story("swtpinst/photo.jpg"), fs::perms::owner_read);
     WriteJpeg(editor.Mine("photo.jpg"), 64, 64);
 
     editor.dialogs.QueueFile(editor.Mine("photo.jpg").string());
-    editor.form->Command11->click();
+    editor.ui->Command11->click();
 
     EXPECT_EQ(editor.dialogs.messages(),
               std::vector<std::string>{"The picture could not be copied into the Memory as \"" +
                                        editor.Story("swtpinst/photo.jpg").string() +
                                        "\". The frame keeps its previous picture."});
-    EXPECT_TRUE(editor.form->story() == before);
+    EXPECT_TRUE(editor.form->editor().story() == before);
 }
 
 // ---- Select Video ----
@@ -354,97 +378,14 @@ TEST(VideoPick, CopiesTheVideoIntoTheVideosFolderUnderItsName) {
     WriteBytes(editor.Mine("Clip.MPG"), "video bytes");
 
     editor.dialogs.QueueFile(editor.Mine("Clip.MPG").string());
-    editor.form->Command2->click();
+    editor.ui->Command2->click();
 
     EXPECT_EQ(FilesIn(editor.Story("videos")), std::vector<std::string>{"Clip.MPG"});
     EXPECT_EQ(ReadBytes(editor.Story("videos/Clip.MPG")), "video bytes");
     EXPECT_EQ(editor.Frame(2).VideoFile, "Clip.MPG");
-    EXPECT_EQ(Shown(editor.form->Text20), "Clip.MPG");
+    EXPECT_EQ(Shown(editor.ui->Text20), "Clip.MPG");
     EXPECT_EQ(editor.Frame(1).VideoFile, "none");
 }
-
-TEST(VideoPick, TheSameNameFromAnotherFolderReplacesTheCopyForBothFrames) {
-    OpenStoryWindow editor;
-    StoryDocument story = StoryOf("Trip", 2);
-    story.frame(1).Kind = 1;
-    story.frame(2).Kind = 1;
-    editor.Open(story);
-    WriteBytes(editor.Mine("a/clip.avi"), "first");
-    WriteBytes(editor.Mine("b/clip.avi"), "second");
-    editor.dialogs.QueueFile(editor.Mine("a/clip.avi").string());
-    editor.form->Command2->click();
-    editor.Select(2);
-    editor.dialogs.QueueFile(editor.Mine("b/clip.avi").string());
-    editor.form->Command2->click();
-    EXPECT_EQ(ReadBytes(editor.Story("videos/clip.avi")), "second");
-    EXPECT_EQ(editor.Frame(1).VideoFile, "clip.avi");
-    EXPECT_EQ(editor.Frame(2).VideoFile, "clip.avi");
-}
-
-// ---- names the story file cannot hold ----
-
-struct CleanedCase {
-    const char* name;
-    Picker picker;
-    std::string picked;
-    std::string recorded;
-    std::string folder;  // below the story folder
-};
-void PrintTo(const CleanedCase& c, std::ostream* os) { *os << c.name; }
-class CleanedName : public ::testing::TestWithParam<CleanedCase> {};
-
-TEST_P(CleanedName, TheCopyAndTheFrameGetANameThatSurvivesTheStoryFile) {
-    const CleanedCase& c = GetParam();
-    OpenStoryWindow editor;
-    StoryDocument story = StoryOf("Trip", 2);
-    story.frame(1).Kind = c.picker == Picker::Video ? 1 : 2;
-    editor.Open(story);
-    editor.form->Option4->Select();
-    WriteJpeg(editor.Mine(c.picked), 20, 20);  // a picture serves as any file here
-    std::vector<std::string> files = FilesIn(editor.Story(c.folder));
-
-    editor.dialogs.QueueFile(editor.Mine(c.picked).string());
-    Click(*editor.form, c.picker);
-
-    files.push_back(c.recorded);
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(FilesIn(editor.Story(c.folder)), files) << c.folder;
-    EXPECT_EQ(ReadBytes(editor.Story(c.folder + "/" + c.recorded)), ReadBytes(editor.Mine(c.picked)));
-    const FrameRecord& frame = editor.Frame(1);
-    switch (c.picker) {
-    case Picker::Picture:
-        EXPECT_EQ(frame.PictureFile, c.recorded);
-        editor.Select(2);
-        editor.Select(1);
-        EXPECT_EQ(Shown(editor.form->Text21), c.recorded);
-        break;
-    case Picker::Video:
-        EXPECT_EQ(frame.VideoFile, c.recorded);
-        EXPECT_EQ(Shown(editor.form->Text20), c.recorded);
-        break;
-    case Picker::Sound: EXPECT_EQ(frame.SoundFile, c.recorded); break;
-    case Picker::FeatureAudio:
-        EXPECT_EQ(editor.form->story().FeatureAudioFile, c.recorded);
-        EXPECT_EQ(Shown(editor.form->Text7), c.recorded);
-        break;
-    case Picker::Background: break;
-    }
-    // Saved and read back, the story names the same file.
-    editor.form->Command6->click();
-    const StoryFileRead read = LoadStoryFile(editor.Story("swtpinst/swtp.ini").string());
-    ASSERT_TRUE(read.ok) << read.reason;
-    EXPECT_TRUE(read.story.frame(1) == editor.Frame(1));
-    EXPECT_EQ(read.story.FeatureAudioFile, editor.form->story().FeatureAudioFile);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CleanedName,
-    ::testing::Values(CleanedCase{"PictureWithAComma", Picker::Picture, "Sun, sea.jpg", "Sun_ sea.jpg", "swtpinst"},
-                      CleanedCase{"VideoWithALeadingBlank", Picker::Video, " clip.avi", "clip.avi", "videos"},
-                      CleanedCase{"SoundWithCyrillicLetters", Picker::Sound, "звук.wav", "____.wav", "Audio"},
-                      CleanedCase{"TrackWithQuotes", Picker::FeatureAudio, "\"live\".wav", "_live_.wav", "Audio"},
-                      CleanedCase{"PictureWithMarkup", Picker::Picture, "<b>&amp.jpg", "_b__amp.jpg", "swtpinst"}),
-    [](const ::testing::TestParamInfo<CleanedCase>& info) { return std::string(info.param.name); });
 
 // ---- Sound File and Select Feature Audio ----
 
@@ -455,16 +396,16 @@ TEST(SoundPick, CopiesTheSoundAndShowsTheFrameWithIt) {
     story.frame(1).PictureFile = "front.jpg";
     WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/front.jpg", 40, 30);
     editor.Open(story);
-    ASSERT_FALSE(editor.form->Check1->isChecked());
+    ASSERT_FALSE(editor.ui->Check1->isChecked());
     WriteBytes(editor.Mine("Bell.WAV"), "RIFF sound");
 
     editor.dialogs.QueueFile(editor.Mine("Bell.WAV").string());
-    editor.form->Command3->click();
+    editor.ui->Command3->click();
 
     EXPECT_EQ(ReadBytes(editor.Story("Audio/Bell.WAV")), "RIFF sound");
     EXPECT_EQ(editor.Frame(1).HasSound, 1);
     EXPECT_EQ(editor.Frame(1).SoundFile, "Bell.WAV");
-    EXPECT_TRUE(editor.form->Check1->isChecked());
+    EXPECT_TRUE(editor.ui->Check1->isChecked());
     // Shown again, the frame starts its sound.
     EXPECT_EQ(editor.sound.played, std::vector<std::string>{editor.Story("Audio/Bell.WAV").string()});
 }
@@ -472,16 +413,16 @@ TEST(SoundPick, CopiesTheSoundAndShowsTheFrameWithIt) {
 TEST(FeatureAudioPick, ShowsTheNameCopiesTheTrackAndRecordsIt) {
     OpenStoryWindow editor;
     editor.Open(StoryOf("Trip", 2));
-    editor.form->Option4->Select();
-    ASSERT_TRUE(editor.form->Command12->isEnabled());
+    editor.ui->Option4->Select();
+    ASSERT_TRUE(editor.ui->Command12->isEnabled());
     WriteBytes(editor.Mine("Song.wav"), "RIFF song");
 
     editor.dialogs.QueueFile(editor.Mine("Song.wav").string());
-    editor.form->Command12->click();
+    editor.ui->Command12->click();
 
-    EXPECT_EQ(Shown(editor.form->Text7), "Song.wav");
+    EXPECT_EQ(Shown(editor.ui->Text7), "Song.wav");
     EXPECT_EQ(ReadBytes(editor.Story("Audio/Song.wav")), "RIFF song");
-    EXPECT_EQ(editor.form->story().FeatureAudioFile, "Song.wav");
+    EXPECT_EQ(editor.form->editor().story().FeatureAudioFile, "Song.wav");
     EXPECT_TRUE(editor.sound.played.empty());
 }
 

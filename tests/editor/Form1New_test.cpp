@@ -1,5 +1,6 @@
-// NEW as the user drives it: the title prompt, the introduction background,
-// the frame-count prompt, and what results on disk and in the window.
+// NEW as the user drives it through the window: the prompts, what results on
+// disk, and what the window shows afterwards, also when NEW is abandoned or
+// fails. The rules of NEW are the story editor's (StoryEditorStory_test).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -38,7 +39,7 @@ protected:
         dialogs().QueueFile(picture.string());
         dialogs().QueueInput(frames);
     }
-    void ClickNew() { editor.form->Command4->click(); }
+    void ClickNew() { editor.ui.Command4->click(); }
     std::string StoryFile(const std::string& title) { return ReadBytes(InStory(editor, title, "swtpinst\\swtp.ini")); }
 
     EditorWindow editor;
@@ -87,19 +88,22 @@ TEST_F(NewStoryTest, MakesTheStoryOnDiskAndShowsFrameOne) {
 
     // The window: the title, the frames, frame 1 selected and shown in the editing state.
     const Form1& form = *editor.form;
-    EXPECT_EQ(form.Label3->text().toStdString(), "Beach day");
+    const Form1Ui& ui = editor.ui;
+    EXPECT_EQ(ui.Label3->text().toStdString(), "Beach day");
     EXPECT_EQ(ListItems(form), (std::vector<std::string>{"Frame Number 1", "Frame Number 2", "Frame Number 3"}));
     EXPECT_EQ(form.listIndex(), 0);
-    EXPECT_EQ(form.currentFrame(), 1);
-    EXPECT_EQ(Text(form.Text4), "Frame Number 1");
-    EXPECT_EQ(Text(form.Text19), "V001BG1024.jpg");
-    EXPECT_EQ(Text(form.Text20), "none");
-    EXPECT_EQ(Text(form.Text21), "none");
-    EXPECT_TRUE(form.Option3->isChecked());
-    EXPECT_FALSE(form.Check2->isChecked());
-    EXPECT_TRUE(form.Check2->isEnabled());
-    EXPECT_EQ(Text(form.Text14), "\\example path\\setup.exe");
-    EXPECT_EQ(form.introBackgroundPath(), intro.string());
+    EXPECT_EQ(form.editor().currentFrame(), 1);
+    EXPECT_EQ(Text(ui.Text4), "Frame Number 1");
+    EXPECT_EQ(Text(ui.Text3), "5");
+    EXPECT_EQ(Text(ui.Text19), "V001BG1024.jpg");
+    EXPECT_EQ(Text(ui.Text20), "none");
+    EXPECT_EQ(Text(ui.Text21), "none");
+    EXPECT_TRUE(ui.Option3->isChecked());
+    EXPECT_FALSE(ui.Check2->isChecked());
+    EXPECT_TRUE(ui.Check2->isEnabled());
+    EXPECT_EQ(Text(ui.Text14), "\\example path\\setup.exe");
+    EXPECT_EQ(form.windowTitle().toStdString(), "Lorvane 2.01 {editor}");
+    EXPECT_EQ(form.editor().introBackgroundPath(), intro.string());
     const std::set<std::string> shown_now = AllShown(form);
     for (const char* control : {"List1", "Text4", "Command6", "Command9", "Command7", "Frame3", "Option1", "Option2",
                                 "Option3", "Command1", "Text3", "Frame5", "Image1"})
@@ -107,23 +111,7 @@ TEST_F(NewStoryTest, MakesTheStoryOnDiskAndShowsFrameOne) {
     for (const char* control : {"Image2", "Picture1", "HScroll1", "Command10", "Command8", "Command15", "Label6(0)"})
         EXPECT_FALSE(shown_now.count(control)) << control;
     // The preview shows frame 1's background, the introduction background, stretched.
-    EXPECT_TRUE(Near(ShownColor(editor.form->Image1, QPoint(200, 150)), QColor(200, 30, 30)));
-}
-
-TEST_F(NewStoryTest, TheFrameCountPromptComesBackUntilAWholeNumberFromOneToAHundred) {
-    dialogs().QueueInput("Loop");
-    dialogs().QueueFile(intro.string());
-    for (const char* wrong : {"0", "101", "-5", "abc", "2.5"}) dialogs().QueueInput(wrong);
-    dialogs().QueueInput(" 7 ");
-
-    ClickNew();
-
-    int prompts = 0;
-    for (const auto& s : dialogs().shown()) prompts += s.text == kCountPrompt ? 1 : 0;
-    EXPECT_EQ(prompts, 6);
-    EXPECT_TRUE(dialogs().messages() == std::vector<std::string>{kIntroMessage});  // a wrong count is never reported
-    EXPECT_EQ(editor.form->List1->count(), 7);
-    EXPECT_EQ(StoryFile("Loop").substr(0, 27), "======================\r\n7\r\n");
+    EXPECT_TRUE(Near(ShownColor(editor.ui.Image1, QPoint(200, 150)), QColor(200, 30, 30)));
 }
 
 TEST_F(NewStoryTest, ANewStoryAfterAnotherKeepsItsAudioSettings) {
@@ -137,7 +125,7 @@ TEST_F(NewStoryTest, ANewStoryAfterAnotherKeepsItsAudioSettings) {
     before.RunAtEndProgram = "\\tools\\setup.exe";
     PutStory(editor, before);
     OpenStory(editor, "Concert");
-    ASSERT_EQ(editor.form->Label3->text().toStdString(), "Concert");
+    ASSERT_EQ(editor.ui.Label3->text().toStdString(), "Concert");
     AnswerNew("Encore", "1", intro);
 
     ClickNew();
@@ -145,15 +133,15 @@ TEST_F(NewStoryTest, ANewStoryAfterAnotherKeepsItsAudioSettings) {
     const std::string header =
         "======================\r\n1\r\nFalse\r\nsong.wav\r\n 3 \r\n 15 \r\n 9 \r\nFalse\r\n\r\n-----";
     EXPECT_EQ(StoryFile("Encore").substr(0, header.size()), header);
-    EXPECT_TRUE(editor.form->Option4->isChecked());
-    EXPECT_EQ(Text(editor.form->Text7), "song.wav");
-    EXPECT_EQ(editor.form->Combo1->currentIndex(), 9);
+    EXPECT_TRUE(editor.ui.Option4->isChecked());
+    EXPECT_EQ(Text(editor.ui.Text7), "song.wav");
+    EXPECT_EQ(editor.ui.Combo1->currentIndex(), 9);
     // The new story runs no program at the end.
-    EXPECT_FALSE(editor.form->Check2->isChecked());
-    EXPECT_EQ(Text(editor.form->Text14), "\\example path\\setup.exe");
+    EXPECT_FALSE(editor.ui.Check2->isChecked());
+    EXPECT_EQ(Text(editor.ui.Text14), "\\example path\\setup.exe");
 }
 
-// ---- cancelling ----
+// ---- cancelling, abandoning, failing: the window as it was ----
 
 class CancelNewTest : public NewStoryTest {
 protected:
@@ -161,20 +149,26 @@ protected:
     void OpenTrip() {
         StoryDocument trip = DefaultStory("Trip", 3);
         trip.frame(2).Name = "Harbour";
+        trip.frame(2).Duration = "8";
         PutStory(editor, trip);
+        MakePicture(InStory(editor, "Trip", "swtpinst\\V002BG1024.jpg"), QSize(64, 48), QColor(20, 160, 40));
         OpenStory(editor, "Trip");
-        editor.form->List1->setCurrentRow(1);
+        editor.ui.List1->setCurrentRow(1);
         dialogs().Clear();
         tree_before = Tree(editor.app.path());
-        story_before = editor.form->story();
+        story_before = editor.form->editor().story();
     }
     void ExpectNothingChanged() {
         EXPECT_EQ(Tree(editor.app.path()), tree_before);
-        EXPECT_EQ(editor.form->story(), story_before);
-        EXPECT_EQ(editor.form->Label3->text().toStdString(), "Trip");
+        EXPECT_EQ(editor.form->editor().story(), story_before);
+        EXPECT_EQ(editor.ui.Label3->text().toStdString(), "Trip");
         EXPECT_EQ(ListItems(*editor.form), (std::vector<std::string>{"Frame Number 1", "Harbour", "Frame Number 3"}));
         EXPECT_EQ(editor.form->listIndex(), 1);
-        EXPECT_EQ(editor.form->currentFrame(), 2);
+        EXPECT_EQ(editor.form->editor().currentFrame(), 2);
+        EXPECT_EQ(Text(editor.ui.Text4), "Harbour");
+        EXPECT_EQ(Text(editor.ui.Text3), "8");
+        EXPECT_TRUE(Near(ShownColor(editor.ui.Image1, QPoint(200, 150)), QColor(20, 160, 40)));
+        EXPECT_EQ(editor.form->windowTitle().toStdString(), "Lorvane 2.01 {editor}");
     }
     std::map<std::string, std::string> tree_before;
     StoryDocument story_before;
@@ -188,13 +182,6 @@ TEST_F(CancelNewTest, CancellingTheTitleChangesNothing) {
     EXPECT_EQ(dialogs().shown().size(), 1u);
 }
 
-TEST_F(CancelNewTest, AnEmptyTitleChangesNothing) {
-    OpenTrip();
-    dialogs().QueueInput("");
-    ClickNew();
-    ExpectNothingChanged();
-}
-
 TEST_F(CancelNewTest, NoToReplacingAStoryChangesNothing) {
     OpenTrip();
     dialogs().QueueInput("trip");  // the same story, in other letters
@@ -203,25 +190,36 @@ TEST_F(CancelNewTest, NoToReplacingAStoryChangesNothing) {
     ExpectNothingChanged();
     ASSERT_EQ(dialogs().shown().size(), 2u);
     EXPECT_EQ(dialogs().shown()[1].kind, "question");
-    EXPECT_NE(dialogs().shown()[1].text.find("\"trip\""), std::string::npos) << dialogs().shown()[1].text;
 }
 
-TEST_F(NewStoryTest, YesToReplacingAStoryWritesItsStoryFileAndBackgroundsAnew) {
-    StoryDocument old = DefaultStory("Trip", 5);
-    PutStory(editor, old);
-    WriteBytes(InStory(editor, "Trip", "swtpinst\\V001BG1024.jpg"), "old picture");
-    WriteBytes(InStory(editor, "Trip", "videos\\clip.wmv"), "a video");
-    dialogs().QueueInput("Trip");
-    dialogs().QueueYesNo(true);
+// Abandoning the frame-count prompt puts the window back as it was: the
+// frames of the story before are not shown under the new title, and SAVE
+// does not write them into a new story.
+TEST_F(CancelNewTest, AbandoningTheFrameCountPutsTheWindowBack) {
+    OpenTrip();
+    dialogs().QueueInput("Holiday");
     dialogs().QueueFile(intro.string());
-    dialogs().QueueInput("2");
+    dialogs().QueueInput(std::nullopt);
 
     ClickNew();
 
-    EXPECT_EQ(StoryFile("Trip").substr(0, 27), "======================\r\n2\r\n");
-    EXPECT_EQ(ReadBytes(InStory(editor, "Trip", "swtpinst\\V001BG1024.jpg")), ReadBytes(intro));
-    EXPECT_EQ(ReadBytes(InStory(editor, "Trip", "videos\\clip.wmv")), "a video");
-    EXPECT_EQ(editor.form->List1->count(), 2);
+    ExpectNothingChanged();
+    EXPECT_FALSE(fs::exists(InStory(editor, "Holiday", "swtpinst")));
+    editor.ui.Command6->click();
+    EXPECT_FALSE(fs::exists(InStory(editor, "Holiday", "swtpinst\\swtp.ini")));
+    EXPECT_FALSE(fs::exists(editor.Below("\\DigitalStories\\Holiday.vbk")));
+}
+
+TEST_F(NewStoryTest, AbandoningTheFrameCountInAFreshEditorLeavesTheStartState) {
+    const std::set<std::string> start = AllShown(*editor.form);
+    dialogs().QueueInput("Empty");
+    dialogs().QueueFile(intro.string());
+    dialogs().QueueInput("");
+    ClickNew();
+    EXPECT_EQ(editor.ui.Label3->text().toStdString(), "Select New or Open existing");
+    EXPECT_EQ(editor.ui.List1->count(), 0);
+    EXPECT_EQ(editor.form->editor().currentFrame(), 0);
+    EXPECT_EQ(AllShown(*editor.form), start);
 }
 
 TEST_F(NewStoryTest, CancellingTheBackgroundLeavesTheFramesWithoutPictures) {
@@ -231,97 +229,27 @@ TEST_F(NewStoryTest, CancellingTheBackgroundLeavesTheFramesWithoutPictures) {
 
     ClickNew();
 
-    EXPECT_EQ(editor.form->introBackgroundPath(), "");
-    EXPECT_FALSE(fs::exists(InStory(editor, "Bare", "swtpinst\\V001BG1024.jpg")));
-    EXPECT_NE(StoryFile("Bare").find("V002BG1024.jpg"), std::string::npos);
-    EXPECT_EQ(editor.form->List1->count(), 2);
-    EXPECT_EQ(editor.form->Label3->text().toStdString(), "Bare");
-    // Frame 1 is selected; its missing background ends its display silently.
-    EXPECT_EQ(editor.form->currentFrame(), 1);
-    EXPECT_EQ(Text(editor.form->Text4), "Frame Number 1");
+    EXPECT_EQ(editor.ui.List1->count(), 2);
+    EXPECT_EQ(editor.ui.Label3->text().toStdString(), "Bare");
+    // Frame 1 is selected and set up; only its missing background is not drawn.
+    EXPECT_EQ(editor.form->editor().currentFrame(), 1);
+    EXPECT_EQ(Text(editor.ui.Text4), "Frame Number 1");
+    EXPECT_TRUE(editor.ui.Option3->isChecked());
     EXPECT_TRUE(dialogs().messages() == std::vector<std::string>{kIntroMessage});
 }
 
-TEST_F(NewStoryTest, ALaterNewWithoutAPickedBackgroundUsesTheOneBefore) {
-    AnswerNew("First", "1", intro);
-    ClickNew();
-    dialogs().QueueInput("Second");
-    dialogs().QueueCancelFile();
-    dialogs().QueueInput("1");
-    ClickNew();
-    EXPECT_EQ(ReadBytes(InStory(editor, "Second", "swtpinst\\V001BG1024.jpg")), ReadBytes(intro));
-}
-
-TEST_F(CancelNewTest, CancellingTheFrameCountKeepsTheFramesUnderTheNewTitle) {
-    OpenTrip();
-    dialogs().QueueInput("Holiday");
-    dialogs().QueueFile(intro.string());
+TEST_F(NewStoryTest, AnUnsafeTitleIsRefusedAndTheWindowStaysInItsStartState) {
+    for (const char* title : {"../../escaped", "Why?"}) dialogs().QueueInput(title);
     dialogs().QueueInput(std::nullopt);
-
     ClickNew();
-
-    EXPECT_FALSE(fs::exists(InStory(editor, "Holiday", "swtpinst\\swtp.ini")));
-    EXPECT_TRUE(fs::is_directory(InStory(editor, "Holiday", "swtpinst")));
-    EXPECT_EQ(editor.form->Label3->text().toStdString(), "Holiday");
-    EXPECT_EQ(editor.form->story().Title, "Holiday");
-    EXPECT_EQ(ListItems(*editor.form), (std::vector<std::string>{"Frame Number 1", "Harbour", "Frame Number 3"}));
-    EXPECT_EQ(editor.form->listIndex(), 0);
-    EXPECT_EQ(editor.form->currentFrame(), 1);
+    EXPECT_EQ(dialogs().messages().size(), 2u);
+    EXPECT_EQ(editor.ui.Label3->text().toStdString(), "Select New or Open existing");
+    EXPECT_FALSE(editor.ui.List1->isVisibleTo(editor.form.get()));
 }
 
-TEST_F(NewStoryTest, CancellingTheFrameCountInAFreshEditorShowsTheEditingStateWithoutFrames) {
-    dialogs().QueueInput("Empty");
-    dialogs().QueueFile(intro.string());
-    dialogs().QueueInput("");
-    ClickNew();
-    EXPECT_EQ(editor.form->Label3->text().toStdString(), "Empty");
-    EXPECT_EQ(editor.form->List1->count(), 0);
-    EXPECT_EQ(editor.form->currentFrame(), 0);
-    EXPECT_TRUE(editor.form->List1->isVisibleTo(editor.form.get()));
-    EXPECT_TRUE(editor.form->Option1->isVisibleTo(editor.form.get()));
-}
-
-// ---- titles that cannot be folder names ----
-
-TEST_F(NewStoryTest, AnUnsafeTitleIsRefusedAndThePromptComesAgain) {
-    const auto tree_before = Tree(editor.app.path());
-    for (const char* title : {"../../escaped", "..", "a\\b", "Trip.", "Why?"}) dialogs().QueueInput(title);
-    dialogs().QueueInput(std::nullopt);
-
-    ClickNew();
-
-    const auto messages = dialogs().messages();
-    ASSERT_EQ(messages.size(), 5u);
-    EXPECT_NE(messages[0].find("\"/\""), std::string::npos) << messages[0];
-    EXPECT_NE(messages[1].find("\"..\""), std::string::npos) << messages[1];
-    EXPECT_NE(messages[2].find("\"\\\""), std::string::npos) << messages[2];
-    EXPECT_NE(messages[3].find("dot"), std::string::npos) << messages[3];
-    EXPECT_NE(messages[4].find("\"?\""), std::string::npos) << messages[4];
-    int prompts = 0;
-    for (const auto& s : dialogs().shown()) prompts += s.text == kTitlePrompt ? 1 : 0;
-    EXPECT_EQ(prompts, 6);
-    // Nothing was made or touched, inside the install folder or beside it.
-    EXPECT_EQ(Tree(editor.app.path()), tree_before);
-    EXPECT_FALSE(fs::exists(editor.app.path().parent_path() / "escaped"));
-    EXPECT_EQ(editor.form->Label3->text().toStdString(), "Select New or Open existing");
-    EXPECT_EQ(editor.form->story().Title, "");
-}
-
-TEST_F(NewStoryTest, ARefusedTitleCanBeMended) {
-    dialogs().QueueInput("Trip: day 1");
-    AnswerNew("Trip day 1", "1", intro);
-    ClickNew();
-    EXPECT_EQ(dialogs().messages().size(), 2u);  // the refusal and the introduction background
-    EXPECT_EQ(editor.form->Label3->text().toStdString(), "Trip day 1");
-    EXPECT_EQ(editor.form->List1->count(), 1);
-}
-
-// ---- a story file that cannot be written ----
-
-TEST_F(CancelNewTest, AStoryFileThatCannotBeWrittenIsReportedAndTheEditorIsPutBack) {
+TEST_F(CancelNewTest, AStoryFileThatCannotBeWrittenIsReportedAndTheWindowIsPutBack) {
     OpenTrip();
     const fs::path ini = InStory(editor, "Trip", "swtpinst\\swtp.ini");
-    const std::string old_bytes = ReadBytes(ini);
     fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     tree_before = Tree(editor.app.path());
     dialogs().QueueInput("Trip");
@@ -334,10 +262,21 @@ TEST_F(CancelNewTest, AStoryFileThatCannotBeWrittenIsReportedAndTheEditorIsPutBa
     const auto messages = dialogs().messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[1].find(ini.string()), std::string::npos) << messages[1];
-    EXPECT_NE(messages[1].find("read-only"), std::string::npos) << messages[1];
-    EXPECT_EQ(ReadBytes(ini), old_bytes);
     ExpectNothingChanged();
-    EXPECT_EQ(editor.form->introBackgroundPath(), "");
+}
+
+// NEW over a story with unsaved changes asks first; Cancel goes back to it.
+TEST_F(CancelNewTest, UnsavedChangesAreAskedAbout) {
+    OpenTrip();
+    TypeInto(editor.ui.Text3, "12");
+    ASSERT_EQ(editor.form->windowTitle().toStdString(), "*Lorvane 2.01 {editor}");
+    dialogs().QueueYesNoCancel(Answer::Cancel);
+    ClickNew();
+    ASSERT_EQ(dialogs().shown().size(), 1u);
+    EXPECT_EQ(dialogs().shown()[0].text, "The Memory \"Trip\" has changes that are not saved. Save them first?");
+    EXPECT_EQ(editor.form->editor().story().frame(2).Duration, "12");
+    EXPECT_EQ(Text(editor.ui.Text3), "12");
+    EXPECT_EQ(editor.ui.Label3->text().toStdString(), "Trip");
 }
 
 }  // namespace

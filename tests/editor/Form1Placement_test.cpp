@@ -35,10 +35,11 @@ protected:
         OpenStory(editor, "Trip");
     }
     Form1& form() { return *editor.form; }
-    const FrameRecord& frame(int n) { return editor.form->story().frame(n); }
+    Form1Ui& ui() { return editor.ui; }
+    const FrameRecord& frame(int n) { return editor.form->editor().story().frame(n); }
     // What SAVE writes for frame n's ItemLeft and ItemTop (lines 17 and 18 of its block).
     std::pair<std::string, std::string> SavedPlace(int n) {
-        form().Command6->click();
+        ui().Command6->click();
         const std::string bytes = ReadBytes(InStory(editor, "Trip", "swtpinst\\swtp.ini"));
         std::vector<std::string> lines;
         for (std::size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2)
@@ -52,30 +53,30 @@ protected:
 
 TEST_F(PlacementTest, ImgRightThreeTimesMovesThirtyTwipsAndStoresTheNewLeft) {
     Show(QSize(60, 30), 100, 100);
-    const int top_before = form().Image2->y();
-    for (int i = 0; i < 3; ++i) form().Command17->click();
+    const int top_before = ui().Image2->y();
+    for (int i = 0; i < 3; ++i) ui().Command17->click();
     // Preview left 55 + 30 = 85 twips (pixel 6); 85 / 8415 x 15240 = 153.9.
-    EXPECT_EQ(form().Image2->x(), 6);
-    EXPECT_EQ(form().Image2->y(), top_before);
+    EXPECT_EQ(ui().Image2->x(), 6);
+    EXPECT_EQ(ui().Image2->y(), top_before);
     EXPECT_EQ(SavedPlace(1), std::make_pair(std::string("154"), std::string("100")));
 }
 
 TEST_F(PlacementTest, ImgDnAndImgUpMoveTheTop) {
     Show(QSize(60, 30), 100, 100);
     // Preview top 57 twips; down 20 is 77: 77 / 6315 x 11115 = 135.5 -> 136; up 10 is 67: 117.9 -> 118.
-    form().Command14->click();
-    form().Command14->click();
+    ui().Command14->click();
+    ui().Command14->click();
     EXPECT_EQ(frame(1).ItemTop, 136);
-    form().Command15->click();
+    ui().Command15->click();
     EXPECT_EQ(frame(1).ItemTop, 118);
     EXPECT_EQ(frame(1).ItemLeft, 100);
 }
 
 TEST_F(PlacementTest, ImgLeftPastTheEdgeStoresANegativeLeft) {
     Show(QSize(60, 30), 0, 0);
-    form().Command16->click();
+    ui().Command16->click();
     EXPECT_EQ(frame(1).ItemLeft, -18);  // -10 / 8415 x 15240 = -18.1
-    EXPECT_EQ(form().Image2->x(), -1);  // -0.67 pixel
+    EXPECT_EQ(ui().Image2->x(), -1);  // -0.67 pixel
 }
 
 struct EdgeCase {
@@ -91,13 +92,13 @@ class NudgePastTheRangeTest : public PlacementTest, public ::testing::WithParamI
 TEST_P(NudgePastTheRangeTest, IsClampedTo16Bits) {
     const EdgeCase& c = GetParam();
     Show(QSize(60, 30), c.left, c.top);
-    const QPoint place = form().Image2->pos();
+    const QPoint place = ui().Image2->pos();
     auto* button = static_cast<QPushButton*>(form().control(c.button));
     button->click();
     button->click();
     EXPECT_EQ(frame(1).ItemLeft, c.stored_left);
     EXPECT_EQ(frame(1).ItemTop, c.stored_top);
-    EXPECT_EQ(form().Image2->pos(), place);  // the picture goes no further
+    EXPECT_EQ(ui().Image2->pos(), place);  // the picture goes no further
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,65 +110,82 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlacementTest, ThePictureFollowsThePointerAfterADoubleClickAndStaysOnAClick) {
     Show(QSize(60, 30), 100, 100);
-    DoubleClickMouse(form().Image2, QPoint(10, 10));
-    EXPECT_TRUE(form().imageMoving());
-    MoveMouse(form().Image1, QPoint(100, 80));
-    EXPECT_EQ(form().Image2->pos(), QPoint(100, 80));
+    DoubleClickMouse(ui().Image2, QPoint(10, 10));
+    EXPECT_TRUE(form().editor().imageMoving());
+    MoveMouse(ui().Image1, QPoint(100, 80));
+    EXPECT_EQ(ui().Image2->pos(), QPoint(100, 80));
     EXPECT_EQ(frame(1).ItemLeft, 100);  // stored only on the click
-    MoveMouse(form().Image1, QPoint(200, 120));
-    ClickMouse(form().Image1, QPoint(200, 120));
-    EXPECT_FALSE(form().imageMoving());
+    MoveMouse(ui().Image1, QPoint(200, 120));
+    ClickMouse(ui().Image1, QPoint(200, 120));
+    EXPECT_FALSE(form().editor().imageMoving());
     // 200 pixels are 3000 twips: 3000 / 8415 x 15240 = 5433.2; 1800 / 6315 x 11115 = 3168.2.
     EXPECT_EQ(SavedPlace(1), std::make_pair(std::string("5433"), std::string("3168")));
-    MoveMouse(form().Image1, QPoint(10, 10));
-    EXPECT_EQ(form().Image2->pos(), QPoint(200, 120));
+    MoveMouse(ui().Image1, QPoint(10, 10));
+    EXPECT_EQ(ui().Image2->pos(), QPoint(200, 120));
 }
 
 TEST_F(PlacementTest, ClickingThePictureStoresItsPlaceAgain) {
     Show(QSize(60, 30), 1000, 1000);
-    ClickMouse(form().Image2, QPoint(5, 5));
+    ClickMouse(ui().Image2, QPoint(5, 5));
     // 1000 -> 552 preview twips -> 1000 again; 1000 -> 568 -> 999.7.
     EXPECT_EQ(frame(1).ItemLeft, 1000);
     EXPECT_EQ(frame(1).ItemTop, 1000);
-    EXPECT_FALSE(form().imageMoving());
+    EXPECT_FALSE(form().editor().imageMoving());
 }
 
 TEST_F(PlacementTest, TheVideoContainerFollowsThePointerAfterADoubleClick) {
     Show(QSize(60, 30), 100, 100);
-    form().List1->setCurrentRow(1);
-    DoubleClickMouse(form().Picture1, QPoint(10, 10));
-    EXPECT_TRUE(form().videoMoving());
-    MoveMouse(form().Image1, QPoint(40, 60));
-    EXPECT_EQ(form().Picture1->pos(), QPoint(40, 60));
-    ClickMouse(form().Image1, QPoint(40, 60));
-    EXPECT_FALSE(form().videoMoving());
+    ui().List1->setCurrentRow(1);
+    DoubleClickMouse(ui().Picture1, QPoint(10, 10));
+    EXPECT_TRUE(form().editor().videoMoving());
+    MoveMouse(ui().Image1, QPoint(40, 60));
+    EXPECT_EQ(ui().Picture1->pos(), QPoint(40, 60));
+    ClickMouse(ui().Image1, QPoint(40, 60));
+    EXPECT_FALSE(form().editor().videoMoving());
     // 600 / 8415 x 15240 = 1086.6; 900 / 6315 x 11115 = 1584.1.
     EXPECT_EQ(frame(2).ItemLeft, 1087);
     EXPECT_EQ(frame(2).ItemTop, 1584);
 }
 
+// Showing another frame ends a move: the picture no longer follows the
+// pointer, and a later click on the background stores no place into the
+// frame shown now.
+TEST_F(PlacementTest, AMoveEndsWhenAnotherFrameIsShown) {
+    Show(QSize(60, 30), 100, 100);
+    DoubleClickMouse(ui().Image2, QPoint(10, 10));
+    ASSERT_TRUE(form().editor().imageMoving());
+    ui().List1->setCurrentRow(1);
+    EXPECT_FALSE(form().editor().imageMoving());
+    EXPECT_FALSE(ui().Image2->testAttribute(Qt::WA_TransparentForMouseEvents));
+    MoveMouse(ui().Image1, QPoint(40, 60));
+    ClickMouse(ui().Image1, QPoint(40, 60));
+    EXPECT_EQ(frame(2).ItemLeft, 900);
+    EXPECT_EQ(frame(2).ItemTop, 900);
+    EXPECT_EQ(frame(1).ItemLeft, 100);
+}
+
 TEST_F(PlacementTest, AClickOnTheBackgroundWithNothingMovingStoresNothing) {
     Show(QSize(60, 30), 100, 100);
-    ClickMouse(form().Image1, QPoint(300, 300));
+    ClickMouse(ui().Image1, QPoint(300, 300));
     EXPECT_EQ(frame(1).ItemLeft, 100);
     EXPECT_EQ(frame(1).ItemTop, 100);
 }
 
 TEST_F(PlacementTest, TheSizeBarScalesThePictureFromItsCorner) {
     Show(QSize(100, 80), 100, 100, 25);
-    const QPoint corner = form().Image2->pos();
-    EXPECT_EQ(form().Image2->size(), QSize(25, 20));
-    EXPECT_EQ(form().Image2->pixmap().size(), QSize(25, 20));  // decoded at the size it is shown
-    form().HScroll1->setValue(50);
-    EXPECT_EQ(form().Image2->size(), QSize(50, 40));
-    EXPECT_EQ(form().Image2->pos(), corner);
+    const QPoint corner = ui().Image2->pos();
+    EXPECT_EQ(ui().Image2->size(), QSize(25, 20));
+    EXPECT_EQ(ui().Image2->pixmap().size(), QSize(25, 20));  // decoded at the size it is shown
+    ui().HScroll1->setValue(50);
+    EXPECT_EQ(ui().Image2->size(), QSize(50, 40));
+    EXPECT_EQ(ui().Image2->pos(), corner);
     EXPECT_EQ(frame(1).PictureScale, 50);
     EXPECT_EQ(frame(1).ItemLeft, 100);
     // Grown well past its decoded size, the picture is decoded again, at most at its natural size.
-    EXPECT_EQ(form().Image2->pixmap().size(), QSize(50, 40));
-    form().HScroll1->setValue(200);
-    EXPECT_EQ(form().Image2->size(), QSize(200, 160));
-    EXPECT_EQ(form().Image2->pixmap().size(), QSize(100, 80));
+    EXPECT_EQ(ui().Image2->pixmap().size(), QSize(50, 40));
+    ui().HScroll1->setValue(200);
+    EXPECT_EQ(ui().Image2->size(), QSize(200, 160));
+    EXPECT_EQ(ui().Image2->pixmap().size(), QSize(100, 80));
     EXPECT_EQ(frame(1).PictureWidth, 100);  // the natural size is the media picker's, never the bar's
 }
 
@@ -189,11 +207,11 @@ protected:
 TEST_P(ReadoutTest, ShowsNaturalAndShownPixelsWithTiesToEven) {
     const ReadoutCase& c = GetParam();
     Show(QSize(125, 101), 100, 100);
-    form().HScroll1->setValue(c.percent);
-    EXPECT_EQ((std::vector<std::string>{Text(form().Text5), Text(form().Text6), Text(form().Text9), Text(form().Text12),
-                                        Text(form().Text13)}),
+    ui().HScroll1->setValue(c.percent);
+    EXPECT_EQ((std::vector<std::string>{Text(ui().Text5), Text(ui().Text6), Text(ui().Text9), Text(ui().Text12),
+                                        Text(ui().Text13)}),
               c.boxes);
-    EXPECT_EQ(form().Image2->size(), c.shown);
+    EXPECT_EQ(ui().Image2->size(), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReadoutTest,
@@ -204,11 +222,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, ReadoutTest,
 
 TEST(ReadoutBeforeAnyPicture, ShowsZeros) {
     EditorWindow editor;
-    editor.form->HScroll1->setValue(40);
-    for (const QLineEdit* box : {editor.form->Text5, editor.form->Text6, editor.form->Text12, editor.form->Text13})
+    editor.ui.HScroll1->setValue(40);
+    for (const QLineEdit* box : {editor.ui.Text5, editor.ui.Text6, editor.ui.Text12, editor.ui.Text13})
         EXPECT_EQ(Text(box), "0");
-    EXPECT_EQ(Text(editor.form->Text9), "40");
-    EXPECT_EQ(editor.form->Image2->size(), QSize(0, 0));
+    EXPECT_EQ(Text(editor.ui.Text9), "40");
+    EXPECT_EQ(editor.ui.Image2->size(), QSize(0, 0));
 }
 
 struct PixelsCase {

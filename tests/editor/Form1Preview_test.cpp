@@ -1,7 +1,8 @@
 // The video preview: Play Video and Stop Video with the real media backend
 // playing short videos made for the test, the frame time set from their real
-// length, a video that cannot be played, and what a frame's selection fills
-// in: the video container's place, the frame's sound.
+// length once the media system knows it (Play Video does not wait for it),
+// a video that cannot be played, and what a frame's selection fills in: the
+// video container's place, the frame's sound.
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -102,8 +103,16 @@ protected:
         }
         editor.Open(story);
     }
-    void Play() { editor.form->Command10->click(); }
-    void Stop() { editor.form->Command8->click(); }
+    void Play() { editor.ui->Command10->click(); }
+    // Play Video, then the event loop until the frame time changed or the
+    // user was told why it could not.
+    void PlayAndWait() {
+        const std::string before = Shown(editor.ui->Text3);
+        const std::size_t told = editor.dialogs.messages().size();
+        Play();
+        WaitUntil([&] { return Shown(editor.ui->Text3) != before || editor.dialogs.messages().size() > told; }, 20000);
+    }
+    void Stop() { editor.ui->Command8->click(); }
     QMediaPlayer& player() { return *editor.form->mediaPlayer(); }
 
     OpenStoryWindow editor;
@@ -125,22 +134,22 @@ TEST_P(PlayVideo, PlaysInThePreviewAndSetsTheFrameTimeFromItsLength) {
     OpenWithVideo(GetParam().recorded, videos.Path(GetParam().video).string());
     const std::set<std::string> editing = Visible(*editor.form);
 
-    Play();
+    PlayAndWait();
 
     EXPECT_TRUE(editor.dialogs.messages().empty()) << editor.dialogs.messages().front();
-    EXPECT_EQ(Shown(editor.form->Text3), GetParam().frame_time);
+    EXPECT_EQ(Shown(editor.ui->Text3), GetParam().frame_time);
     EXPECT_EQ(editor.Frame(1).Duration, GetParam().frame_time);
     // The story buttons, the frame list and the kind panel are gone; Stop replaces Play.
-    EXPECT_FALSE(editor.form->Frame1->isVisibleTo(editor.form.get()));
-    EXPECT_FALSE(editor.form->Frame3->isVisibleTo(editor.form.get()));
-    EXPECT_TRUE(editor.form->Command8->isVisibleTo(editor.form.get()));
-    EXPECT_FALSE(editor.form->Command10->isVisibleTo(editor.form.get()));
-    EXPECT_TRUE(editor.form->Text3->isVisibleTo(editor.form.get()));
+    EXPECT_FALSE(editor.ui->Frame1->isVisibleTo(editor.form.get()));
+    EXPECT_FALSE(editor.ui->Frame3->isVisibleTo(editor.form.get()));
+    EXPECT_TRUE(editor.ui->Command8->isVisibleTo(editor.form.get()));
+    EXPECT_FALSE(editor.ui->Command10->isVisibleTo(editor.form.get()));
+    EXPECT_TRUE(editor.ui->Text3->isVisibleTo(editor.form.get()));
     // The video plays, drawn over the whole of Picture1.
     EXPECT_TRUE(WaitUntil([&] { return player().position() > 0; }));
     EXPECT_EQ(player().playbackState(), QMediaPlayer::PlayingState);
-    EXPECT_TRUE(editor.form->MMControl1->isVisibleTo(editor.form->Picture1));
-    EXPECT_EQ(editor.form->MMControl1->geometry(), editor.form->Picture1->rect());
+    EXPECT_TRUE(editor.ui->MMControl1->isVisibleTo(editor.ui->Picture1));
+    EXPECT_EQ(editor.ui->MMControl1->geometry(), editor.ui->Picture1->rect());
 
     Stop();
 
@@ -167,23 +176,25 @@ TEST_F(PreviewTest, AVideoThatCannotBePlayedIsToldAndTheFrameTimeStays) {
     WriteBytes(editor.Mine("broken.avi"), std::string(4096, 'x'));
     OpenWithVideo("broken.avi", editor.Mine("broken.avi").string());
 
-    Play();
+    PlayAndWait();
 
     const auto messages = editor.dialogs.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("The video \"broken.avi\" cannot be played: ", 0), 0u) << messages[0];
     EXPECT_EQ(messages[0].substr(messages[0].size() - 33), "The frame time is left unchanged.") << messages[0];
     EXPECT_EQ(editor.Frame(1).Duration, "99");
-    EXPECT_EQ(Shown(editor.form->Text3), "99");
+    EXPECT_EQ(Shown(editor.ui->Text3), "99");
 
     // Stop returns to editing, and a good video plays after it.
     Stop();
-    EXPECT_TRUE(editor.form->Frame1->isVisibleTo(editor.form.get()));
+    EXPECT_TRUE(editor.ui->Frame1->isVisibleTo(editor.form.get()));
     const Videos& videos = Videos::Made();
     ASSERT_TRUE(videos.problem().empty()) << videos.problem();
-    fs::copy_file(videos.Path("clip.wmv"), editor.Story("videos/good.wmv"));
-    editor.Frame(1).VideoFile = "good.wmv";
-    Play();
+    fs::copy_file(videos.Path("clip.wmv"), editor.Mine("good.wmv"));
+    editor.dialogs.QueueFile(editor.Mine("good.wmv").string());
+    editor.ui->Command2->click();
+    ASSERT_EQ(editor.Frame(1).VideoFile, "good.wmv");
+    PlayAndWait();
     EXPECT_EQ(editor.dialogs.messages().size(), 1u) << editor.dialogs.messages().back();
     EXPECT_EQ(editor.Frame(1).Duration, "12");
 }
@@ -203,7 +214,7 @@ TEST_P(MissingVideo, IsToldWithItsPathAndTheFrameTimeStays) {
                                        editor.Story("videos").string() + "/" + GetParam().video_file +
                                        ". The frame time is left unchanged."});
     EXPECT_EQ(editor.Frame(1).Duration, "99");
-    EXPECT_TRUE(editor.form->Command8->isVisibleTo(editor.form.get()));
+    EXPECT_TRUE(editor.ui->Command8->isVisibleTo(editor.form.get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingVideo,
@@ -213,19 +224,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingVideo,
 // ---- what selecting a frame fills in ----
 
 TEST_F(PreviewTest, TheVideoContainerStandsWhereTheFrontItemStands) {
-    OpenWithVideo("none");
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(1).Kind = 1;
+    story.frame(1).ItemLeft = 3000;
+    story.frame(1).ItemTop = 2000;
+    story.frame(2).Kind = 1;
+    story.frame(2).ItemLeft = 0;
+    story.frame(2).ItemTop = 0;
+    editor.Open(story);
     const Form1& form = *editor.form;
+    const PreviewGeometry& g = form.editor().geometry();
     const double twips_per_pixel = 1440.0 / 96;
-    EXPECT_EQ(form.Picture1->pos(),
-              QPoint(static_cast<int>(std::lround(StageToPreview(3000, form.previewWidth(), form.stageWidth()) / twips_per_pixel)),
-                     static_cast<int>(std::lround(StageToPreview(2000, form.previewHeight(), form.stageHeight()) / twips_per_pixel))));
-    const QSize size = form.Picture1->size();
-    editor.Frame(1).ItemLeft = 0;
-    editor.Frame(1).ItemTop = 0;
+    EXPECT_EQ(editor.ui->Picture1->pos(),
+              QPoint(static_cast<int>(std::lround(StageToPreview(3000, g.preview_width, g.stage_width) / twips_per_pixel)),
+                     static_cast<int>(std::lround(StageToPreview(2000, g.preview_height, g.stage_height) / twips_per_pixel))));
+    const QSize size = editor.ui->Picture1->size();
     editor.Select(2);
-    editor.Select(1);
-    EXPECT_EQ(form.Picture1->pos(), QPoint(0, 0));
-    EXPECT_EQ(form.Picture1->size(), size);
+    EXPECT_EQ(editor.ui->Picture1->pos(), QPoint(0, 0));
+    EXPECT_EQ(editor.ui->Picture1->size(), size);
 }
 
 TEST_F(PreviewTest, AFramesSoundPlaysWhenItIsShownFromTheStorysAudioFolder) {

@@ -52,7 +52,7 @@ TEST(Form1Load, CaptionOfTheWindow) {
 
 TEST(Form1Load, EstimatedFrameDurationListHoldsOneToSixtySecondsWithFiveSelected) {
     EditorWindow editor;
-    const QComboBox& list = *editor.form->Combo1;
+    const QComboBox& list = *editor.ui.Combo1;
     ASSERT_EQ(list.count(), 60);
     EXPECT_EQ(list.itemText(0).toStdString(), " 1 Seconds");
     EXPECT_EQ(list.itemText(4).toStdString(), " 5 Seconds");
@@ -64,7 +64,7 @@ TEST(Form1Load, EstimatedFrameDurationListHoldsOneToSixtySecondsWithFiveSelected
 
 TEST(Form1Load, ClipListsHoldZeroToFiftyNineWithZeroSelected) {
     EditorWindow editor;
-    for (const QComboBox* list : {editor.form->Combo2, editor.form->Combo3}) {
+    for (const QComboBox* list : {editor.ui.Combo2, editor.ui.Combo3}) {
         SCOPED_TRACE(list->objectName().toStdString());
         ASSERT_EQ(list->count(), 60);
         EXPECT_EQ(list->itemText(0).toStdString(), " 0");
@@ -87,11 +87,11 @@ class Form1Sizes : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(Form1Sizes, StageAndPreviewAreRecordedInTwips) {
     const SizeCase& c = GetParam();
     EditorWindow editor(c.dpi);
-    EXPECT_FLOAT_EQ(editor.form->stageWidth(), c.stage_width);
-    EXPECT_FLOAT_EQ(editor.form->stageHeight(), c.stage_height);
-    EXPECT_FLOAT_EQ(editor.form->previewWidth(), c.preview_width);
-    EXPECT_FLOAT_EQ(editor.form->previewHeight(), c.preview_height);
-    EXPECT_EQ(editor.form->Image1->width() * 1440 / c.dpi, static_cast<int>(c.preview_width));
+    EXPECT_FLOAT_EQ(editor.form->editor().geometry().stage_width, c.stage_width);
+    EXPECT_FLOAT_EQ(editor.form->editor().geometry().stage_height, c.stage_height);
+    EXPECT_FLOAT_EQ(editor.form->editor().geometry().preview_width, c.preview_width);
+    EXPECT_FLOAT_EQ(editor.form->editor().geometry().preview_height, c.preview_height);
+    EXPECT_EQ(editor.ui.Image1->width() * 1440 / c.dpi, static_cast<int>(c.preview_width));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Form1Sizes,
@@ -102,17 +102,17 @@ TEST(Form1StartState, OnlyNewOpenTheTitleLineAndThePreviewAreInView) {
     EditorWindow editor;
     EXPECT_EQ(VisibleControls(*editor.form),
               (std::set<std::string>{"Frame1", "Command4", "Command5", "Label3", "Image1"}));
-    EXPECT_EQ(editor.form->Label3->text().toStdString(), "Select New or Open existing");
-    EXPECT_FALSE(editor.form->Image1->pixmap().isNull());
+    EXPECT_EQ(editor.ui.Label3->text().toStdString(), "Select New or Open existing");
+    EXPECT_FALSE(editor.ui.Image1->pixmap().isNull());
 }
 
 TEST(Form1StartState, VideoAndIndividualAudioAreSelected) {
     EditorWindow editor;
-    EXPECT_TRUE(editor.form->Option1->isChecked());
-    EXPECT_FALSE(editor.form->Option2->isChecked());
-    EXPECT_FALSE(editor.form->Option3->isChecked());
-    EXPECT_TRUE(editor.form->Option5->isChecked());
-    EXPECT_FALSE(editor.form->Option4->isChecked());
+    EXPECT_TRUE(editor.ui.Option1->isChecked());
+    EXPECT_FALSE(editor.ui.Option2->isChecked());
+    EXPECT_FALSE(editor.ui.Option3->isChecked());
+    EXPECT_TRUE(editor.ui.Option5->isChecked());
+    EXPECT_FALSE(editor.ui.Option4->isChecked());
 }
 
 TEST(Form1StartState, DisabledControls) {
@@ -124,21 +124,21 @@ TEST(Form1StartState, DisabledControls) {
 
 TEST(Form1StartState, NoStoryNoFrameNothingMoving) {
     EditorWindow editor;
-    EXPECT_EQ(editor.form->story().Title, "");
-    EXPECT_EQ(editor.form->story().FrameCount, 0);
-    EXPECT_EQ(editor.form->currentFrame(), 0);
-    EXPECT_EQ(editor.form->List1->count(), 0);
+    EXPECT_EQ(editor.form->editor().story().Title, "");
+    EXPECT_EQ(editor.form->editor().story().FrameCount, 0);
+    EXPECT_EQ(editor.form->editor().currentFrame(), 0);
+    EXPECT_EQ(editor.ui.List1->count(), 0);
     EXPECT_EQ(editor.form->listIndex(), -1);
-    EXPECT_EQ(editor.form->naturalWidth(), 0);
-    EXPECT_EQ(editor.form->naturalHeight(), 0);
-    EXPECT_FALSE(editor.form->imageMoving());
-    EXPECT_FALSE(editor.form->videoMoving());
-    EXPECT_EQ(editor.form->introBackgroundPath(), "");
+    EXPECT_EQ(editor.form->editor().front().natural_width_twips, 0);
+    EXPECT_EQ(editor.form->editor().front().natural_height_twips, 0);
+    EXPECT_FALSE(editor.form->editor().imageMoving());
+    EXPECT_FALSE(editor.form->editor().videoMoving());
+    EXPECT_EQ(editor.form->editor().introBackgroundPath(), "");
 }
 
 TEST(Form1StartState, SizeBarRunsFromOneToTwoHundredInSteps_of_one) {
     EditorWindow editor;
-    const QScrollBar& bar = *editor.form->HScroll1;
+    const QScrollBar& bar = *editor.ui.HScroll1;
     EXPECT_EQ(bar.minimum(), 1);
     EXPECT_EQ(bar.maximum(), 200);
     EXPECT_EQ(bar.singleStep(), 1);
@@ -252,9 +252,9 @@ TEST(Form1Controls, EveryNamedControlExistsOnce) {
 
 TEST(Form1Preview, FrontPictureAndVideoContainerLieOverTheBackground) {
     EditorWindow editor;
-    EXPECT_EQ(editor.form->Image2->parentWidget(), editor.form->Image1);
-    EXPECT_EQ(editor.form->Picture1->parentWidget(), editor.form->Image1);
-    EXPECT_EQ(editor.form->MMControl1->parentWidget(), editor.form->Picture1);
+    EXPECT_EQ(editor.ui.Image2->parentWidget(), editor.ui.Image1);
+    EXPECT_EQ(editor.ui.Picture1->parentWidget(), editor.ui.Image1);
+    EXPECT_EQ(editor.ui.MMControl1->parentWidget(), editor.ui.Picture1);
 }
 
 TEST(Form1Begin, ShowsTheEditingControls) {
@@ -289,11 +289,11 @@ TEST(Form1Begin, ASecondBeginChangesNothing) {
 
 TEST(Form1Begin, ChangesNoData) {
     EditorWindow editor;
-    const StoryDocument before = editor.form->story();
+    const StoryDocument before = editor.form->editor().story();
     editor.form->Begin();
-    EXPECT_EQ(editor.form->story(), before);
-    EXPECT_EQ(editor.form->currentFrame(), 0);
-    EXPECT_EQ(editor.form->Label3->text().toStdString(), "Select New or Open existing");
+    EXPECT_EQ(editor.form->editor().story(), before);
+    EXPECT_EQ(editor.form->editor().currentFrame(), 0);
+    EXPECT_EQ(editor.ui.Label3->text().toStdString(), "Select New or Open existing");
 }
 
 TEST(Form1Layout, EveryControlLiesInsideItsParent) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Form1.h"
+#include "Form1Ui.h"
 #include "ScriptedServices.h"
 #include "StoryFile.h"
 #include "TempFolder.h"
@@ -54,6 +55,7 @@ public:
             std::filesystem::create_directories(app / library);
         dialogs.sound = &sound;
         form = std::make_unique<Form1>(app.str(), Form1Services{dialogs, sound, screen, starter});
+        ui = std::make_unique<Form1Ui>(*form);
     }
 
     // Writes the story's files and opens it with OPEN, which selects frame 1;
@@ -72,8 +74,8 @@ public:
         sound.played.clear();
     }
 
-    void Select(int frame) { form->List1->setCurrentRow(frame - 1); }
-    FrameRecord& Frame(int n) { return form->story().frame(n); }
+    void Select(int frame) { ui->List1->setCurrentRow(frame - 1); }
+    const FrameRecord& Frame(int n) const { return form->editor().story().frame(n); }
     // A host path below the story folder.
     std::filesystem::path Story(const std::string& tail) const { return app / "DigitalStories" / title / tail; }
     // A file of the user's own, outside the install folder.
@@ -87,6 +89,7 @@ public:
     FixedScreen screen;
     RecordingStarter starter;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<Form1Ui> ui;  // the window's controls
 };
 
 }  // namespace lorvane::testing

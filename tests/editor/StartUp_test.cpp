@@ -81,7 +81,7 @@ TEST(StartUp, TheMainWindowIsShownInItsStartStateAfterTheSplash) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isModal());
     EXPECT_EQ(form->windowTitle().toStdString(), "Lorvane 2.01 {editor}");
-    EXPECT_EQ(form->Label3->text().toStdString(), "Select New or Open existing");
+    EXPECT_EQ(form->control<QLabel>("Label3")->text().toStdString(), "Select New or Open existing");
     EXPECT_EQ(form->appFolder(), app.str());
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<frmSplash2*>(w)) {

@@ -91,14 +91,15 @@ inline void TypeInto(QLineEdit* box, const std::string& text) { box->setText(QSt
 // OPEN with the primary button, picking the story's copy file in the dialog.
 inline void OpenStory(EditorWindow& editor, const std::string& title) {
     editor.services.dialogs.QueueFile(editor.Below("\\DigitalStories\\" + title + ".vbk").string());
-    ClickMouse(editor.form->Command5, QPoint(5, 5));
+    ClickMouse(editor.ui.Command5, QPoint(5, 5));
 }
 
 // ---- what the window shows ----
 
 inline std::vector<std::string> ListItems(const Form1& form) {
     std::vector<std::string> items;
-    for (int i = 0; i < form.List1->count(); ++i) items.push_back(form.List1->item(i)->text().toStdString());
+    const auto* list = form.control<QListWidget>(QStringLiteral("List1"));
+    for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
     return items;
 }
 

@@ -3,6 +3,7 @@
 // disk, the test player started, and the window locked while the copies run.
 #include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -54,18 +55,32 @@ Shown ShownOf(const ScriptedDialogs& dialogs) {
     return shown;
 }
 
-// The main window holding a saved story of three frames, as OPEN leaves it, shown.
+// The main window holding a saved story of three frames, opened with OPEN, shown.
 class PublishWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = MakeInstallFolder(editor.app.path(), "Trip");
         WriteBytes(app() / "runtime/CONTENTS.txt", "what the disc's runtime holds");
-        form().story() = saved;
-        for (int n = 1; n <= saved.FrameCount; ++n) form().List1->addItem(QString::fromStdString(saved.frame(n).Name));
-        form().Begin();
         form().show();
     }
+    // Opens the story, after changing what its files hold.
+    void OpenTrip(const std::function<void(StoryDocument&)>& change = {}) {
+        if (change) change(saved);
+        const std::string bytes = WriteStoryFile(saved).bytes;
+        WriteBytes(story_folder() / "swtpinst/swtp.ini", bytes);
+        WriteBytes(app() / "DigitalStories/Trip.vbk", bytes);
+        dialogs().QueueFile((app() / "DigitalStories/Trip.vbk").string());
+        form().Command5_MouseUp(1, 0, 0, 0);
+        dialogs().Clear();
+    }
+    // The user selects frame n and types its time.
+    void TypeTime(int n, const std::string& seconds) {
+        ui().List1->setCurrentRow(n - 1);
+        ui().Text3->setText(QString::fromStdString(seconds));
+    }
+    QPushButton* Button(const std::string& name) { return form().control<QPushButton>(QString::fromStdString(name)); }
     Form1& form() { return *editor.form; }
+    Form1Ui& ui() { return editor.ui; }
     ScriptedDialogs& dialogs() { return editor.services.dialogs; }
     fs::path app() const { return editor.app.path(); }
     fs::path story_folder() const { return app() / "DigitalStories/Trip"; }
@@ -78,41 +93,40 @@ protected:
 // ---- Save Test ----
 
 TEST_F(PublishWindow, SaveTestWithAFailingCheckShowsOnlyTheCheckAndTouchesNothing) {
-    form().story().frame(2).BackgroundFile = "";
+    OpenTrip([](StoryDocument& story) { story.frame(2).BackgroundFile = ""; });
     const auto before = Tree(app());
-    form().Command9->click();
+    ui().Command9->click();
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"message", "Frame  2 is missing the background file name"}}));
     EXPECT_EQ(Tree(app()), before);
     EXPECT_TRUE(editor.services.starter.started.empty());
 }
 
 TEST_F(PublishWindow, SaveTestAnsweredNoTouchesNothing) {
-    form().story().frame(2).Duration = "9";
+    OpenTrip();
+    TypeTime(2, "9");
     dialogs().QueueYesNo(false);
     const auto before = Tree(app());
-    form().Command9->click();
+    ui().Command9->click();
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Save and test your project?"}}));
     EXPECT_EQ(Tree(app()), before);
     EXPECT_TRUE(editor.services.starter.started.empty());
 }
 
 TEST_F(PublishWindow, SaveTestOfAnEmptyStoryAsksThenSaysThereIsNothingToTest) {
-    form().List1->clear();
-    form().story() = StoryDocument{};
+    form().Begin();  // no story open
     dialogs().QueueYesNo(true);
     const auto before = Tree(app());
-    form().Command9->click();
+    ui().Command9->click();
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Save and test your project?"},
                                          {"message", "Nothing to test.  Open or create a new project."}}));
     EXPECT_EQ(Tree(app()), before);
 }
 
 TEST_F(PublishWindow, SaveTestOfAnEmptyStoryWithOneAudioTrackShowsTheAudioMessageOnly) {
-    form().List1->clear();
-    form().story() = StoryDocument{};
-    form().Option4->Select();
+    form().Begin();  // no story open
+    ui().Option4->Select();
     const auto before = Tree(app());
-    form().Command9->click();
+    ui().Command9->click();
     EXPECT_EQ(ShownOf(dialogs()),
               (Shown{{"message", "You have one audio track for the memory but have not selected the file.  Please "
                                  "select your audio file or turn this option off."}}));
@@ -120,11 +134,12 @@ TEST_F(PublishWindow, SaveTestOfAnEmptyStoryWithOneAudioTrackShowsTheAudioMessag
 }
 
 TEST_F(PublishWindow, SaveTestSavesFillsTheTestFolderAndStartsTheTestPlayer) {
-    form().story().frame(2).Duration = "9";
-    StoryDocument changed = form().story();
+    OpenTrip();
+    TypeTime(2, "9");
+    StoryDocument changed = form().editor().story();
     dialogs().QueueYesNo(true);
-    CaptionWatcher watcher(form().Label6[0]);
-    form().Command9->click();
+    CaptionWatcher watcher(ui().Label6[0]);
+    ui().Command9->click();
 
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Save and test your project?"}}));
     EXPECT_EQ(ReadBytes(story_folder() / "swtpinst/swtp.ini"), WriteStoryFile(changed).bytes);
@@ -133,8 +148,8 @@ TEST_F(PublishWindow, SaveTestSavesFillsTheTestFolderAndStartsTheTestPlayer) {
     EXPECT_EQ(watcher.captions,
               (std::vector<std::string>{"Compiling", "Preparing Presentation", "Preparing Graphic  Files",
                                         "Preparing Video  Files", "Preparing Audio Files", "Running"}));
-    EXPECT_FALSE(form().Label6[0]->isVisible());
-    EXPECT_EQ(form().Label6[0]->text().toStdString(), "Compiling");
+    EXPECT_FALSE(ui().Label6[0]->isVisible());
+    EXPECT_EQ(ui().Label6[0]->text().toStdString(), "Compiling");
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -152,16 +167,17 @@ class TestPlayerProblem : public PublishWindow, public ::testing::WithParamInter
 
 TEST_P(TestPlayerProblem, IsToldInAMessageAfterTheTestFolderIsReady) {
     const PlayerCase& c = GetParam();
+    OpenTrip();
     if (!c.present) fs::remove(app() / "proofplay");
     editor.services.starter.result = c.starts;
     dialogs().QueueYesNo(true);
-    form().Command9->click();
+    ui().Command9->click();
     const std::string proofplay = (app() / "proofplay").string();
     EXPECT_EQ(ShownOf(dialogs()),
               (Shown{{"question", "Save and test your project?"}, {"message", c.message(proofplay)}}));
     EXPECT_EQ(editor.services.starter.started.size(), c.starts_tried);
     EXPECT_EQ(Tree(app() / "DigitalStoriesTest"), ExpectedTestFolder(app(), "Trip"));
-    EXPECT_FALSE(form().Label6[0]->isVisible());
+    EXPECT_FALSE(ui().Label6[0]->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TestPlayerProblem,
@@ -172,21 +188,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestPlayerProblem,
 // ---- Prep CD ----
 
 TEST_F(PublishWindow, PrepCdAnsweredNoLeavesTheBurnFolderUntouched) {
+    OpenTrip();
     WriteBytes(burn() / "wtpFrame7.HTML", "an earlier page");
     dialogs().QueueYesNo(false);
     const auto before = Tree(app());
-    form().Command7->click();
+    ui().Command7->click();
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
     EXPECT_EQ(Tree(app()), before);
-    EXPECT_FALSE(form().Label6[1]->isVisible());
+    EXPECT_FALSE(ui().Label6[1]->isVisible());
 }
 
 TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
+    OpenTrip();
     WriteBytes(burn() / "wtpFrame7.HTML", "an earlier page");
     WriteBytes(burn() / "lorvane/Old.avi", "an earlier clip");
     dialogs().QueueYesNo(true);
-    CaptionWatcher watcher(form().Label6[0]);
-    form().Command7->click();
+    CaptionWatcher watcher(ui().Label6[0]);
+    ui().Command7->click();
 
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
     std::vector<std::string> names;
@@ -202,10 +220,10 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
               (std::vector<std::string>{"Creating Autorun Script", "Gathering Audio Clips",
                                         "Gathering Pictures", "Creating Configuration", "Gathering  Videos",
                                         "Creating Frames"}));
-    EXPECT_FALSE(form().Label6[0]->isVisible());
-    EXPECT_EQ(form().Label6[0]->text().toStdString(), "Creating Frames");
-    EXPECT_TRUE(form().Label6[1]->isVisible());
-    EXPECT_EQ(form().Label6[1]->text().toStdString(),
+    EXPECT_FALSE(ui().Label6[0]->isVisible());
+    EXPECT_EQ(ui().Label6[0]->text().toStdString(), "Creating Frames");
+    EXPECT_TRUE(ui().Label6[1]->isVisible());
+    EXPECT_EQ(ui().Label6[1]->text().toStdString(),
               "CD files created at: " + app().string() + "/DigitalStories/Trip/BurnFolder");
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
 }
@@ -220,13 +238,23 @@ void PrintTo(const SaveFirstCase& c, std::ostream* os) { *os << c.name; }
 class PrepCdOfAChangedStory : public PublishWindow, public ::testing::WithParamInterface<SaveFirstCase> {};
 
 TEST_P(PrepCdOfAChangedStory, AsksToSaveFirst) {
-    form().story().frame(2).Kind = 2;
-    form().story().frame(2).PictureFile = "Rings.jpg";
-    const StoryDocument changed = form().story();
+    OpenTrip();
+    // The user makes frame 2 a still image with a picture of his own named Rings.jpg.
+    ui().List1->setCurrentRow(1);
+    ui().Option2->click();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    fs::create_directories(app() / "mine");
+    ASSERT_TRUE(picture.save(QString::fromStdString((app() / "mine/Rings.jpg").string()), "JPG"));
+    dialogs().QueueFile((app() / "mine/Rings.jpg").string());
+    ui().Command11->click();
+    ASSERT_EQ(form().editor().story().frame(2).PictureFile, "Rings.jpg");
+    dialogs().Clear();
+    const StoryDocument changed = form().editor().story();
     const std::string saved_bytes = ReadBytes(story_folder() / "swtpinst/swtp.ini");
     dialogs().QueueYesNo(true);
     dialogs().QueueYesNo(GetParam().save);
-    form().Command7->click();
+    ui().Command7->click();
 
     ASSERT_EQ(dialogs().shown().size(), 2u);
     EXPECT_EQ(dialogs().shown()[1].kind, "question");
@@ -236,7 +264,7 @@ TEST_P(PrepCdOfAChangedStory, AsksToSaveFirst) {
     EXPECT_EQ(ReadBytes(burn() / "swtp.ini"), disc_story_file);
     // The pages come from the story in memory either way.
     EXPECT_NE(ReadBytes(burn() / "wtpFrame2.HTML").find(R"(<img src="\lorvane\Rings.jpg")"), std::string::npos);
-    EXPECT_TRUE(form().Label6[1]->isVisible());
+    EXPECT_TRUE(ui().Label6[1]->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PrepCdOfAChangedStory,
@@ -250,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, PrepCdOfAChangedStory,
 // anything is deleted, copied or started.
 struct FailedSaveCase {
     std::string name;
-    QPushButton* Form1::*button;
+    std::string button;
     std::vector<bool> answers;
     std::string question;
 };
@@ -258,14 +286,15 @@ void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
 class AFailedSave : public PublishWindow, public ::testing::WithParamInterface<FailedSaveCase> {};
 
 TEST_P(AFailedSave, StopsEverythingAfterIt) {
-    form().story().frame(2).Duration = "9";
+    OpenTrip();
+    TypeTime(2, "9");
     WriteBytes(app() / "DigitalStoriesTest/from an earlier run.jpg", "earlier");
     WriteBytes(burn() / "wtpFrame1.HTML", "an earlier page");
     const fs::path ini = story_folder() / "swtpinst/swtp.ini";
     fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (bool answer : GetParam().answers) dialogs().QueueYesNo(answer);
     const auto before = Tree(app());
-    (form().*GetParam().button)->click();
+    Button(GetParam().button)->click();
 
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), GetParam().answers.size() + 1);
@@ -276,49 +305,51 @@ TEST_P(AFailedSave, StopsEverythingAfterIt) {
                                                "was replaced."}));
     EXPECT_EQ(Tree(app()), before);
     EXPECT_TRUE(editor.services.starter.started.empty());
-    EXPECT_FALSE(form().Label6[0]->isVisible());
-    EXPECT_FALSE(form().Label6[1]->isVisible());
+    EXPECT_FALSE(ui().Label6[0]->isVisible());
+    EXPECT_FALSE(ui().Label6[1]->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AFailedSave,
-                         ::testing::Values(FailedSaveCase{"SaveTest", &Form1::Command9, {true}, "Save and test your project?"},
-                                           FailedSaveCase{"PrepCd", &Form1::Command7, {true, true}, "Create files for CD?"}),
+                         ::testing::Values(FailedSaveCase{"SaveTest", "Command9", {true}, "Save and test your project?"},
+                                           FailedSaveCase{"PrepCd", "Command7", {true, true}, "Create files for CD?"}),
                          [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
 
 // On a full disk the user is told what is missing, and no test player starts
 // on a test folder that lacks it.
 TEST_F(PublishWindow, SaveTestOnAFullDiskSaysWhatIsMissingAndStartsNothing) {
+    OpenTrip();
     SmallDisk disk;
     if (const std::string why = disk.Mount(app() / "DigitalStoriesTest", 1u << 20); !why.empty()) GTEST_SKIP() << why;
     dialogs().QueueYesNo(true);
-    form().Command9->click();
+    ui().Command9->click();
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].second, IncompleteTestFolderMessage((app() / "DigitalStoriesTest").string(),
                                                            {{(app() / "DigitalStoriesTest/Lights.wmv").string(),
                                                              "No space left on device"}}));
     EXPECT_TRUE(editor.services.starter.started.empty());
-    EXPECT_FALSE(form().Label6[0]->isVisible());
+    EXPECT_FALSE(ui().Label6[0]->isVisible());
 }
 
 TEST_F(PublishWindow, PrepCdOnAFullDiskSaysWhatIsMissing) {
+    OpenTrip();
     SmallDisk disk;
     if (const std::string why = disk.Mount(burn(), 1u << 20); !why.empty()) GTEST_SKIP() << why;
     dialogs().QueueYesNo(true);
-    form().Command7->click();
+    ui().Command7->click();
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].second, IncompleteDiscMessage(burn().string(), {{(burn() / "lorvane/Lights.wmv").string(),
                                                                         "No space left on device"}}));
     // The caption still says where the files are.
-    EXPECT_TRUE(form().Label6[1]->isVisible());
+    EXPECT_TRUE(ui().Label6[1]->isVisible());
 }
 
 // ---- while the copies run ----
 
 struct BusyCase {
     std::string name;
-    QPushButton* Form1::*button;
+    std::string button;
 };
 
 void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
@@ -329,6 +360,7 @@ class WhileCopying : public PublishWindow, public ::testing::WithParamInterface<
 // keeps handling its events (and painting), shows the bar, and lets no other
 // action start nor the window close.
 TEST_P(WhileCopying, TheWindowKeepsPaintingAndNothingElseCanStart) {
+    OpenTrip();
     dialogs().QueueYesNo(true);
     struct Moment {
         bool caption_shown, bar_shown, others_enabled, closed;
@@ -338,14 +370,14 @@ TEST_P(WhileCopying, TheWindowKeepsPaintingAndNothingElseCanStart) {
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, &form(), [&] {
         const auto* bar = form().findChild<QProgressBar*>();
-        meanwhile.push_back({form().Label6[0]->isVisible(), bar && bar->isVisible(),
-                             form().Command4->isEnabled() || form().Command9->isEnabled() ||
-                                 form().Command7->isEnabled() || form().List1->isEnabled() ||
-                                 form().Frame5->isEnabled(),
+        meanwhile.push_back({ui().Label6[0]->isVisible(), bar && bar->isVisible(),
+                             ui().Command4->isEnabled() || ui().Command9->isEnabled() ||
+                                 ui().Command7->isEnabled() || ui().List1->isEnabled() ||
+                                 ui().Frame5->isEnabled(),
                              form().close()});
     });
     timer.start();
-    (form().*GetParam().button)->click();
+    Button(GetParam().button)->click();
     timer.stop();
 
     ASSERT_FALSE(meanwhile.empty());
@@ -359,16 +391,16 @@ TEST_P(WhileCopying, TheWindowKeepsPaintingAndNothingElseCanStart) {
     EXPECT_TRUE(bar_seen);
     EXPECT_TRUE(form().isVisible());
     // Afterwards every action is back and the bar is gone.
-    for (QWidget* w : std::initializer_list<QWidget*>{form().Command4, form().Command9, form().Command7, form().List1,
-                                                      form().Frame5})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui().Command4, ui().Command9, ui().Command7, ui().List1,
+                                                      ui().Frame5})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     ASSERT_NE(form().findChild<QProgressBar*>(), nullptr);
     EXPECT_FALSE(form().findChild<QProgressBar*>()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WhileCopying,
-                         ::testing::Values(BusyCase{"SaveTest", &Form1::Command9},
-                                           BusyCase{"PrepCd", &Form1::Command7}),
+                         ::testing::Values(BusyCase{"SaveTest", "Command9"},
+                                           BusyCase{"PrepCd", "Command7"}),
                          [](const ::testing::TestParamInfo<BusyCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -124,33 +124,34 @@ TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
     TracedPlayer proofplay(app / "proofplay-trace.txt");
     Form1 form(app.string(),
                Form1Services{dialogs, editor.services.sound, editor.services.screen, proofplay});
+    const Form1Ui ui(form);
 
     // NEW: the title, the introduction background, three frames.
     dialogs.QueueInput("Trip");
     dialogs.QueueFile(Stock("Graphics/Backgrounds/Dusk.jpg").string());
     dialogs.QueueInput("3");
-    form.Command4->click();
-    ASSERT_EQ(form.List1->count(), 3);
-    form.List1->setCurrentRow(0);
-    form.Text3->setText("1");
+    ui.Command4->click();
+    ASSERT_EQ(ui.List1->count(), 3);
+    ui.List1->setCurrentRow(0);
+    ui.Text3->setText("1");
     // Frame 2: a still image with a sound of its own.
-    form.List1->setCurrentRow(1);
-    form.Option2->Select();
+    ui.List1->setCurrentRow(1);
+    ui.Option2->Select();
     dialogs.QueueFile(Stock("Graphics/Images/Bars.jpg").string());
-    form.Command11->click();
+    ui.Command11->click();
     dialogs.QueueFile(Stock("Audio/Beep.wav").string());
-    form.Command3->click();
-    form.Text3->setText("1");
+    ui.Command3->click();
+    ui.Text3->setText("1");
     // Frame 3: a video.
-    form.List1->setCurrentRow(2);
-    form.Option1->Select();
+    ui.List1->setCurrentRow(2);
+    ui.Option1->Select();
     dialogs.QueueFile(Stock("Videos/Countdown.avi").string());
-    form.Command2->click();
-    form.Text3->setText("2");
+    ui.Command2->click();
+    ui.Text3->setText("2");
 
     // Save Test, through the window's starter, which really starts the program.
     dialogs.QueueYesNo(true);
-    form.Command9->click();
+    ui.Command9->click();
     ASSERT_EQ(proofplay.started, std::vector<std::string>{(app / "proofplay").string()});
     ASSERT_TRUE(proofplay.WaitForLine("final ", kStoryMs)) << "proofplay showed:\n" << proofplay.trace();
     // The video reports that it plays when it has started, before or after its frame's line.
@@ -168,8 +169,8 @@ TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
 
     // Prep CD, then the disc's own player from the burn folder.
     dialogs.QueueYesNo(true);
-    form.Command7->click();
-    EXPECT_EQ(form.Label6[1]->text().toStdString(), "CD files created at: " + burn.string());
+    ui.Command7->click();
+    EXPECT_EQ(ui.Label6[1]->text().toStdString(), "CD files created at: " + burn.string());
     TracedPlayer autorun(app / "autorun-trace.txt");
     ASSERT_TRUE(autorun.Start((burn / "autorun").string()));
     ASSERT_TRUE(autorun.WaitForLine("final ", kStoryMs)) << "autorun showed:\n" << autorun.trace();

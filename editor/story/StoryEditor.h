@@ -1,0 +1,311 @@
+// The story editor: the one story in memory and every rule of editing it,
+// without a window. It holds the story (with the story settings the window
+// shows in its option buttons and lists), CurrentFrame, the frame list and
+// its selection, the stage and preview sizes with the front item's place and
+// size in the preview, the moving flags, the sound check box and the kind
+// option. The main window forwards each handler to one operation here, then
+// redraws the parts the operation reports as changed; it holds no story
+// state of its own.
+//
+// Dialogs (messages, questions, prompts, the file picker) are shown through
+// the Dialogs service while an operation runs; sounds start through the
+// SoundService; pictures are measured through PictureFiles. Paths given to
+// the services are host paths; paths built here are program paths ("\"
+// separated, letter case ignored, see ResolvePath).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EditorStory.h"
+#include "FileOps.h"
+#include "Placement.h"
+#include "Services.h"
+#include "StoryFile.h"
+#include "StoryModel.h"
+#include "Timing.h"
+
+namespace lorvane {
+
+// The pictures the editor measures, read from their files.
+class PictureFiles {
+public:
+    virtual ~PictureFiles() = default;
+    // The natural size in pixels of the picture at host_path, read from its
+    // header, when it is a picture the preview can show; nothing when the
+    // file is missing or no such picture.
+    virtual std::optional<PixelSize> NaturalSize(const std::string& host_path) const = 0;
+    // The natural size when the whole picture decodes (a check made before a
+    // picture enters a story); nothing otherwise.
+    virtual std::optional<PixelSize> DecodedSize(const std::string& host_path) const = 0;
+};
+
+struct StoryEditorServices {
+    Dialogs& dialogs;
+    SoundService& sound;
+    const ScreenMetrics& screen;
+    const PictureFiles& pictures;
+};
+
+// The sizes the main window records when it loads (twips): the stage (the
+// window's outer size), the preview's background layer, and where the front
+// picture layer and the video container stand in the preview before any
+// frame is shown.
+struct PreviewGeometry {
+    float stage_width = 0;
+    float stage_height = 0;
+    float preview_width = 0;
+    float preview_height = 0;
+    float front_left = 0;
+    float front_top = 0;
+    float front_width = 0;
+    float front_height = 0;
+    float video_left = 0;
+    float video_top = 0;
+};
+
+// The parts of the window an operation changed.
+class Changes {
+public:
+    enum Part : std::uint32_t {
+        Title = 1u << 0,          // Label3: the title, or the start text
+        Editing = 1u << 1,        // the window enters the editing state (Begin and the kind panel)
+        FrameList = 1u << 2,      // List1's items
+        Selection = 1u << 3,      // List1's selected item
+        FrameTexts = 1u << 4,     // Text4, Text3, Text19, Text20, Text21, Text1, Text2 of CurrentFrame
+        FrameTime = 1u << 5,      // Text3 alone
+        FrameShown = 1u << 6,     // the layers, set-ups and background of the shown frame's kind
+        KindOption = 1u << 7,     // the kind option and the controls of its kind
+        FrontPicture = 1u << 8,   // the picture of the front layer
+        FrontPlace = 1u << 9,     // where the front layer stands
+        FrontSize = 1u << 10,     // the front layer's size
+        FrontInView = 1u << 11,   // the front layer and the size bar are made visible
+        VideoPlace = 1u << 12,    // where the video container stands
+        ScaleBar = 1u << 13,      // HScroll1's value
+        SizeReadout = 1u << 14,   // Text5, Text6, Text9, Text12, Text13
+        SoundBox = 1u << 15,      // Check1
+        AudioOption = 1u << 16,   // Option4 / Option5, and Command12 and Text7 enabled with one track
+        ListSettings = 1u << 17,  // the selections of Combo1, Combo2, Combo3
+        TrackBox = 1u << 18,      // Text7: the story's audio track
+        EndProgram = 1u << 19,    // Check2 and Text14
+        Moving = 1u << 20,        // the moving flags
+    };
+    Changes() = default;
+    Changes(std::uint32_t parts) : parts_(parts) {}  // NOLINT: parts combine with |
+    bool Has(Part part) const { return (parts_ & part) != 0; }
+    bool None() const { return parts_ == 0; }
+    Changes& operator|=(Changes other) {
+        parts_ |= other.parts_;
+        return *this;
+    }
+    std::uint32_t parts() const { return parts_; }
+
+private:
+    std::uint32_t parts_ = 0;
+};
+inline Changes operator|(Changes a, Changes b) { return a |= b; }
+
+// The front picture layer: where it stands and how large it is in the
+// preview (twips, kept unrounded so that nudges add up exactly), the
+// natural size of the picture it shows, and that picture.
+struct FrontLayer {
+    float left_twips = 0;
+    float top_twips = 0;
+    float width_twips = 0;
+    float height_twips = 0;
+    std::int32_t natural_width_twips = 0;   // NaturalWidth
+    std::int32_t natural_height_twips = 0;  // NaturalHeight
+    std::string host_path;                  // the picture shown; empty for none
+};
+
+// The text of the end-program box while no program is chosen.
+inline constexpr const char* kExampleProgram = "\\example path\\setup.exe";
+// The title line before a story is open.
+inline constexpr const char* kStartTitle = "Select New or Open existing";
+
+class StoryEditor {
+public:
+    StoryEditor(std::string app_folder, StoryEditorServices services, const PreviewGeometry& geometry);
+
+    // ---- what the window shows ----
+    const std::string& appFolder() const { return app_folder_; }
+    // The story in memory with its settings: what SAVE writes.
+    const StoryDocument& story() const { return story_; }
+    std::int16_t currentFrame() const { return current_frame_; }
+    const std::string& introBackgroundPath() const { return intro_background_; }
+    // True once a story was created or opened: the window's editing state.
+    bool editing() const { return editing_; }
+    // Label3: the title, or the start text before a story is open.
+    std::string titleCaption() const { return editing_ ? story_.Title : kStartTitle; }
+    // List1: its items and the selected one (-1 for none).
+    const std::vector<std::string>& frameList() const { return frame_list_; }
+    int listSelection() const { return list_selection_; }
+    // The kind whose controls the kind option shows (Option1 video, Option2
+    // still image, Option3 background only).
+    FrameKind kindOption() const { return kind_option_; }
+    // The kind of the frame last shown; the window sets up its layers by it.
+    std::int16_t shownKind() const { return shown_kind_; }
+    const PreviewGeometry& geometry() const { return geometry_; }
+    const FrontLayer& front() const { return front_; }
+    float videoLeft() const { return video_left_; }
+    float videoTop() const { return video_top_; }
+    bool imageMoving() const { return image_moving_; }
+    bool videoMoving() const { return video_moving_; }
+    int scaleBar() const { return scale_bar_; }
+    const SizeReadout& sizeReadout() const { return readout_; }
+    bool soundBox() const { return sound_box_; }
+    // Text14 as OPEN and NEW leave it: the program when one runs at the end,
+    // else the example path.
+    std::string endProgramText() const { return story_.RunAtEnd ? story_.RunAtEndProgram : kExampleProgram; }
+    // The host path of the background of the shown frame.
+    std::string BackgroundHostPath() const;
+    // True when the story in memory differs from its story file as last
+    // read, made or saved (a story that cannot be written counts as changed).
+    bool Modified() const;
+
+    // ---- the story: NEW, OPEN, SAVE ----
+    // NEW with its prompts, its picker and its story file; frame 1 shown.
+    // Cancelling a prompt, or a story file that cannot be written or read,
+    // puts the editor back as it was (and removes the empty story folders
+    // that NEW made).
+    Changes New();
+    void GetIntroBackground();
+    enum class NewFrames { Made, Abandoned, Failed };
+    NewFrames SetupNewFrames();
+    // OPEN through the file picker; frame 1 shown. Cancelling, or a story
+    // that cannot be opened, leaves the editor as it was.
+    Changes Open();
+    // Reads a story file (program path) into the story in memory and appends
+    // its frames to the frame list, in the order of the file; stops at the
+    // first problem with what it has read so far.
+    StoryFileRead ReadConfiguration(const std::string& path, Changes* changes = nullptr);
+    // SAVE: writes swtp.ini and the ".vbk" copy. The report carries what the
+    // user is to be told (empty when saved).
+    SaveReport Save();
+    // SAVE with its message: true when both files now hold the story.
+    bool SaveMemory();
+    // Before the story in memory is dropped (NEW, OPEN, closing): when it
+    // differs from its file, asks whether to save it. True to go on: saved,
+    // or the user chose to drop it; false when he went back or the save failed.
+    bool MayDropStory();
+
+    // ---- the frame list and the frame name ----
+    // Makes frame (1 to FrameCount) CurrentFrame and shows it.
+    Changes SelectFrame(int frame);
+    // The name box's text after Enter or a focus loss.
+    Changes Rename(const std::string& typed);
+
+    // ---- the kinds ----
+    Changes SetKind(FrameKind kind);
+
+    // ---- the media pickers ----
+    Changes PickBackground();
+    Changes PickPicture();
+    Changes PickVideo();
+
+    // ---- placing the front item ----
+    enum class Nudge { Up, Down, Left, Right };
+    Changes NudgePicture(Nudge direction);
+    Changes StartMovingPicture();
+    Changes StartMovingVideo();
+    // The pointer at (x, y) preview twips over the background layer.
+    Changes PointerOverBackground(float x_twips, float y_twips);
+    Changes ClickBackground();
+    Changes ClickPicture();
+    Changes ClickVideo();
+    // The size bar at percent (1 to 200).
+    Changes SetScale(int percent);
+
+    // ---- timing and audio ----
+    // Numeric text of the time, video width and height boxes, stored by the
+    // leading-number rule into CurrentFrame.
+    Changes SetDuration(const std::string& text);
+    Changes SetVideoWidth(const std::string& text);
+    Changes SetVideoHeight(const std::string& text);
+    // The audio option pair: true for "Select individual audio for each frame".
+    Changes SetAudioPerFrame(bool per_frame);
+    // The selections of Combo2, Combo3 and Combo1.
+    Changes SetClipMinutes(int index);
+    Changes SetClipSeconds(int index);
+    Changes SetFrameSeconds(int index);
+    Changes PickFeatureAudio();
+    FrameEstimate Estimate(const std::string& planned_frames_text) const;
+    // Play the audio clip, with the track box's text; true when the track
+    // was started (the frame count of the estimate is then emptied).
+    bool PlayAudioClip(const std::string& track_box_text);
+    void SButton();
+    // Sound with Still checked or cleared.
+    Changes SetSoundBox(bool checked);
+    Changes PickSound();
+    // The end-program check box, with the path box's text; the path box's
+    // text when it loses the focus.
+    Changes SetRunAtEnd(bool checked, const std::string& path_box_text);
+    Changes SetEndProgram(const std::string& path_box_text);
+
+    // ---- the video preview ----
+    // The host path of the current frame's video for Play Video; when there
+    // is no such file the user is told and nothing is returned.
+    std::optional<std::string> VideoForPreview();
+    // The video opened with the given length: the frame time becomes its
+    // length plus three seconds.
+    Changes VideoOpened(const std::string& video_file, std::int64_t duration_ms, double frames_per_second);
+    // The video could not be played: the user is told why.
+    void VideoFailed(const std::string& video_file, const std::string& problem);
+    void PlaySound(int frame);
+
+private:
+    struct Kept;
+    Kept Keep() const;
+    Changes Done();
+    StoryFileRead ReadInto(const std::string& path);
+    void PutBack(Kept kept);
+    bool StoryIsOpen();
+    FrameRecord* Current();
+    std::string StoryPath(const std::string& folder_and_name) const;
+    std::string PictureHostPath(const std::string& file_name) const;
+    void ShowFrame(int frame);
+    void ShowBackGroundImage(int frame);
+    void ShowImages(int frame);
+    void LoadVideo(int frame);
+    void DisplayVideoInfo(int frame);
+    void CheckForSound(int frame);
+    void SizeHandling(int percent);
+    void SetScaleBar(int percent);
+    void StoreFrontPlace();
+    void StoreVideoPlace();
+    void RememberSaved();
+    bool TellFailedCopy(const CopyReport& report, const std::string& what, const std::string& target,
+                        const std::string& keeps);
+
+    std::string app_folder_;
+    Dialogs& dialogs_;
+    SoundService& sound_;
+    const ScreenMetrics& screen_;
+    const PictureFiles& pictures_;
+    PreviewGeometry geometry_;
+
+    StoryDocument story_;
+    std::int16_t current_frame_ = 0;
+    std::string intro_background_;
+    bool editing_ = false;
+    std::vector<std::string> frame_list_;
+    int list_selection_ = -1;
+    FrameKind kind_option_ = FrameKind::Video;
+    std::int16_t shown_kind_ = -1;
+    FrontLayer front_;
+    float video_left_ = 0;
+    float video_top_ = 0;
+    bool image_moving_ = false;
+    bool video_moving_ = false;
+    int scale_bar_ = 100;
+    SizeReadout readout_;
+    bool sound_box_ = false;
+    // The story file's bytes (in SAVE's form) as last read, made or saved.
+    std::string saved_bytes_;
+    // What the running operation changed.
+    Changes changes_;
+};
+
+}  // namespace lorvane

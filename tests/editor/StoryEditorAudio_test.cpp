@@ -1,0 +1,111 @@
+// The story's audio, Estimate Frames and the end program, without a window.
+#include <gtest/gtest.h>
+
+#include "StoryEditorFixture.h"
+
+namespace lorvane::testing {
+namespace {
+
+class AudioTest : public Editing, public ::testing::Test {
+protected:
+    void SetUp() override { Open(StoryOf("Trip", 3)); }
+};
+
+TEST_F(AudioTest, TheAudioOptionIsTheStorysSettingAndIsSaved) {
+    EXPECT_TRUE(editor.story().AudioPerFrame);
+    EXPECT_TRUE(editor.SetAudioPerFrame(false).Has(Changes::AudioOption));
+    EXPECT_FALSE(editor.story().AudioPerFrame);
+    EXPECT_TRUE(editor.Modified());
+    ASSERT_TRUE(editor.SaveMemory());
+    EXPECT_EQ(SavedFile().substr(0, 32), "======================\r\n3\r\nFalse");
+}
+
+// ---- Estimate Frames ----
+
+struct EstimateCase {
+    const char* what;
+    int minutes, seconds, frame_seconds_index;
+    std::string planned;
+    std::string frames, running_time;
+};
+void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.what; }
+class EstimateFramesTest : public AudioTest, public ::testing::WithParamInterface<EstimateCase> {};
+
+TEST_P(EstimateFramesTest, GivesTheFramesThatFillTheClipAndTheRunningTime) {
+    const EstimateCase& c = GetParam();
+    editor.SetClipMinutes(c.minutes);
+    editor.SetClipSeconds(c.seconds);
+    editor.SetFrameSeconds(c.frame_seconds_index);
+    const FrameEstimate estimate = editor.Estimate(c.planned);
+    EXPECT_EQ(estimate.frames, c.frames);
+    EXPECT_EQ(estimate.running_time, c.running_time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EstimateFramesTest,
+    ::testing::Values(EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
+                      EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
+                      EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
+                      EstimateCase{"an empty clip", 0, 0, 4, "10", "0", "00:50"},
+                      EstimateCase{"12.5 frames at 3 seconds", 0, 0, 2, "12.5", "0", "00:38"},
+                      EstimateCase{"61 frames at 60 seconds", 0, 0, 59, "61", "0", "01:00"},
+                      EstimateCase{"1000 frames at 60 seconds", 0, 0, 59, "1000", "0", "40:00"},
+                      EstimateCase{"a negative count", 0, 30, 4, "-3", "6", "00:00"},
+                      EstimateCase{"no frame duration chosen", 2, 0, -1, "10", "", "00:00"}),
+    [](const ::testing::TestParamInfo<EstimateCase>& info) { return "case" + std::to_string(info.index); });
+
+// ---- Play the audio clip ----
+
+TEST_F(AudioTest, PlayingTheTrackStartsItBeforeItsMessage) {
+    editor.SetAudioPerFrame(false);
+    WriteBytes(Mine("song.wav"), "RIFF");
+    dialogs.QueueFile(Mine("song.wav").string());
+    editor.PickFeatureAudio();
+    EXPECT_TRUE(editor.PlayAudioClip("song.wav"));
+    EXPECT_EQ(sound.played, std::vector<std::string>{Story("Audio/song.wav").string()});
+    ASSERT_EQ(dialogs.shown().size(), 2u);  // the picker, then the message after the sound
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{"Please enter the duration of the Audio Clip using the selection boxes."});
+}
+
+struct NoTrackCase {
+    const char* what;
+    bool one_track;
+    std::string track;
+};
+void PrintTo(const NoTrackCase& c, std::ostream* os) { *os << c.what; }
+class NoTrack : public AudioTest, public ::testing::WithParamInterface<NoTrackCase> {};
+
+TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
+    editor.SetAudioPerFrame(!GetParam().one_track);
+    EXPECT_FALSE(editor.PlayAudioClip(GetParam().track));
+    EXPECT_TRUE(sound.played.empty());
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{"No audio selected of Select individual audio for each frame is checked."});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoTrack,
+                         ::testing::Values(NoTrackCase{"sound per frame", false, "song.wav"},
+                                           NoTrackCase{"one track, none chosen", true, ""}));
+
+// ---- the program at the end ----
+
+TEST_F(AudioTest, CheckingTheEndProgramTakesThePathAndClearingItKeepsIt) {
+    editor.SetRunAtEnd(true, "\\tools\\setup.exe");
+    EXPECT_TRUE(editor.story().RunAtEnd);
+    EXPECT_EQ(editor.story().RunAtEndProgram, "\\tools\\setup.exe");
+    editor.SetRunAtEnd(false, "\\tools\\other.exe");
+    EXPECT_FALSE(editor.story().RunAtEnd);
+    EXPECT_EQ(editor.story().RunAtEndProgram, "\\tools\\setup.exe");
+}
+
+TEST_F(AudioTest, LeavingThePathBoxTakesItsTextWhateverTheCheckBox) {
+    ASSERT_FALSE(editor.story().RunAtEnd);
+    editor.SetEndProgram("C:\\Games\\play.exe");
+    EXPECT_EQ(editor.story().RunAtEndProgram, "C:\\Games\\play.exe");
+    EXPECT_FALSE(editor.story().RunAtEnd);
+    EXPECT_EQ(editor.endProgramText(), "\\example path\\setup.exe");
+}
+
+}  // namespace
+}  // namespace lorvane::testing

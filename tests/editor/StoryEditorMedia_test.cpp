@@ -1,0 +1,518 @@
+// The pickers of a frame's background, front picture, video and sound and of
+// the story's audio track, without a window: what is copied into the story
+// under which name, what the story records, and what the user is told.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "MediaImport.h"
+#include "StoryEditorFixture.h"
+
+namespace lorvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+enum class Picker { Background, Picture, Video, Sound, FeatureAudio };
+
+Changes Pick(StoryEditor& editor, Picker picker) {
+    switch (picker) {
+        case Picker::Background: return editor.PickBackground();
+        case Picker::Picture: return editor.PickPicture();
+        case Picker::Video: return editor.PickVideo();
+        case Picker::Sound: return editor.PickSound();
+        case Picker::FeatureAudio: return editor.PickFeatureAudio();
+    }
+    return {};
+}
+
+struct PickerCase {
+    const char* name;
+    Picker picker;
+    std::string filter;
+    std::string library;  // below the install folder
+};
+void PrintTo(const PickerCase& c, std::ostream* os) { *os << c.name; }
+
+class EveryPicker : public Editing, public ::testing::TestWithParam<PickerCase> {};
+
+TEST_P(EveryPicker, CancelCopiesNothingAndChangesNothing) {
+    StoryDocument story = StoryOf("Trip", 3);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "front.jpg";
+    story.FeatureAudioFile = "song.wav";
+    WritePicture(Story("Trip", "swtpinst/front.jpg"), 40, 30);
+    Open(story);
+    const StoryDocument before = editor.story();
+    const auto pictures = FilesIn(Story("swtpinst"));
+
+    dialogs.QueueCancelFile();
+    EXPECT_TRUE(Pick(editor, GetParam().picker).None());
+
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, "open");
+    EXPECT_EQ(dialogs.shown()[0].text, "Open|" + GetParam().filter + "|" + (app / GetParam().library).string());
+    EXPECT_TRUE(editor.story() == before);
+    EXPECT_EQ(FilesIn(Story("swtpinst")), pictures);
+    EXPECT_TRUE(FilesIn(Story("videos")).empty());
+    EXPECT_TRUE(FilesIn(Story("Audio")).empty());
+    EXPECT_FALSE(editor.Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pickers, EveryPicker,
+    ::testing::Values(PickerCase{"Background", Picker::Background, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Backgrounds"},
+                      PickerCase{"Picture", Picker::Picture, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Images"},
+                      PickerCase{"Video", Picker::Video,
+                                 "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv",
+                                 "Elements/Videos"},
+                      PickerCase{"Sound", Picker::Sound, "All Files (*.wav)|*.wav", "Elements/Audio"},
+                      PickerCase{"FeatureAudio", Picker::FeatureAudio, "All Files (*.wav)|*.wav", "Elements/Audio"}),
+    [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
+
+class FramePicker : public Editing, public ::testing::TestWithParam<PickerCase> {};
+
+TEST_P(FramePicker, WithoutAStorySaysSoAndShowsNoDialog) {
+    const StoryDocument before = editor.story();
+    EXPECT_TRUE(Pick(editor, GetParam().picker).None());
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Please Open or Create a project first"});
+    EXPECT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(editor.story() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
+                         ::testing::Values(PickerCase{"Background", Picker::Background, "", ""},
+                                           PickerCase{"Picture", Picker::Picture, "", ""},
+                                           PickerCase{"Video", Picker::Video, "", ""},
+                                           PickerCase{"Sound", Picker::Sound, "", ""}),
+                         [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
+
+// ---- Change background for this frame ----
+
+class BackgroundPick : public Editing, public ::testing::TestWithParam<int> {};
+
+TEST_P(BackgroundPick, CopiesThePictureTwiceUnderTheFramesNamesAndShowsTheFrame) {
+    const int frame = GetParam();
+    Open(StoryOf("Trip", frame));
+    Select(frame);
+    WritePicture(Mine("sunset.jpg"), 80, 60);
+    const std::string other_frames = frame > 1 ? ReadBytes(Story("swtpinst/V001BG1024.jpg")) : "";
+
+    dialogs.QueueFile(Mine("sunset.jpg").string());
+    const Changes changes = editor.PickBackground();
+
+    char nnn[4];
+    std::snprintf(nnn, sizeof nnn, "%03d", frame);
+    EXPECT_EQ(ReadBytes(Story(std::string("swtpinst/V") + nnn + "BG1024.jpg")), ReadBytes(Mine("sunset.jpg")));
+    EXPECT_EQ(ReadBytes(Story(std::string("swtpinst/V") + nnn + "BG800.jpg")), ReadBytes(Mine("sunset.jpg")));
+    EXPECT_EQ(Frame(frame).BackgroundFile, std::string("V") + nnn + "BG1024.jpg");
+    if (frame > 1) {
+        EXPECT_EQ(ReadBytes(Story("swtpinst/V001BG1024.jpg")), other_frames);
+    }
+    EXPECT_TRUE(changes.Has(Changes::FrameShown));
+    EXPECT_TRUE(changes.Has(Changes::FrameTexts));
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::Values(1, 7, 100));
+
+TEST_F(BackgroundPick, PickingAgainReplacesBothCopies) {
+    Open(StoryOf("Trip", 2));
+    WritePicture(Mine("first.jpg"), 80, 60);
+    WritePicture(Mine("second.jpg"), 50, 40);
+    dialogs.QueueFile(Mine("first.jpg").string());
+    editor.PickBackground();
+    dialogs.QueueFile(Mine("second.jpg").string());
+    editor.PickBackground();
+    EXPECT_EQ(ReadBytes(Story("swtpinst/V001BG1024.jpg")), ReadBytes(Mine("second.jpg")));
+    EXPECT_EQ(ReadBytes(Story("swtpinst/V001BG800.jpg")), ReadBytes(Mine("second.jpg")));
+    EXPECT_FALSE(fs::exists(Story("swtpinst/V002BG800.jpg")));
+}
+
+// ---- copies that fail ----
+
+// A copy that fails is told, with the copy's path and why, and the story
+// keeps what it named before.
+struct FailedCopyCase {
+    const char* name;
+    Picker picker;
+    std::string picked;
+    std::string target;  // below the story folder, made read-only
+    std::string told;    // what the message starts with
+    std::string keeps;   // how it ends
+};
+void PrintTo(const FailedCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedCopy : public Editing, public ::testing::TestWithParam<FailedCopyCase> {};
+
+TEST_P(FailedCopy, IsToldAndTheStoryKeepsItsOldValue) {
+    const FailedCopyCase& c = GetParam();
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(1).Kind = c.picker == Picker::Video ? 1 : 2;
+    story.frame(1).VideoFile = "old.avi";
+    story.frame(1).SoundFile = "old.wav";
+    story.frame(1).HasSound = 1;
+    story.FeatureAudioFile = "old.wav";
+    Open(story);
+    editor.SetAudioPerFrame(false);
+    const StoryDocument before = editor.story();
+    const fs::path target = Story(c.target);
+    WriteBytes(target, "the story's own");
+    fs::permissions(target, fs::perms::owner_read);
+    WritePicture(Mine(c.picked), 30, 20);
+    sound.played.clear();
+
+    dialogs.QueueFile(Mine(c.picked).string());
+    const Changes changes = Pick(editor, c.picker);
+
+    const auto messages = dialogs.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(c.told + " could not be copied into the Memory as \"" + target.string() + "\" (" +
+                                    target.string() + ": ",
+                                0),
+              0u)
+        << messages[0];
+    EXPECT_EQ(messages[0].substr(messages[0].size() - c.keeps.size()), c.keeps) << messages[0];
+    EXPECT_TRUE(editor.story() == before);
+    EXPECT_TRUE(changes.None()) << changes.parts();
+    EXPECT_EQ(ReadBytes(target), "the story's own");
+    EXPECT_TRUE(sound.played.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pickers, FailedCopy,
+    ::testing::Values(FailedCopyCase{"Background", Picker::Background, "sky.jpg", "swtpinst/V001BG1024.jpg",
+                                     "The background", " The frame keeps its previous background."},
+                      FailedCopyCase{"Video", Picker::Video, "clip.avi", "videos/clip.avi", "The video",
+                                     " The frame keeps its previous video."},
+                      FailedCopyCase{"Sound", Picker::Sound, "bell.wav", "Audio/bell.wav", "The sound",
+                                     " The frame keeps its previous sound."},
+                      FailedCopyCase{"FeatureAudio", Picker::FeatureAudio, "song.wav", "Audio/song.wav",
+                                     "The audio track", " The Memory keeps its previous audio track."}),
+    [](const ::testing::TestParamInfo<FailedCopyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FailedCopy, APickedFileThatVanishedIsToldByItsPath) {
+    Open(StoryOf("Trip", 1));
+    dialogs.QueueFile(Mine("gone.wav").string());
+    editor.SetAudioPerFrame(false);
+    editor.PickFeatureAudio();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_NE(dialogs.messages()[0].find("(" + Mine("gone.wav").string() + ": "), std::string::npos)
+        << dialogs.messages()[0];
+    EXPECT_EQ(editor.story().FeatureAudioFile, "");
+}
+
+// ---- Select Image ----
+
+struct PictureCase {
+    int dpi;
+    int width, height;
+    std::int16_t width_twips, height_twips;
+};
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.width << " x " << c.height << " at " << c.dpi; }
+
+class PicturePick : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
+    const PictureCase& c = GetParam();
+    Editing e(c.dpi);
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(2).Kind = 2;
+    e.Open(story);
+    e.Select(2);
+    WritePicture(e.Mine("PHOTO.JPG"), c.width, c.height);
+
+    e.dialogs.QueueFile(e.Mine("PHOTO.JPG").string());
+    const Changes changes = e.editor.PickPicture();
+
+    EXPECT_EQ(ReadBytes(e.Story("swtpinst/PHOTO.JPG")), ReadBytes(e.Mine("PHOTO.JPG")));
+    const FrameRecord& frame = e.Frame(2);
+    EXPECT_EQ(frame.PictureFile, "PHOTO.JPG");
+    EXPECT_EQ(frame.PictureWidth, c.width_twips);
+    EXPECT_EQ(frame.PictureHeight, c.height_twips);
+    EXPECT_EQ(frame.PictureState, 2);
+    EXPECT_EQ(frame.PictureScale, 100);
+    EXPECT_EQ(frame.Kind, 2);
+    EXPECT_EQ(e.editor.front().natural_width_twips, c.width_twips);
+    EXPECT_EQ(e.editor.front().natural_height_twips, c.height_twips);
+    EXPECT_FLOAT_EQ(e.editor.front().width_twips, c.width_twips);
+    EXPECT_EQ(e.editor.front().host_path, e.Story("swtpinst/PHOTO.JPG").string());
+    EXPECT_EQ(e.editor.scaleBar(), 100);
+    EXPECT_EQ(e.editor.sizeReadout().natural_width_pixels, c.width);
+    for (Changes::Part part : {Changes::FrontPicture, Changes::FrontInView, Changes::FrontSize, Changes::ScaleBar,
+                               Changes::SizeReadout})
+        EXPECT_TRUE(changes.Has(part)) << part;
+    EXPECT_TRUE(e.dialogs.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturePick,
+                         ::testing::Values(PictureCase{96, 320, 240, 4800, 3600}, PictureCase{120, 320, 240, 3840, 2880},
+                                           PictureCase{96, 2184, 10, 32760, 150}));
+
+TEST(PicturePick, ANewPictureShowsAtFullSizeWhereTheOldOneStood) {
+    Editing e;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "old.jpg";
+    story.frame(1).PictureScale = 40;
+    story.frame(1).ItemLeft = 3000;
+    story.frame(1).ItemTop = 2000;
+    WritePicture(e.Story("Trip", "swtpinst/old.jpg"), 200, 100);
+    e.Open(story);
+    ASSERT_EQ(e.editor.scaleBar(), 40);
+    const FrontLayer before = e.editor.front();
+    WritePicture(e.Mine("new.jpg"), 120, 90);
+
+    e.dialogs.QueueFile(e.Mine("new.jpg").string());
+    e.editor.PickPicture();
+
+    EXPECT_EQ(e.editor.scaleBar(), 100);
+    EXPECT_EQ(e.Frame(1).PictureScale, 100);
+    EXPECT_FLOAT_EQ(e.editor.front().width_twips, 1800);
+    EXPECT_FLOAT_EQ(e.editor.front().height_twips, 1350);
+    EXPECT_FLOAT_EQ(e.editor.front().left_twips, before.left_twips);
+    EXPECT_FLOAT_EQ(e.editor.front().top_twips, before.top_twips);
+    EXPECT_EQ(e.Frame(1).ItemLeft, 3000);
+    EXPECT_EQ(e.Frame(1).ItemTop, 2000);
+}
+
+// A picture that is refused leaves the frame as it was and nothing copied.
+struct RefusedCase {
+    const char* what;
+    std::string file;
+    int width, height;    // 0: no picture at all
+    std::string message;  // with FILE for the picked file's host path
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+class RefusedPicture : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedPicture, TheFrameKeepsItsPictureAndTheEditorGoesOn) {
+    const RefusedCase& c = GetParam();
+    Editing e;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "old.jpg";
+    story.frame(1).PictureScale = 40;
+    WritePicture(e.Story("Trip", "swtpinst/old.jpg"), 200, 100);
+    e.Open(story);
+    const StoryDocument before = e.editor.story();
+    const FrontLayer front = e.editor.front();
+    const auto pictures = FilesIn(e.Story("swtpinst"));
+    if (c.width > 0) WritePicture(e.Mine(c.file), c.width, c.height);
+    else WriteBytes(e.Mine(c.file), "this is no picture");
+
+    e.dialogs.QueueFile(e.Mine(c.file).string());
+    EXPECT_TRUE(e.editor.PickPicture().None());
+
+    std::string expected = c.message;
+    if (const auto at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, e.Mine(c.file).string());
+    EXPECT_EQ(e.dialogs.messages(), std::vector<std::string>{expected});
+    EXPECT_TRUE(e.editor.story() == before);
+    EXPECT_EQ(FilesIn(e.Story("swtpinst")), pictures);
+    EXPECT_EQ(e.editor.scaleBar(), 40);
+    EXPECT_FLOAT_EQ(e.editor.front().width_twips, front.width_twips);
+
+    // The editor goes on: the next pick is taken.
+    WritePicture(e.Mine("good.jpg"), 30, 20);
+    e.dialogs.QueueFile(e.Mine("good.jpg").string());
+    e.editor.PickPicture();
+    EXPECT_EQ(e.Frame(1).PictureFile, "good.jpg");
+    EXPECT_EQ(e.Frame(1).PictureWidth, 450);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedPicture,
+    ::testing::Values(
+        RefusedCase{"no picture", "broken.jpg", 0, 0,
+                    "The file \"FILE\" cannot be read as a picture. The frame keeps its previous picture."},
+        RefusedCase{"too wide", "wide.jpg", 2185, 20,
+                    "The picture \"wide.jpg\" is too large: it is 2185 x 20 pixels (32775 x 300 twips). The largest front "
+                    "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
+                    "picture."},
+        RefusedCase{"too high", "tall.jpg", 20, 2300,
+                    "The picture \"tall.jpg\" is too large: it is 20 x 2300 pixels (300 x 34500 twips). The largest front "
+                    "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
+                    "picture."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(PicturePick, ACopyThatFailsIsToldAndTheFrameKeepsItsPicture) {
+    Editing e;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "old.jpg";
+    WritePicture(e.Story("Trip", "swtpinst/old.jpg"), 200, 100);
+    e.Open(story);
+    const StoryDocument before = e.editor.story();
+    // A read-only file of the same name in the story is not replaced.
+    WritePicture(e.Story("swtpinst/photo.jpg"), 10, 10);
+    fs::permissions(e.Story("swtpinst/photo.jpg"), fs::perms::owner_read);
+    WritePicture(e.Mine("photo.jpg"), 64, 64);
+
+    e.dialogs.QueueFile(e.Mine("photo.jpg").string());
+    e.editor.PickPicture();
+
+    EXPECT_EQ(e.dialogs.messages(),
+              std::vector<std::string>{"The picture could not be copied into the Memory as \"" +
+                                       e.Story("swtpinst/photo.jpg").string() +
+                                       "\". The frame keeps its previous picture."});
+    EXPECT_TRUE(e.editor.story() == before);
+}
+
+// ---- Select Video ----
+
+TEST(VideoPick, CopiesTheVideoIntoTheVideosFolderUnderItsName) {
+    Editing e;
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(2).Kind = 1;
+    e.Open(story);
+    e.Select(2);
+    WriteBytes(e.Mine("Clip.MPG"), "video bytes");
+
+    e.dialogs.QueueFile(e.Mine("Clip.MPG").string());
+    const Changes changes = e.editor.PickVideo();
+
+    EXPECT_EQ(FilesIn(e.Story("videos")), std::vector<std::string>{"Clip.MPG"});
+    EXPECT_EQ(ReadBytes(e.Story("videos/Clip.MPG")), "video bytes");
+    EXPECT_EQ(e.Frame(2).VideoFile, "Clip.MPG");
+    EXPECT_EQ(e.Frame(1).VideoFile, "none");
+    EXPECT_TRUE(changes.Has(Changes::FrameTexts));
+}
+
+TEST(VideoPick, TheSameNameFromAnotherFolderReplacesTheCopyForBothFrames) {
+    Editing e;
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(1).Kind = 1;
+    story.frame(2).Kind = 1;
+    e.Open(story);
+    WriteBytes(e.Mine("a/clip.avi"), "first");
+    WriteBytes(e.Mine("b/clip.avi"), "second");
+    e.dialogs.QueueFile(e.Mine("a/clip.avi").string());
+    e.editor.PickVideo();
+    e.Select(2);
+    e.dialogs.QueueFile(e.Mine("b/clip.avi").string());
+    e.editor.PickVideo();
+    EXPECT_EQ(ReadBytes(e.Story("videos/clip.avi")), "second");
+    EXPECT_EQ(e.Frame(1).VideoFile, "clip.avi");
+    EXPECT_EQ(e.Frame(2).VideoFile, "clip.avi");
+}
+
+// ---- names the story file cannot hold ----
+
+struct CleanedCase {
+    const char* name;
+    Picker picker;
+    std::string picked;
+    std::string recorded;
+    std::string folder;  // below the story folder
+};
+void PrintTo(const CleanedCase& c, std::ostream* os) { *os << c.name; }
+class CleanedName : public Editing, public ::testing::TestWithParam<CleanedCase> {};
+
+TEST_P(CleanedName, TheCopyAndTheFrameGetANameThatSurvivesTheStoryFile) {
+    const CleanedCase& c = GetParam();
+    StoryDocument story = StoryOf("Trip", 2);
+    story.frame(1).Kind = c.picker == Picker::Video ? 1 : 2;
+    Open(story);
+    editor.SetAudioPerFrame(false);
+    WritePicture(Mine(c.picked), 20, 20);  // a picture serves as any file here
+    std::vector<std::string> files = FilesIn(Story(c.folder));
+
+    dialogs.QueueFile(Mine(c.picked).string());
+    Pick(editor, c.picker);
+
+    files.push_back(c.recorded);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(FilesIn(Story(c.folder)), files) << c.folder;
+    EXPECT_EQ(ReadBytes(Story(c.folder + "/" + c.recorded)), ReadBytes(Mine(c.picked)));
+    const FrameRecord& frame = Frame(1);
+    switch (c.picker) {
+        case Picker::Picture: EXPECT_EQ(frame.PictureFile, c.recorded); break;
+        case Picker::Video: EXPECT_EQ(frame.VideoFile, c.recorded); break;
+        case Picker::Sound: EXPECT_EQ(frame.SoundFile, c.recorded); break;
+        case Picker::FeatureAudio: EXPECT_EQ(editor.story().FeatureAudioFile, c.recorded); break;
+        case Picker::Background: break;
+    }
+    // Saved and read back, the story names the same file.
+    ASSERT_TRUE(editor.SaveMemory());
+    const StoryFileRead read = LoadStoryFile(Story("swtpinst/swtp.ini").string());
+    ASSERT_TRUE(read.ok) << read.reason;
+    EXPECT_TRUE(read.story.frame(1) == Frame(1));
+    EXPECT_EQ(read.story.FeatureAudioFile, editor.story().FeatureAudioFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanedName,
+    ::testing::Values(CleanedCase{"PictureWithAComma", Picker::Picture, "Sun, sea.jpg", "Sun_ sea.jpg", "swtpinst"},
+                      CleanedCase{"VideoWithALeadingBlank", Picker::Video, " clip.avi", "clip.avi", "videos"},
+                      CleanedCase{"SoundWithCyrillicLetters", Picker::Sound, "звук.wav", "____.wav", "Audio"},
+                      CleanedCase{"TrackWithQuotes", Picker::FeatureAudio, "\"live\".wav", "_live_.wav", "Audio"},
+                      CleanedCase{"PictureWithMarkup", Picker::Picture, "<b>&amp.jpg", "_b__amp.jpg", "swtpinst"}),
+    [](const ::testing::TestParamInfo<CleanedCase>& info) { return std::string(info.param.name); });
+
+// ---- Sound File and Select Feature Audio ----
+
+TEST(SoundPick, CopiesTheSoundAndShowsTheFrameWithIt) {
+    Editing e;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "front.jpg";
+    WritePicture(e.Story("Trip", "swtpinst/front.jpg"), 40, 30);
+    e.Open(story);
+    ASSERT_FALSE(e.editor.soundBox());
+    WriteBytes(e.Mine("Bell.WAV"), "RIFF sound");
+
+    e.dialogs.QueueFile(e.Mine("Bell.WAV").string());
+    const Changes changes = e.editor.PickSound();
+
+    EXPECT_EQ(ReadBytes(e.Story("Audio/Bell.WAV")), "RIFF sound");
+    EXPECT_EQ(e.Frame(1).HasSound, 1);
+    EXPECT_EQ(e.Frame(1).SoundFile, "Bell.WAV");
+    EXPECT_TRUE(e.editor.soundBox());
+    EXPECT_TRUE(changes.Has(Changes::SoundBox));
+    // Shown again, the frame starts its sound.
+    EXPECT_EQ(e.sound.played, std::vector<std::string>{e.Story("Audio/Bell.WAV").string()});
+}
+
+TEST(FeatureAudioPick, CopiesTheTrackAndRecordsIt) {
+    Editing e;
+    e.Open(StoryOf("Trip", 2));
+    e.editor.SetAudioPerFrame(false);
+    WriteBytes(e.Mine("Song.wav"), "RIFF song");
+
+    e.dialogs.QueueFile(e.Mine("Song.wav").string());
+    const Changes changes = e.editor.PickFeatureAudio();
+
+    EXPECT_TRUE(changes.Has(Changes::TrackBox));
+    EXPECT_EQ(ReadBytes(e.Story("Audio/Song.wav")), "RIFF song");
+    EXPECT_EQ(e.editor.story().FeatureAudioFile, "Song.wav");
+    EXPECT_TRUE(e.sound.played.empty());
+    EXPECT_TRUE(e.editor.Modified());
+}
+
+TEST(FeatureAudioPick, CancellingAfterAPictureWasChosenKeepsTheTrack) {
+    Editing e;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    e.Open(story);
+    e.editor.SetAudioPerFrame(false);
+    WriteBytes(e.Mine("song.wav"), "RIFF");
+    e.dialogs.QueueFile(e.Mine("song.wav").string());
+    e.editor.PickFeatureAudio();
+    WritePicture(e.Mine("pic.jpg"), 30, 20);
+    e.dialogs.QueueFile(e.Mine("pic.jpg").string());
+    e.editor.PickPicture();
+    e.dialogs.QueueCancelFile();
+    e.editor.PickFeatureAudio();
+    EXPECT_EQ(e.editor.story().FeatureAudioFile, "song.wav");
+}
+
+}  // namespace
+}  // namespace lorvane::testing
