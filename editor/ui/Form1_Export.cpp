@@ -126,7 +126,7 @@ void Form1::Command18_Click() {
         return;
     }
     if (findChild<QObject*>(QStringLiteral("ExportRun"), Qt::FindDirectChildrenOnly)) return;  // one at a time
-    const StoryDocument story = StoryWithControlSettings();
+    const StoryDocument story = editor_->story();
     const PickedFile target = dialogs_.SaveFile(kExportTitle, kExportFilter, ProposedPath(story.Title));
     if (target.cancelled()) return;
     const std::vector<std::string> sizes = video_export::OfferedSizes();

@@ -28,6 +28,7 @@ struct Form1Ui {
         Command6 = Get<QPushButton>(form, "Command6");
         Command9 = Get<QPushButton>(form, "Command9");
         Command7 = Get<QPushButton>(form, "Command7");
+        Command18 = Get<QPushButton>(form, "Command18");
         Text4 = Get<TextBox>(form, "Text4");
         List1 = Get<QListWidget>(form, "List1");
         Label3 = Get<QLabel>(form, "Label3");
@@ -95,6 +96,7 @@ struct Form1Ui {
     QPushButton* Command6 = nullptr;
     QPushButton* Command9 = nullptr;
     QPushButton* Command7 = nullptr;
+    QPushButton* Command18 = nullptr;  // Export Video
     TextBox* Text4 = nullptr;
     QListWidget* List1 = nullptr;
     QLabel* Label3 = nullptr;

@@ -57,8 +57,8 @@ protected:
 
 TEST_F(ExportVideoButton, StandsBesidePrepCdAndLooksLikeIt) {
     OpenStory("1");
-    const QPushButton* prep = window.form->Command7;
-    const QPushButton* button = window.form->Command18;
+    const QPushButton* prep = window.ui->Command7;
+    const QPushButton* button = window.ui->Command18;
     EXPECT_EQ(button->text().toStdString(), "Export Video");
     EXPECT_EQ(button->toolTip().toStdString(),
               "Make a video file of this Memory that plays on phones, televisions and video sites");
@@ -71,8 +71,8 @@ TEST_F(ExportVideoButton, StandsBesidePrepCdAndLooksLikeIt) {
     EXPECT_EQ(button->font(), prep->font());
     EXPECT_EQ(button->styleSheet(), prep->styleSheet());
     // The row of SAVE and Save Test above: the same left and right ends.
-    EXPECT_EQ(prep->x(), window.form->Command6->x());
-    EXPECT_EQ(button->geometry().right(), window.form->Command9->geometry().right());
+    EXPECT_EQ(prep->x(), window.ui->Command6->x());
+    EXPECT_EQ(button->geometry().right(), window.ui->Command9->geometry().right());
     // Both captions are read whole, with a margin on either side.
     for (const QPushButton* b : {prep, button})
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << b->text().toStdString();
@@ -83,7 +83,7 @@ TEST_F(ExportVideoButton, AsksForTheFileAndTheSizeThenMakesTheVideoWhileTheWindo
     const std::filesystem::path target = out / "beach.mp4";
     window.dialogs.QueueSaveFile(target.string());
     window.dialogs.QueueChoice(1);  // 1280 x 720
-    window.form->Command18->click();
+    window.ui->Command18->click();
 
     ASSERT_EQ(window.dialogs.shown().size(), 2u);
     EXPECT_EQ(window.dialogs.shown()[0].kind, "save");
@@ -106,8 +106,8 @@ TEST_F(ExportVideoButton, AsksForTheFileAndTheSizeThenMakesTheVideoWhileTheWindo
 
     EXPECT_TRUE(window.dialogs.messages().empty()) << window.dialogs.messages().front();
     EXPECT_TRUE(window.dialogs.AllAnswersUsed());
-    EXPECT_EQ(window.form->Label6[1]->text().toStdString(), "Export Video complete: " + target.string());
-    EXPECT_TRUE(window.form->Label6[1]->isVisibleTo(window.form.get()));
+    EXPECT_EQ(window.ui->Label6[1]->text().toStdString(), "Export Video complete: " + target.string());
+    EXPECT_TRUE(window.ui->Label6[1]->isVisibleTo(window.form.get()));
     const FileInfo info = Probe(target);
     ASSERT_TRUE(info.has("video"));
     EXPECT_EQ(info.streams.at("video").width, 1280);
@@ -122,7 +122,7 @@ TEST_F(ExportVideoButton, TheProgressMovesWhileTheWorkGoesOnAndCancelLeavesNoFil
     const std::filesystem::path target = out / "long.mp4";
     window.dialogs.QueueSaveFile(target.string());
     window.dialogs.QueueChoice(1);
-    window.form->Command18->click();
+    window.ui->Command18->click();
     QProgressDialog* progress = Progress();
     ASSERT_NE(progress, nullptr);
     // The window's own thread shows the progress as it comes.
@@ -133,7 +133,7 @@ TEST_F(ExportVideoButton, TheProgressMovesWhileTheWorkGoesOnAndCancelLeavesNoFil
 
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
-    EXPECT_EQ(window.form->Label6[1]->text().toStdString(), "Export Video cancelled; no file was written.");
+    EXPECT_EQ(window.ui->Label6[1]->text().toStdString(), "Export Video cancelled; no file was written.");
     EXPECT_TRUE(window.dialogs.messages().empty());
 }
 
@@ -142,7 +142,7 @@ TEST_F(ExportVideoButton, ClosingTheWindowDuringTheWorkCancelsIt) {
     const std::filesystem::path target = out / "long.mp4";
     window.dialogs.QueueSaveFile(target.string());
     window.dialogs.QueueChoice(1);
-    window.form->Command18->click();
+    window.ui->Command18->click();
     ASSERT_TRUE(Running());
     window.form.reset();
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
@@ -153,7 +153,7 @@ TEST_F(ExportVideoButton, AMissingFileOrAnUnwritablePlaceIsToldAndLeavesNoFile) 
     std::filesystem::remove(window.Story("swtpinst/V002BG1024.jpg"));
     window.dialogs.QueueSaveFile((out / "beach.mp4").string());
     window.dialogs.QueueChoice(0);
-    window.form->Command18->click();
+    window.ui->Command18->click();
     EXPECT_FALSE(Running());
     ASSERT_EQ(window.dialogs.messages().size(), 1u);
     EXPECT_EQ(window.dialogs.messages()[0],
@@ -166,7 +166,7 @@ TEST_F(ExportVideoButton, AMissingFileOrAnUnwritablePlaceIsToldAndLeavesNoFile) 
     const std::filesystem::path nowhere = out / "no such folder" / "beach.mp4";
     window.dialogs.QueueSaveFile(nowhere.string());
     window.dialogs.QueueChoice(0);
-    window.form->Command18->click();
+    window.ui->Command18->click();
     ASSERT_TRUE(WaitForTheEnd());
     ASSERT_EQ(window.dialogs.messages().size(), 1u);
     EXPECT_EQ(window.dialogs.messages()[0].rfind("Cannot write the video file \"" + nowhere.string() + "\"", 0), 0u)
@@ -177,13 +177,13 @@ TEST_F(ExportVideoButton, AMissingFileOrAnUnwritablePlaceIsToldAndLeavesNoFile) 
 TEST_F(ExportVideoButton, CancellingTheFileOrTheSizeDoesNothing) {
     OpenStory("1");
     window.dialogs.QueueCancelSaveFile();
-    window.form->Command18->click();
+    window.ui->Command18->click();
     EXPECT_EQ(window.dialogs.shown().size(), 1u);  // no size asked
     EXPECT_FALSE(Running());
 
     window.dialogs.QueueSaveFile((out / "beach.mp4").string());
     window.dialogs.QueueChoice(std::nullopt);
-    window.form->Command18->click();
+    window.ui->Command18->click();
     EXPECT_FALSE(Running());
     EXPECT_TRUE(window.dialogs.messages().empty());
     EXPECT_TRUE(window.dialogs.unexpected().empty());
