@@ -13,6 +13,8 @@ namespace {
 constexpr int kStallMs = 1000;
 // How often a playing video is looked at for a stall.
 constexpr int kStallWatchMs = 200;
+// A newest picture this close to the video's length is its last one.
+constexpr long long kLastPictureMs = 250;
 // Pictures that stop this much before the video's length end it early.
 constexpr long long kEarlyEndMs = 500;
 
@@ -119,6 +121,8 @@ void PageVideo::WatchForStall() {
     const bool loaded = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
                         status == QMediaPlayer::BufferedMedia;
     if (loaded && !player_->hasVideo()) return;  // a sound alone has no pictures to wait for
+    const long long length = player_->duration();
+    if (length > 0 && last_ms_ >= length - kLastPictureMs) return;  // all its pictures are shown
     if (since_picture_.elapsed() < kStallMs) return;
     stalled_ = true;
     VideoReport report = Report(VideoReport::Kind::Stalled);

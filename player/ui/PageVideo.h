@@ -4,8 +4,9 @@
 // The sink is never given a graphics context, so the media back end keeps
 // the one video sink it made when the source was set, in system memory; it
 // never rebuilds its sink while the video plays. Setting the source loads the
-// video and readies its decoders, paused at its start, so a video prepared
-// ahead starts at once when Play is called.
+// video and readies its decoders, paused at its start. Play it soon after:
+// held loaded and paused for seconds, a video loses the start of its sound
+// when it is played (the sound output drops what it takes to be late).
 #pragma once
 
 #include <QElapsedTimer>
