@@ -98,7 +98,9 @@ void PageVideo::TakePicture(const QVideoFrame& frame) {
     if (!frame.isValid() || finished_) return;
     picture_ = frame;
     ++delivered_;
-    last_ms_ = frame.startTime() >= 0 ? frame.startTime() / 1000 : player_->position();
+    // Where the video is, counted from its start (a picture's own time stamp
+    // may count from elsewhere, as in MPEG program streams).
+    last_ms_ = player_->position();
     since_picture_.restart();
     stalled_ = false;
     emit PictureChanged();
