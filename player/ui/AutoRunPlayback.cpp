@@ -87,7 +87,8 @@ void AutoRun::Timer1_Timer() {
 void AutoRun::PrefetchComingFrame() {
     const int coming = sequencer_.ComingFrame();
     if (coming > 0) pictures_.Prefetch(PictureRequestFor(start_, story_, screen_, coming));
-    // A coming video is loaded ahead, so that it starts as its frame shows.
+    // A coming video is loaded ahead, so that the media system is ready and
+    // the video starts as its frame shows.
     const bool video = coming > 0 && story_.frame(coming).Kind == static_cast<std::int16_t>(FrameKind::Video);
     WebBrowser1->PrepareVideo(video ? VideoPagePath(start_, coming) : std::string());
 }

@@ -13,6 +13,8 @@ namespace {
 constexpr int kStallMs = 1000;
 // How often a playing video is looked at for a stall.
 constexpr int kStallWatchMs = 200;
+// A newest picture this close to the video's length is its last one.
+constexpr long long kLastPictureMs = 250;
 // Pictures that stop this much before the video's length end it early.
 constexpr long long kEarlyEndMs = 500;
 
@@ -96,7 +98,9 @@ void PageVideo::TakePicture(const QVideoFrame& frame) {
     if (!frame.isValid() || finished_) return;
     picture_ = frame;
     ++delivered_;
-    last_ms_ = frame.startTime() >= 0 ? frame.startTime() / 1000 : player_->position();
+    // Where the video is, counted from its start (a picture's own time stamp
+    // may count from elsewhere, as in MPEG program streams).
+    last_ms_ = player_->position();
     since_picture_.restart();
     stalled_ = false;
     emit PictureChanged();
@@ -119,6 +123,8 @@ void PageVideo::WatchForStall() {
     const bool loaded = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia ||
                         status == QMediaPlayer::BufferedMedia;
     if (loaded && !player_->hasVideo()) return;  // a sound alone has no pictures to wait for
+    const long long length = player_->duration();
+    if (length > 0 && last_ms_ >= length - kLastPictureMs) return;  // all its pictures are shown
     if (since_picture_.elapsed() < kStallMs) return;
     stalled_ = true;
     VideoReport report = Report(VideoReport::Kind::Stalled);

@@ -4,8 +4,9 @@
 // The sink is never given a graphics context, so the media back end keeps
 // the one video sink it made when the source was set, in system memory; it
 // never rebuilds its sink while the video plays. Setting the source loads the
-// video and readies its decoders, paused at its start, so a video prepared
-// ahead starts at once when Play is called.
+// video and readies its decoders, paused at its start. Play it soon after:
+// held loaded and paused for seconds, a video loses the start of its sound
+// when it is played (the sound output drops what it takes to be late).
 #pragma once
 
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ struct VideoReport {
     std::string error;            // NotPlaying, EndedEarly after an error
     int delivered = 0;            // pictures the media delivered to the video output
     int shown = 0;                // different pictures painted on the screen
-    long long last_ms = 0;        // the video time of the newest picture
+    long long last_ms = 0;        // how far into the video the newest picture came
     long long length_ms = 0;      // the video's length; 0 when unknown
     long long quiet_ms = 0;       // Stalled: how long no new picture came
 };

@@ -155,9 +155,12 @@ void PageView::ShowFramePage(const std::string& page_folder) {
         if (on_video) on_video(missing);
         return;
     }
-    // The video loaded ahead for this page, or a new one.
-    if (prepared_ && prepared_->Path() == path) playing_ = std::exchange(prepared_, nullptr);
-    else playing_ = new PageVideo(path, this);
+    // A player of its own for the frame's video, started at once. The video
+    // loaded ahead for this page has readied the media system (its plug-ins,
+    // decoders and sound connection), so this one starts without delay; it is
+    // not played itself, because a video held loaded and paused loses the
+    // start of its sound when it is played later.
+    playing_ = new PageVideo(path, this);
     playing_->on_report = [this](const VideoReport& report) {
         // An unplayable video leaves the background.
         if (report.kind == VideoReport::Kind::NotPlaying) video_->hide();
@@ -166,6 +169,7 @@ void PageView::ShowFramePage(const std::string& page_folder) {
     video_->SetVideo(playing_);
     video_->show();
     playing_->Play();
+    if (prepared_ && prepared_->Path() == path) Discard(std::exchange(prepared_, nullptr));
 }
 
 void PageView::ShowNotice(const std::string& text) {

@@ -41,8 +41,9 @@ public:
     QTextBrowser* RichText() const { return rich_text_; }
     QWidget* FrontPicture() const { return front_; }
 
-    // Loads the video of the page at host_path, when it has one, so that it
-    // starts at once when that page is shown next.
+    // Loads the video of the page at host_path, when it has one, in a player
+    // of its own, so that the media system is ready when that page is shown
+    // next and its video, played from a fresh player, starts at once.
     void PrepareVideo(const std::string& host_path);
 
     // Told when a video's pictures begin to move on the screen, when it cannot
