@@ -225,14 +225,14 @@ CopyReport CopyTree(const std::string& s, const std::string& t, const CopyProgre
     return report;
 }
 
-std::string WriteTemporaryBeside(const std::string& host_path, std::string_view bytes, std::string& temp) {
+std::string WriteTemporaryBeside(const std::string& host_path, std::string_view bytes, std::string& temp, bool sync) {
     if (IsReadOnlyFile(host_path)) return "the file is read-only";
     const int fd = OpenTemporaryBeside(host_path, temp);
     if (fd < 0) return errno == ENOENT ? "the folder is missing" : ErrnoText(errno);
     int error = 0;
     if (!WriteAll(fd, bytes.data(), bytes.size())) error = errno != 0 ? errno : EIO;
     if (error == 0 && ::fchmod(fd, 0644) != 0) error = errno;
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && sync && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
@@ -244,7 +244,7 @@ std::string WriteTemporaryBeside(const std::string& host_path, std::string_view 
 
 std::string WriteFileReplacing(const std::string& host_path, std::string_view bytes) {
     std::string temp;
-    std::string failed = WriteTemporaryBeside(host_path, bytes, temp);
+    std::string failed = WriteTemporaryBeside(host_path, bytes, temp, false);
     if (!failed.empty()) return failed;
     if (::rename(temp.c_str(), host_path.c_str()) != 0) {
         failed = ErrnoText(errno);

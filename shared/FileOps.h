@@ -53,10 +53,12 @@ CopyReport CopyTree(const std::string& s, const std::string& t, const CopyProgre
 // "<name>.saving-XXXXXX"), synced, and names it in temp. Nothing is left behind
 // on failure. Returns an empty text, or why it failed (a read-only host_path
 // counts as a failure: it must not be replaced).
-std::string WriteTemporaryBeside(const std::string& host_path, std::string_view bytes, std::string& temp);
+std::string WriteTemporaryBeside(const std::string& host_path, std::string_view bytes, std::string& temp,
+                                 bool sync = true);
 
 // Replaces a file's content whole: the bytes go to a temporary file beside it
-// (named "<name>.saving-XXXXXX"), are synced, and the temporary file is renamed
+// (named "<name>.saving-XXXXXX", not synced: pages are made again on every
+// run), and the temporary file is renamed
 // over host_path. A link in host_path's place is replaced, never followed; a
 // failure leaves the old file as it was and no temporary file behind; a
 // read-only file is not replaced. Returns an empty text, or why it failed.
