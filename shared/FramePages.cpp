@@ -1,6 +1,5 @@
 #include "FramePages.h"
 
-#include <fstream>
 
 #include "FileOps.h"
 #include "Numbers.h"
