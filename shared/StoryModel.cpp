@@ -16,10 +16,6 @@ std::string BackgroundName(int frame) { return "V" + ThreeDigits(frame) + "BG102
 
 std::string Background800Name(int frame) { return "V" + ThreeDigits(frame) + "BG800.jpg"; }
 
-std::string StoryFolderPath(const std::string& app_folder, const std::string& title) {
-    return app_folder + "\\DigitalStories\\" + title;
-}
-
 FrameRecord NewFrame(int frame) {
     FrameRecord record;
     record.Name = "Frame Number " + std::to_string(frame);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "FolderLayout.h"  // StoryFolderPath and the other places of a story
+
 namespace lorvane {
 
 // The values of a frame's Kind field. A story file written by other means may
@@ -62,9 +64,6 @@ struct FrameRecord {
 std::string BackgroundName(int frame);
 // The second background copy that picking a background also writes.
 std::string Background800Name(int frame);
-
-// StoryFolder of a title: AppFolder & "\\DigitalStories\\" & Title (a program path).
-std::string StoryFolderPath(const std::string& app_folder, const std::string& title);
 
 // A frame as a new story creates it (frame numbers 1 to 100).
 FrameRecord NewFrame(int frame);

@@ -23,14 +23,19 @@ std::int16_t VerifyMemoryIntegrity(const StoryDocument& story, bool one_audio_tr
     const int frame_count = std::min<int>(story.FrameCount, kMaxFrames);
     for (int n = 1; n <= frame_count; ++n) {
         const FrameRecord& frame = story.frame(n);
-        switch (frame.Kind) {
-        case static_cast<std::int16_t>(FrameKind::Background):
+        const std::optional<FrameKind> kind = KindOf(frame.Kind);
+        if (!kind) {
+            dialogs.Message(AboutFrame(n, " is not any type.  Please select one."));
+            continue;
+        }
+        switch (*kind) {
+        case FrameKind::Background:
             if (IsMissing(frame.BackgroundFile)) {
                 dialogs.Message(AboutFrame(n, " is missing the background file name"));
                 return static_cast<std::int16_t>(n);
             }
             break;
-        case static_cast<std::int16_t>(FrameKind::Video):
+        case FrameKind::Video:
             if (IsMissing(frame.VideoFile)) {
                 dialogs.Message(AboutFrame(n, " is missing the Video file name"));
                 return static_cast<std::int16_t>(n);
@@ -38,14 +43,11 @@ std::int16_t VerifyMemoryIntegrity(const StoryDocument& story, bool one_audio_tr
             if (LeadingNumber(frame.Duration) > kLongestVideoSeconds)
                 dialogs.Message(AboutFrame(n, " is longer than 5 minutes.  Show this message again?"));
             break;
-        case static_cast<std::int16_t>(FrameKind::StillImage):
+        case FrameKind::StillImage:
             if (IsMissing(frame.PictureFile)) {
                 dialogs.Message(AboutFrame(n, " is missing the Front Picture file name"));
                 return static_cast<std::int16_t>(n);
             }
-            break;
-        default:
-            dialogs.Message(AboutFrame(n, " is not any type.  Please select one."));
             break;
         }
     }

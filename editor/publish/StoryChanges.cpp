@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "FolderLayout.h"
 #include "Paths.h"
 #include "PublishPaths.h"
 #include "StoryFile.h"
@@ -10,7 +11,7 @@
 namespace lorvane {
 
 bool StoryDiffersFromSavedFile(const StoryDocument& story, const std::string& app_folder) {
-    std::ifstream file(ResolvePath(StoryFolderPath(app_folder, story.Title) + "\\swtpinst\\swtp.ini"),
+    std::ifstream file(ResolvePath(StoryFilePath(app_folder, story.Title)),
                        std::ios::binary);
     if (!file) return true;
     const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

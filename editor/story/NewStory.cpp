@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "FolderLayout.h"
 #include "FileOps.h"
 #include "Numbers.h"
 #include "Paths.h"
@@ -76,9 +77,9 @@ StoryDocument FirstStory(const StoryDocument& settings, int frames) {
 }
 
 std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title) {
-    const std::string story = StoryFolderPath(app_folder, title);
-    return {story + "\\",           story + "\\videos\\",      story + "\\swtpinst\\",
-            story + "\\Audio\\",    story + "\\BurnFolder\\",  story + "\\BurnFolder\\lorvane\\"};
+    auto part = [&](StoryPart which) { return StoryPartPath(app_folder, title, which); };
+    return {StoryFolderPath(app_folder, title) + "\\", part(StoryPart::Videos), part(StoryPart::Pictures),
+            part(StoryPart::Audio),                   part(StoryPart::Burn),   part(StoryPart::DiscMedia)};
 }
 
 std::vector<std::string> MakeStoryFolders(const std::string& app_folder, const std::string& title) {

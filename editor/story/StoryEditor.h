@@ -263,7 +263,8 @@ private:
     void PutBack(Kept kept);
     bool StoryIsOpen();
     FrameRecord* Current();
-    std::string StoryPath(const std::string& folder_and_name) const;
+    // A file of the story (a program path): StoryFolder\<part>\<name>.
+    std::string StoryPath(StoryPart part, const std::string& name = {}) const;
     std::string PictureHostPath(const std::string& file_name) const;
     void ShowFrame(int frame);
     void ShowBackGroundImage(int frame);

@@ -91,10 +91,9 @@ void Form1::ShowFrameLayers() {
             // The front picture decodes on a worker while the background decodes here.
             const FrontLayer& front = editor_->front();
             if (!front.host_path.empty())
-                Made(pictures_).DecodeAhead(front.host_path,
-                                            FrontDecodeSize(front.width_twips, front.height_twips,
-                                                            screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY(),
-                                                            Image1->size(), devicePixelRatioF()));
+                Made(pictures_).DecodeAhead(
+                    front.host_path, FrontDecodeSize(front.width_twips, front.height_twips, screen_.TwipsPerPixelX(),
+                                                     screen_.TwipsPerPixelY(), Image1->size(), devicePixelRatioF()));
             ShowBackGroundImage(F);
             ShowImages(F);
             Picture1->hide();
@@ -146,9 +145,9 @@ bool Form1::ShowImages(int /*Frame*/) {
     PreviewPictures& pictures = Made(pictures_);
     QImage picture;
     if (!front.host_path.empty())
-        picture = pictures.Take(front.host_path, FrontDecodeSize(front.width_twips, front.height_twips,
-                                                                 screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY(),
-                                                                 Image1->size(), devicePixelRatioF()));
+        picture = pictures.Take(front.host_path,
+                                FrontDecodeSize(front.width_twips, front.height_twips, screen_.TwipsPerPixelX(),
+                                                screen_.TwipsPerPixelY(), Image1->size(), devicePixelRatioF()));
     if (picture.isNull()) {
         ClearFrontPicture();
         return false;

@@ -1,5 +1,6 @@
 #include "PlayerStart.h"
 
+#include "FolderLayout.h"
 #include "Paths.h"
 
 namespace lorvane::player {
@@ -12,7 +13,7 @@ PlayerStart MakePlayerStart(bool cd_mode, const std::string& app_folder) {
         start.AppFolder.pop_back();
     start.DriveLetter = start.AppFolder.substr(0, 1);
     start.DriveName = start.AppFolder.substr(0, 2);
-    start.TestFolder = JoinPath(start.AppFolder, "\\DigitalStoriesTest\\");
+    start.TestFolder = JoinPath(start.AppFolder, TestFolderPath({}));
     return start;
 }
 

@@ -27,8 +27,8 @@ FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocum
     FramePictureRequest request;
     if (frame < 1 || frame > story.FrameCount) return request;
     const FrameRecord& f = story.frame(frame);
-    const bool drawn = f.Kind == static_cast<std::int16_t>(FrameKind::Background) ||
-                       f.Kind == static_cast<std::int16_t>(FrameKind::StillImage);
+    const bool drawn = IsKind(f.Kind, FrameKind::Background) ||
+                       IsKind(f.Kind, FrameKind::StillImage);
     if (!drawn) return request;
     request.frame = frame;
     const PixelRect background = ToPixels(
@@ -37,7 +37,7 @@ FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocum
         screen.TwipsPerPixelX, screen.TwipsPerPixelY);
     request.background_path = BackgroundPicturePath(start, f);
     request.background_size = QSize(background.width, background.height);
-    if (f.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
+    if (IsKind(f.Kind, FrameKind::StillImage)) {
         const PixelRect front = ToPixels(FrontPicturePlace(f), screen.TwipsPerPixelX, screen.TwipsPerPixelY);
         request.front_path = FrontPicturePath(start, f);
         request.front_size = QSize(front.width, front.height);

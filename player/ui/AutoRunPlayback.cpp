@@ -22,8 +22,8 @@ void AutoRun::ShowVideo() {
     const int n = sequencer_.PlayingFrame();
     if (n < 1 || n > story_.FrameCount) return;
     const FrameRecord& frame = story_.frame(n);
-    const bool drawn = frame.Kind == static_cast<std::int16_t>(FrameKind::Background) ||
-                       frame.Kind == static_cast<std::int16_t>(FrameKind::StillImage);
+    const bool drawn = IsKind(frame.Kind, FrameKind::Background) ||
+                       IsKind(frame.Kind, FrameKind::StillImage);
     if (drawn) ShowDrawnFrame(frame);
     else ShowVideoFrame();
     services_.trace.Line("frame " + std::to_string(n) + " kind " + std::to_string(frame.Kind));
@@ -42,7 +42,7 @@ void AutoRun::ShowDrawnFrame(const FrameRecord& frame) {
                                   screen_.TwipsPerPixelY));
     Image2->show();
     Image1->hide();
-    if (frame.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
+    if (IsKind(frame.Kind, FrameKind::StillImage)) {
         Image1->SetPicture(pictures.front);
         Place(Image1, FrontPicturePlace(frame));
         if (Image1->HasPicture()) Image1->show();

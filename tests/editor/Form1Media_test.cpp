@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListWidget>
 #include <QPushButton>
@@ -138,8 +139,13 @@ TEST_P(PickerFilter, ShowsTheFilterAsWordedAndListsItsKindsInAnyLetterCase) {
     QFileDialog dialog(nullptr, QStringLiteral("Open"), QString::fromStdString(folder.str()));
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
+    // The model lists folders on a worker of its own and tells when it has
+    // listed one; it lists the folders above the picked one too.
     bool loaded = false;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
+    const QString listed_folder = QFileInfo(QString::fromStdString(folder.str())).canonicalFilePath();
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&](const QString& path) {
+        if (QFileInfo(path).canonicalFilePath() == listed_folder) loaded = true;
+    });
     QtDialogs::PrepareOpenDialog(dialog, filter);
 
     const std::string description = filter.substr(0, filter.find('|'));
