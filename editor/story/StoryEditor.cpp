@@ -218,6 +218,11 @@ Changes StoryEditor::Open() {
         dialogs_.Message(UnreadableStoryMessage(ResolvePath(story_file), read.reason));
         return Done();
     }
+    // Frame 1's background can be made ready while the folders are seen to.
+    if (!frame_list_.empty() && KindOf(story_.frame(1).Kind)) {
+        current_frame_ = 1;
+        pictures_.WillShowBackground(BackgroundHostPath());
+    }
     RememberSaved();
     MakeStoryFolders(app_folder_, story_.Title);
     RemoveStoryLeftovers(app_folder_, story_.Title);
@@ -298,6 +303,7 @@ void StoryEditor::ShowFrame(int F) {
         changes_ |= Changes::Moving;
     }
     FrameRecord& frame = story_.frame(F);
+    if (KindOf(frame.Kind)) pictures_.WillShowBackground(BackgroundHostPath());
     frame.Duration = NormalizeNumericText(frame.Duration);
     shown_kind_ = frame.Kind;
     if (const std::optional<FrameKind> kind = KindOf(frame.Kind)) {

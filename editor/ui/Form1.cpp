@@ -92,7 +92,9 @@ void Form1::Form_Load() {
     geometry.front_height = static_cast<float>(Image2->height() * y);
     geometry.video_left = static_cast<float>(Picture1->x() * x);
     geometry.video_top = static_cast<float>(Picture1->y() * y);
-    pictureFiles_ = std::make_unique<QtPictureFiles>();
+    pictures_ = std::make_shared<PreviewPictures>();
+    pictureFiles_ = std::make_unique<QtPictureFiles>(
+        *pictures_, [this] { return Image1->contentsRect().size() * Image1->devicePixelRatioF(); });
     editor_ = std::make_unique<StoryEditor>(AppFolder, StoryEditorServices{dialogs_, sound_, screen_, *pictureFiles_},
                                             geometry);
 }

@@ -163,6 +163,19 @@ TEST_F(FramesTest, ShowingAnotherFrameEndsAMove) {
     EXPECT_EQ(Frame(2).ItemLeft, 1000);
 }
 
+// The pictures are told which background comes before the frame is shown,
+// so that it can be made ready meanwhile.
+TEST_F(FramesTest, TheBackgroundToComeIsToldFirst) {
+    pictures.coming.clear();
+    dialogs.QueueFile((app / "DigitalStories/Trip.vbk").string());
+    editor.Open();
+    ASSERT_FALSE(pictures.coming.empty());
+    EXPECT_EQ(pictures.coming.front(), Story("swtpinst/V001BG1024.jpg").string());
+    pictures.coming.clear();
+    Select(3);
+    EXPECT_EQ(pictures.coming, std::vector<std::string>{Story("swtpinst/V003BG1024.jpg").string()});
+}
+
 // ---- kinds ----
 
 struct OptionCase {
