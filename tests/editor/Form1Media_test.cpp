@@ -432,5 +432,28 @@ TEST(FeatureAudioPick, ShowsTheNameCopiesTheTrackAndRecordsIt) {
     EXPECT_TRUE(editor.sound.played.empty());
 }
 
+// A track that cannot be copied is told, and the track box keeps the name of
+// the story's track: it never names a file the story does not hold.
+TEST(FeatureAudioPick, ATrackThatCannotBeCopiedIsToldAndTheBoxKeepsTheOldName) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 2);
+    story.AudioPerFrame = false;
+    story.FeatureAudioFile = "old.wav";
+    editor.Open(story);
+    ASSERT_EQ(Shown(editor.ui->Text7), "old.wav");
+    WriteBytes(editor.Story("Audio/Song.wav"), "the story's own");
+    fs::permissions(editor.Story("Audio/Song.wav"), fs::perms::owner_read);
+    WriteBytes(editor.Mine("Song.wav"), "RIFF song");
+
+    editor.dialogs.QueueFile(editor.Mine("Song.wav").string());
+    editor.ui->Command12->click();
+
+    ASSERT_EQ(editor.dialogs.messages().size(), 1u);
+    EXPECT_NE(editor.dialogs.messages()[0].find("could not be copied"), std::string::npos);
+    EXPECT_EQ(Shown(editor.ui->Text7), "old.wav");
+    EXPECT_EQ(editor.form->editor().story().FeatureAudioFile, "old.wav");
+    EXPECT_EQ(editor.form->windowTitle().toStdString(), "Lorvane 2.01 {editor}");
+}
+
 }  // namespace
 }  // namespace lorvane::testing
