@@ -21,7 +21,6 @@ TitleCheck Refused(const std::string& problem) {
 }
 
 constexpr std::size_t kMaxNameBytes = 255;
-constexpr std::string_view kCopyFileEnding = ".vbk";
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -49,9 +48,9 @@ TitleCheck CheckTitle(std::string_view title) {
     if (!title.empty() && title.back() == '.') return Refused("it ends in a dot");
     // The copy file "<title>.vbk" must fit in one name of the file system
     // (255 bytes; a letter outside ASCII takes two or three).
-    if (title.size() + kCopyFileEnding.size() > kMaxNameBytes)
+    if (title.size() + layout::kCopyFileEnding.size() > kMaxNameBytes)
         return Refused("it is too long for the name of the Memory's copy file (at most " +
-                       std::to_string(kMaxNameBytes - kCopyFileEnding.size()) + " letters, fewer with accents)");
+                       std::to_string(kMaxNameBytes - layout::kCopyFileEnding.size()) + " letters, fewer with accents)");
     return {};
 }
 

@@ -18,8 +18,10 @@ PlayerStart MakePlayerStart(bool cd_mode, const std::string& app_folder) {
 }
 
 std::string StoryFilePath(const PlayerStart& start) {
-    if (start.CdMode) return ResolvePath("\\swtp.ini", start.AppFolder);
-    return ResolvePath(start.TestFolder + "swtp.ini");
+    // The story file at the disc's root, or in the test folder.
+    const std::string name(layout::kStoryFile);
+    if (start.CdMode) return ResolvePath("\\" + name, start.AppFolder);
+    return ResolvePath(start.TestFolder + name);
 }
 
 void ReplaceMediaFolders(StoryDocument& story, const PlayerStart& start) {
