@@ -2,6 +2,7 @@
 
 
 #include "FileOps.h"
+#include "FolderLayout.h"
 #include "Numbers.h"
 #include "Paths.h"
 #include "TextCodec.h"
@@ -26,19 +27,10 @@ std::string Px(std::int16_t twips, int direction, const ScreenMetrics& screen) {
     return std::to_string(TwipsToPixels(twips, direction, screen));
 }
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+std::string Trim(const std::string& text) { return std::string(TrimBlanks(text)); }
 
 // The host form of AppFolder followed by the test folder: no doubled separator.
-std::string TestFolderOf(const std::string& app_folder) {
-    std::string folder = app_folder;
-    while (!folder.empty() && folder.back() == '/') folder.pop_back();
-    return folder + "/DigitalStoriesTest/";
-}
+std::string TestFolderOf(const std::string& app_folder) { return JoinPath(app_folder, TestFolderPath({})); }
 
 void CommonLines(FramePage& page) {
     page[0] = "<HTML><head><title>" + std::string(kSiteTitle) + "</title>";
@@ -50,7 +42,7 @@ void CommonLines(FramePage& page) {
 }
 
 std::string DiscBackgroundLine(const FrameRecord& frame) {
-    return "<img src=" + Q + "\\lorvane\\" + BackgroundStem(frame.BackgroundFile) + "1024.jpg" + Q + "style=" + Q +
+    return "<img src=" + Q + DiscMediaPath(BackgroundStem(frame.BackgroundFile) + "1024.jpg") + Q + "style=" + Q +
            "width: 100%; height: 100%;" + Q + ">";
 }
 
@@ -71,7 +63,7 @@ FramePage BuildStillImagePage(const FrameRecord& frame, const ScreenMetrics& scr
     CommonLines(page);
     page[4] = DiscBackgroundLine(frame);
     page[6] = kFrontLayer;
-    page[7] = "<img src=" + Q + "\\lorvane\\" + frame.PictureFile + Q + " width=" + Q +
+    page[7] = "<img src=" + Q + DiscMediaPath(frame.PictureFile) + Q + " width=" + Q +
               Px(frame.PictureWidth, 0, screen) + Q + " height=" + Q + Px(frame.PictureHeight, 1, screen) + Q +
               " border=" + Q + "0" + Q + " alt=" + Q + "img1" + Q + " HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) +
               Q + " VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + ">";

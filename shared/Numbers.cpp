@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "TextCodec.h"
+
 namespace lorvane {
 
 double RoundHalfEven(double value) {
@@ -41,12 +43,6 @@ std::size_t NumberPrefixLength(std::string_view text) {
 double ToDouble(std::string_view number) {
     std::string copy(number);
     return std::strtod(copy.c_str(), nullptr);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "TextCodec.h"  // EqualsIgnoringCase, EndsWithIgnoringCase
+
 namespace lorvane {
 
 // Maps a program path to a host path. "\" and "/" both separate; each component
@@ -37,10 +39,5 @@ std::string JoinPath(const std::string& folder, std::string_view tail);
 // True when name matches the pattern ("*" and "?"), letter case ignored.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
-// Letter-case-insensitive comparison of ASCII letters.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
-// True when the last three characters, in upper case, equal ending ("WAV").
-bool EndsWithIgnoringCase(std::string_view text, std::string_view ending);
 
 }  // namespace lorvane

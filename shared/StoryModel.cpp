@@ -27,10 +27,6 @@ std::string BackgroundStem(std::string_view background_file) {
     return std::string(background_file.substr(0, end));
 }
 
-std::string StoryFolderPath(const std::string& app_folder, const std::string& title) {
-    return app_folder + "\\DigitalStories\\" + title;
-}
-
 FrameRecord NewFrame(int frame) {
     FrameRecord record;
     record.Name = "Frame Number " + std::to_string(frame);

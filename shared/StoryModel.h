@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "FolderLayout.h"  // StoryFolderPath and the other places of a story
+
 namespace lorvane {
 
 // The values of a frame's Kind field. A story file written by other means may
@@ -69,9 +71,6 @@ std::string Background800Name(int frame);
 // "V001BG" of "V001BG1024.jpg", "Fußbal" of "Fußball.jpg". Every page names
 // its background as this stem + "1024.jpg".
 std::string BackgroundStem(std::string_view background_file);
-
-// StoryFolder of a title: AppFolder & "\\DigitalStories\\" & Title (a program path).
-std::string StoryFolderPath(const std::string& app_folder, const std::string& title);
 
 // A frame as a new story creates it (frame numbers 1 to 100).
 FrameRecord NewFrame(int frame);

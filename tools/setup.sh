@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing Lorvane need.
 # Safe to run again: packages already present are left alone.
 set -e
-PKGS="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils
+PKGS="cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev pkg-config binutils
  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev libqt6opengl6-dev
  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa qt6-wayland

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs every test headless:
+# Installs what is missing, builds everything, checks the form of the
+# formatted files (cmake/FormattedFiles.cmake) and runs every test headless:
 # the full build's tests, the core's tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer (built with clang, which also catches a float
 # cast to an integer it does not fit), and bounded runs of the story-file,
@@ -11,6 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build -G Ninja
 cmake --build build
+cmake --build build --target clang-format-check
 ctest --test-dir build --output-on-failure --timeout 300
 
 cmake -S . -B build-asan -G Ninja -DLORVANE_SANITIZE=ON -DLORVANE_BUILD_APPS=OFF -DCMAKE_BUILD_TYPE=Debug \

@@ -55,9 +55,7 @@ fs::path g_app;
 
 using bench::MakePhoto;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Two stories below a fresh install folder:
 //   "Photos": frame 1 a small background only, frame 2 a photo background

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "FolderLayout.h"
 #include "Numbers.h"
 #include "Paths.h"
+#include "TextCodec.h"
 #include "TwipsToPixels.h"
 
 namespace lorvane {
@@ -19,11 +21,7 @@ std::string Px(std::int16_t twips, int direction, const ScreenMetrics& screen) {
 }
 
 // The text without leading and trailing blanks.
-std::string TrimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string Trimmed(const std::string& text) { return std::string(TrimBlanks(text)); }
 
 }  // namespace
 
@@ -32,17 +30,16 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) 
     page[0] = "<html><head></head><body style=" + Q + "margin: 0px; padding: 0px;" + Q + ">";
     page[1] = "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" +
               Q + ">";
-    page[2] = "<img src=" + Q + "\\lorvane\\" + BackgroundStem(frame.BackgroundFile) + "1024.jpg" + Q + "style=" +
+    page[2] = "<img src=" + Q + DiscMediaPath(BackgroundStem(frame.BackgroundFile) + "1024.jpg") + Q + "style=" +
               Q + "width: 100%; height: 100%;" + Q + ">";
     page[3] = "</div><div style=" + Q + "z-index: 1; position: absolute;" + Q + "><BR>";
     page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" +
               Q + "codebase=" + Q + kMediaPlayerDownloadAddress + Q + "standby=" + Q + "Loading Microsoft Windows" +
               kRegisteredSign + " Media Player components..." + Q + "type=" + Q + "application/x-oleobject" + Q +
-              "width=" + Q + TrimBlanks(PageNumberText(frame.VideoWidth)) + Q + "height=" + Q +
-              TrimBlanks(PageNumberText(frame.VideoHeight)) + Q +
+              "width=" + Q + Trimmed(PageNumberText(frame.VideoWidth)) + Q + "height=" + Q + Trimmed(PageNumberText(frame.VideoHeight)) + Q +
               "VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + "HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q +
               ">";
-    page[5] = "<param name=" + Q + "fileName" + Q + "value=" + Q + "\\lorvane\\" + frame.VideoFile + Q + "/>";
+    page[5] = "<param name=" + Q + "fileName" + Q + "value=" + Q + DiscMediaPath(frame.VideoFile) + Q + "/>";
     page[6] = "<param name=" + Q + "animationatStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q +
               "transparentatStart" + Q + "value=" + Q + "true" + Q + "/>";
     page[7] = "<param name=" + Q + "autoStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q +
@@ -61,12 +58,13 @@ FramePagePass BuildAllFramePages(const StoryDocument& story, const std::string& 
     const int frame_count = std::min<int>(story.FrameCount, kMaxFrames);
     for (int n = 1; n <= frame_count; ++n) {
         const FrameRecord& frame = story.frame(n);
+        const std::optional<FrameKind> kind = KindOf(frame.Kind);
+        if (!kind) continue;  // a kind no page stands for gets none
         FramePage page;
-        switch (frame.Kind) {
-        case static_cast<std::int16_t>(FrameKind::Background): page = BuildBackgroundPage(frame, screen); break;
-        case static_cast<std::int16_t>(FrameKind::Video): page = BuildVideoPage(frame, screen); break;
-        case static_cast<std::int16_t>(FrameKind::StillImage): page = BuildStillImagePage(frame, screen); break;
-        default: continue;
+        switch (*kind) {
+        case FrameKind::Background: page = BuildBackgroundPage(frame, screen); break;
+        case FrameKind::Video: page = BuildVideoPage(frame, screen); break;
+        case FrameKind::StillImage: page = BuildStillImagePage(frame, screen); break;
         }
         const std::string path = ResolvePath(burn_folder + FramePageName(n));
         const PageWrite written = WriteFramePage(page, path);

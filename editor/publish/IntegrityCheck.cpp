@@ -33,11 +33,11 @@ std::string OutsideName(const FrameRecord& frame, int n) {
         const std::string& name;
         const char* what;
     };
-    const bool video = frame.Kind == static_cast<std::int16_t>(FrameKind::Video);
+    const bool video = IsKind(frame.Kind, FrameKind::Video);
     const Named names[] = {
         {true, frame.BackgroundFile, "background"},
         {video, frame.VideoFile, "Video"},
-        {frame.Kind == static_cast<std::int16_t>(FrameKind::StillImage), frame.PictureFile, "Front Picture"},
+        {IsKind(frame.Kind, FrameKind::StillImage), frame.PictureFile, "Front Picture"},
         {!video && frame.HasSound == 1, frame.SoundFile, "sound"},
     };
     for (const Named& named : names)
@@ -54,14 +54,19 @@ std::int16_t VerifyMemoryIntegrity(const StoryDocument& story, bool one_audio_tr
     const int frame_count = std::min<int>(story.FrameCount, kMaxFrames);
     for (int n = 1; n <= frame_count; ++n) {
         const FrameRecord& frame = story.frame(n);
-        switch (frame.Kind) {
-        case static_cast<std::int16_t>(FrameKind::Background):
+        const std::optional<FrameKind> kind = KindOf(frame.Kind);
+        if (!kind) {
+            dialogs.Message(AboutFrame(n, " is not any type.  Please select one."));
+            continue;
+        }
+        switch (*kind) {
+        case FrameKind::Background:
             if (IsMissing(frame.BackgroundFile)) {
                 dialogs.Message(AboutFrame(n, " is missing the background file name"));
                 return static_cast<std::int16_t>(n);
             }
             break;
-        case static_cast<std::int16_t>(FrameKind::Video):
+        case FrameKind::Video:
             if (IsMissing(frame.VideoFile)) {
                 dialogs.Message(AboutFrame(n, " is missing the Video file name"));
                 return static_cast<std::int16_t>(n);
@@ -69,14 +74,11 @@ std::int16_t VerifyMemoryIntegrity(const StoryDocument& story, bool one_audio_tr
             if (LeadingNumber(frame.Duration) > kLongestVideoSeconds)
                 dialogs.Message(AboutFrame(n, " is longer than 5 minutes.  Show this message again?"));
             break;
-        case static_cast<std::int16_t>(FrameKind::StillImage):
+        case FrameKind::StillImage:
             if (IsMissing(frame.PictureFile)) {
                 dialogs.Message(AboutFrame(n, " is missing the Front Picture file name"));
                 return static_cast<std::int16_t>(n);
             }
-            break;
-        default:
-            dialogs.Message(AboutFrame(n, " is not any type.  Please select one."));
             break;
         }
         if (const std::string outside = OutsideName(frame, n); !outside.empty()) {

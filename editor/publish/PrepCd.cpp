@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FolderLayout.h"
 #include "FileOps.h"
 #include "Paths.h"
 #include "PublishPaths.h"
@@ -26,7 +27,7 @@ const std::vector<DiscSupportItem>& DiscSupportFiles() {
 namespace {
 
 // A real folder (not a link) that sits directly in parent under the given name.
-bool IsOwnFolder(const fs::path& folder, const fs::path& parent, const char* name) {
+bool IsOwnFolder(const fs::path& folder, const fs::path& parent, std::string_view name) {
     std::error_code ec;
     return EqualsIgnoringCase(folder.filename().string(), name) && !fs::is_symlink(folder, ec) &&
            fs::is_directory(folder, ec) && fs::equivalent(folder.parent_path(), parent, ec);
@@ -38,24 +39,24 @@ void DeleteBurnFolderFiles(const std::string& app_folder, const std::string& tit
     if (app_folder.empty() || !IsPlainTitle(title)) return;
     const fs::path story_folder = ResolvePath(StoryFolderPath(app_folder, title));
     const fs::path burn_folder = ResolvePath(BurnFolderPath(app_folder, title));
-    if (!IsOwnFolder(burn_folder, story_folder, "BurnFolder")) return;
+    if (!IsOwnFolder(burn_folder, story_folder, layout::kBurn)) return;
     DeleteFiles(burn_folder.string() + "/*.*");
     for (const DiscSupportItem& item : DiscSupportFiles()) {
         if (item.kind != DiscItemKind::Folder) continue;
         const fs::path support_folder = ResolvePath(burn_folder.string() + "/" + item.target);
         std::error_code ec;
         if (fs::is_symlink(support_folder, ec)) fs::remove(support_folder, ec);  // the link only
-        else if (IsOwnFolder(support_folder, burn_folder, item.target.c_str())) DeleteFolder(support_folder.string());
+        else if (IsOwnFolder(support_folder, burn_folder, item.target)) DeleteFolder(support_folder.string());
     }
     const fs::path media_folder = ResolvePath(MediaFolderPath(app_folder, title));
-    if (!IsOwnFolder(media_folder, burn_folder, "lorvane")) return;
+    if (!IsOwnFolder(media_folder, burn_folder, layout::kDiscMedia)) return;
     DeleteFiles(media_folder.string() + "/*.*");
 }
 
 std::vector<CopyStage> PrepCdCopyStages(const std::string& app_folder, const std::string& title) {
-    const std::string story_folder = StoryFolderPath(app_folder, title);
     const std::string burn_folder = BurnFolderPath(app_folder, title);
     const std::string media_folder = MediaFolderPath(app_folder, title);
+    auto part = [&](StoryPart which) { return StoryPartPath(app_folder, title, which); };
     CopyStage support{publish_text::kCreatingAutorunScript, {}};
     for (const DiscSupportItem& item : DiscSupportFiles()) {
         if (item.kind == DiscItemKind::Folder) {
@@ -68,15 +69,17 @@ std::vector<CopyStage> PrepCdCopyStages(const std::string& app_folder, const std
     }
     return {
         support,
-        {publish_text::kGatheringAudioClips, {{story_folder + "\\Audio\\*.*", media_folder}}},
-        {publish_text::kGatheringPictures, {{story_folder + "\\swtpinst\\*.jpg", media_folder}}},
-        {publish_text::kCreatingConfiguration, {{story_folder + "\\swtpinst\\*.ini", burn_folder, false, true}}},
-        {publish_text::kGatheringVideos, {{story_folder + "\\Videos\\*.*", media_folder}}},
+        {publish_text::kGatheringAudioClips, {{part(StoryPart::Audio) + "*.*", media_folder}}},
+        {publish_text::kGatheringPictures, {{part(StoryPart::Pictures) + "*.jpg", media_folder}}},
+        {publish_text::kCreatingConfiguration, {{part(StoryPart::Pictures) + "*.ini", burn_folder, false, true}}},
+        {publish_text::kGatheringVideos, {{part(StoryPart::Videos) + "*.*", media_folder}}},
     };
 }
 
 std::string CdFilesCreatedCaption(const std::string& app_folder, const std::string& title) {
-    return publish_text::kCdFilesCreatedAt + JoinPath(app_folder, "\\DigitalStories\\" + title + "\\BurnFolder");
+    // The host form of StoryFolder & "\BurnFolder", without a closing separator.
+    return publish_text::kCdFilesCreatedAt +
+           JoinPath(app_folder, StoryFolderPath({}, title) + "\\" + std::string(layout::kBurn));
 }
 
 namespace {

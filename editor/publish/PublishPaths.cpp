@@ -4,14 +4,12 @@
 
 namespace lorvane {
 
-std::string TestFolderPath(const std::string& app_folder) { return app_folder + "\\DigitalStoriesTest\\"; }
-
 std::string BurnFolderPath(const std::string& app_folder, const std::string& title) {
-    return StoryFolderPath(app_folder, title) + "\\BurnFolder\\";
+    return StoryPartPath(app_folder, title, StoryPart::Burn);
 }
 
 std::string MediaFolderPath(const std::string& app_folder, const std::string& title) {
-    return BurnFolderPath(app_folder, title) + "lorvane\\";
+    return StoryPartPath(app_folder, title, StoryPart::DiscMedia);
 }
 
 std::string TestPlayerPath(const std::string& app_folder) { return JoinPath(app_folder, "proofplay"); }

@@ -4,12 +4,10 @@
 
 #include <string>
 
-#include "StoryModel.h"  // StoryFolderPath
+#include "FolderLayout.h"  // StoryFolderPath, TestFolderPath, StoryPartPath
 
 namespace lorvane {
 
-// AppFolder & "\DigitalStoriesTest\" (ends in "\": a folder for CopyFile).
-std::string TestFolderPath(const std::string& app_folder);
 // StoryFolder & "\BurnFolder\" and its media folder StoryFolder & "\BurnFolder\lorvane\".
 std::string BurnFolderPath(const std::string& app_folder, const std::string& title);
 std::string MediaFolderPath(const std::string& app_folder, const std::string& title);

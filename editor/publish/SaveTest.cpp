@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FolderLayout.h"
 #include "FileOps.h"
 #include "Paths.h"
 #include "PublishPaths.h"
@@ -19,7 +20,7 @@ void CleanUpTempSpace(const std::string& app_folder) {
     if (!fs::is_directory(app, ec)) return;
     const fs::path test_folder = ResolvePath(TestFolderPath(app_folder));
     // The folder must sit directly in AppFolder and carry the test folder's name.
-    if (!EqualsIgnoringCase(test_folder.filename().string(), "DigitalStoriesTest") ||
+    if (!EqualsIgnoringCase(test_folder.filename().string(), layout::kTestFolder) ||
         !fs::equivalent(test_folder.parent_path(), app, ec))
         return;
     if (fs::is_symlink(test_folder, ec)) {
@@ -34,14 +35,14 @@ void CreateTempSpace(const std::string& app_folder) { MakeFolder(TestFolderPath(
 
 std::vector<CopyStage> SaveTestCopyStages(const std::string& app_folder, const std::string& title) {
     const std::string test_folder = TestFolderPath(app_folder);
-    const std::string story_folder = StoryFolderPath(app_folder, title);
+    auto part = [&](StoryPart which) { return StoryPartPath(app_folder, title, which); };
     return {
         {publish_text::kPreparingGraphicFiles,
          {{app_folder + "\\end.jpg", test_folder},
           {app_folder + "\\FW.HTML", test_folder},
-          {story_folder + "\\swtpinst\\*.*", test_folder}}},
-        {publish_text::kPreparingVideoFiles, {{story_folder + "\\videos\\*.*", test_folder}}},
-        {publish_text::kPreparingAudioFiles, {{story_folder + "\\Audio\\*.wav", test_folder}}},
+          {part(StoryPart::Pictures) + "*.*", test_folder}}},
+        {publish_text::kPreparingVideoFiles, {{part(StoryPart::Videos) + "*.*", test_folder}}},
+        {publish_text::kPreparingAudioFiles, {{part(StoryPart::Audio) + "*.wav", test_folder}}},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "StoryChanges.h"
 
 #include "BoundedFile.h"
+#include "FolderLayout.h"
 #include "Paths.h"
 #include "PublishPaths.h"
 #include "StoryFile.h"
@@ -9,7 +10,7 @@ namespace lorvane {
 
 bool StoryDiffersFromSavedFile(const StoryDocument& story, const std::string& app_folder) {
     const BoundedRead file = ReadFileWithin(
-        ResolvePath(StoryFolderPath(app_folder, story.Title) + "\\swtpinst\\swtp.ini"), kMaxStoryFileBytes);
+        ResolvePath(StoryFilePath(app_folder, story.Title)), kMaxStoryFileBytes);
     if (file.status != BoundedReadStatus::Read) return true;
     const std::string& saved = file.bytes;
     for (const StoryFileForm form : {StoryFileForm::Save, StoryFileForm::New}) {

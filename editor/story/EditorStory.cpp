@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FolderLayout.h"
 #include "FileOps.h"
 #include "Paths.h"
 
@@ -30,16 +31,14 @@ int ListSelectionFor(int stored_index, int item_count) {
 }
 
 std::vector<std::string> StartFolders(const std::string& app_folder) {
-    return {app_folder + "\\DigitalStories\\", app_folder + "\\DigitalStoriesTest\\",
-            app_folder + "\\Elements\\Videos", app_folder + "\\Elements\\Audio"};
-}
-
-std::string StoryFilePath(const std::string& app_folder, const std::string& title) {
-    return app_folder + "\\DigitalStories\\" + title + "\\swtpinst\\swtp.ini";
-}
-
-std::string StoryCopyPath(const std::string& app_folder, const std::string& title) {
-    return app_folder + "\\DigitalStories\\" + title + ".vbk";
+    // The two libraries are named without their closing "\".
+    auto library = [&app_folder](Library which) {
+        std::string path = LibraryPath(app_folder, which);
+        path.pop_back();
+        return path;
+    };
+    return {StoriesFolderPath(app_folder) + "\\", TestFolderPath(app_folder), library(Library::Videos),
+            library(Library::Audio)};
 }
 
 void MakeStartFolders(const std::string& app_folder) {
@@ -78,14 +77,13 @@ SaveReport SaveStory(const StoryDocument& story, int list_items, const std::stri
 }
 
 void RemoveStoryLeftovers(const std::string& app_folder, const std::string& title) {
-    const std::string story = StoryFolderPath(app_folder, title);
-    for (const char* folder : {"\\swtpinst", "\\videos", "\\Audio"})
-        RemoveSavingLeftovers(ResolvePath(story + folder));
+    for (const StoryPart part : {StoryPart::Pictures, StoryPart::Videos, StoryPart::Audio})
+        RemoveSavingLeftovers(ResolvePath(StoryPartPath(app_folder, title, part)));
     // DigitalStories is shared by every story: only this story's copy file's
     // leftovers go (and the short-named ones of a title too long for the
     // long form).
-    const std::string stories = ResolvePath(app_folder + "\\DigitalStories");
-    RemoveSavingLeftovers(stories, title + ".vbk");
+    const std::string stories = ResolvePath(StoriesFolderPath(app_folder));
+    RemoveSavingLeftovers(stories, title + std::string(layout::kCopyFileEnding));
     RemoveSavingLeftovers(stories, "");
 }
 

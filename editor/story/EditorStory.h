@@ -26,14 +26,10 @@ std::vector<std::string> ClipItems();
 // item_count - 1 selects nothing (-1).
 int ListSelectionFor(int stored_index, int item_count);
 
-// ---- places below AppFolder (program paths, "\" separated) ----
+// ---- places below AppFolder (program paths, "\" separated; FolderLayout.h) ----
 
 // The folders the editor's start makes, in this order.
 std::vector<std::string> StartFolders(const std::string& app_folder);
-// AppFolder\DigitalStories\<title>\swtpinst\swtp.ini
-std::string StoryFilePath(const std::string& app_folder, const std::string& title);
-// AppFolder\DigitalStories\<title>.vbk, the copy the OPEN dialog lists.
-std::string StoryCopyPath(const std::string& app_folder, const std::string& title);
 
 // Makes the start folders, ignoring every error.
 void MakeStartFolders(const std::string& app_folder);

@@ -5,41 +5,6 @@
 
 namespace lorvane {
 
-std::string BackgroundLibrary(const std::string& app_folder) {
-    return app_folder + "\\Elements\\Graphics\\Backgrounds\\";
-}
-
-std::string PictureLibrary(const std::string& app_folder) { return app_folder + "\\Elements\\Graphics\\Images\\"; }
-
-std::string VideoLibrary(const std::string& app_folder) { return app_folder + "\\Elements\\Videos\\"; }
-
-std::string SoundLibrary(const std::string& app_folder) { return app_folder + "\\Elements\\Audio\\"; }
-
-namespace {
-
-// The length of the UTF-8 sequence at the start of text, 0 when it is no
-// valid sequence.
-std::size_t SequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    else return 0;
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
-    const auto second = static_cast<unsigned char>(text[1]);
-    if (lead == 0xE0 && second < 0xA0) return 0;                  // overlong
-    if (lead == 0xED && second >= 0xA0) return 0;                 // surrogate
-    if (lead == 0xF0 && second < 0x90) return 0;                  // overlong
-    if (lead == 0xF4 && second >= 0x90) return 0;                 // beyond U+10FFFF
-    return length;
-}
-
-}  // namespace
-
 std::string StoryFileName(std::string_view picked_name) {
     // "*" and "?" would make the copy a pattern, "\\" a folder in the
     // programs' paths, and '"', "<", ">" and "&" would break the frame pages
@@ -52,7 +17,7 @@ std::string StoryFileName(std::string_view picked_name) {
     std::string cleaned;
     std::string_view rest = picked_name;
     while (!rest.empty()) {
-        const std::size_t length = SequenceLength(rest);
+        const std::size_t length = Utf8SequenceLength(rest);
         if (length == 0) {
             cleaned += '_';
             rest.remove_prefix(1);

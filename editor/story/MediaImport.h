@@ -21,12 +21,6 @@ inline constexpr std::string_view kVideoFilter =
     "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv";
 inline constexpr std::string_view kSoundFilter = "All Files (*.wav)|*.wav";
 
-// The stock libraries below AppFolder that the pickers start in (program paths).
-std::string BackgroundLibrary(const std::string& app_folder);  // AppFolder\Elements\Graphics\Backgrounds\ .
-std::string PictureLibrary(const std::string& app_folder);     // AppFolder\Elements\Graphics\Images\ .
-std::string VideoLibrary(const std::string& app_folder);       // AppFolder\Elements\Videos\ .
-std::string SoundLibrary(const std::string& app_folder);       // AppFolder\Elements\Audio\ .
-
 // The name under which a picked file is copied into the story and recorded in
 // it: the file's own name when the story file can hold it unchanged, else a
 // cleaned name that it can: every character the story file cannot hold (a

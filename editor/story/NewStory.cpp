@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "FolderLayout.h"
 #include "FileOps.h"
 #include "Numbers.h"
 #include "Paths.h"
@@ -20,7 +21,6 @@ TitleCheck Refused(const std::string& problem) {
 }
 
 constexpr std::size_t kMaxNameBytes = 255;
-constexpr std::string_view kCopyFileEnding = ".vbk";
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -48,9 +48,9 @@ TitleCheck CheckTitle(std::string_view title) {
     if (!title.empty() && title.back() == '.') return Refused("it ends in a dot");
     // The copy file "<title>.vbk" must fit in one name of the file system
     // (255 bytes; a letter outside ASCII takes two or three).
-    if (title.size() + kCopyFileEnding.size() > kMaxNameBytes)
+    if (title.size() + layout::kCopyFileEnding.size() > kMaxNameBytes)
         return Refused("it is too long for the name of the Memory's copy file (at most " +
-                       std::to_string(kMaxNameBytes - kCopyFileEnding.size()) + " letters, fewer with accents)");
+                       std::to_string(kMaxNameBytes - layout::kCopyFileEnding.size()) + " letters, fewer with accents)");
     return {};
 }
 
@@ -76,9 +76,9 @@ StoryDocument FirstStory(const StoryDocument& settings, int frames) {
 }
 
 std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title) {
-    const std::string story = StoryFolderPath(app_folder, title);
-    return {story + "\\",           story + "\\videos\\",      story + "\\swtpinst\\",
-            story + "\\Audio\\",    story + "\\BurnFolder\\",  story + "\\BurnFolder\\lorvane\\"};
+    auto part = [&](StoryPart which) { return StoryPartPath(app_folder, title, which); };
+    return {StoryFolderPath(app_folder, title) + "\\", part(StoryPart::Videos), part(StoryPart::Pictures),
+            part(StoryPart::Audio),                   part(StoryPart::Burn),   part(StoryPart::DiscMedia)};
 }
 
 std::vector<std::string> MakeStoryFolders(const std::string& app_folder, const std::string& title) {

@@ -66,4 +66,15 @@ PixelSize DecodeSize(int shown_width, int shown_height, int limit_width, int lim
             std::max(1, static_cast<int>(std::lround(shown_height * factor)))};
 }
 
+PixelSize CheapDecodeSize(PixelSize natural, PixelSize wanted) {
+    PixelSize cheap = wanted;
+    for (int divisor : {2, 4, 8}) {
+        const PixelSize scaled{(natural.width + divisor - 1) / divisor, (natural.height + divisor - 1) / divisor};
+        const bool smaller = scaled.width < wanted.width || scaled.height < wanted.height;
+        const bool near = scaled.width * 100 >= wanted.width * 85 && scaled.height * 100 >= wanted.height * 85;
+        if (smaller && near) cheap = scaled;
+    }
+    return cheap;
+}
+
 }  // namespace lorvane

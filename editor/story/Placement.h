@@ -70,4 +70,11 @@ struct PixelSize {
 };
 PixelSize DecodeSize(int shown_width, int shown_height, int limit_width, int limit_height);
 
+// The size to ask a JPEG decoder for, near wanted, for a picture of the
+// natural size. The decoder scales by 1/2, 1/4 and 1/8 while it reads, at
+// little cost; any other size costs the next larger of those and a reduction
+// after it. A scale of those that gives less than wanted but at least 85
+// percent of it (the same factor on both sides) is taken instead.
+PixelSize CheapDecodeSize(PixelSize natural, PixelSize wanted);
+
 }  // namespace lorvane

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "FileOps.h"
+#include "FolderLayout.h"
 #include "MediaImport.h"
 #include "NewStory.h"
 #include "Numbers.h"
@@ -75,12 +76,12 @@ Changes StoryEditor::Done() { return std::exchange(changes_, {}); }
 
 FrameRecord* StoryEditor::Current() { return current_frame_ >= 1 ? &story_.frame(current_frame_) : nullptr; }
 
-std::string StoryEditor::StoryPath(const std::string& folder_and_name) const {
-    return StoryFolderPath(app_folder_, story_.Title) + "\\" + folder_and_name;
+std::string StoryEditor::StoryPath(StoryPart part, const std::string& name) const {
+    return StoryPartPath(app_folder_, story_.Title, part) + name;
 }
 
 std::string StoryEditor::PictureHostPath(const std::string& file_name) const {
-    return ResolvePath(StoryPath("swtpinst\\" + file_name));
+    return ResolvePath(StoryPath(StoryPart::Pictures, file_name));
 }
 
 std::string StoryEditor::BackgroundHostPath() const {
@@ -147,7 +148,7 @@ Changes StoryEditor::New() {
 void StoryEditor::GetIntroBackground() {
     dialogs_.Message(kIntroMessage);
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
-                                                ResolvePath(BackgroundLibrary(app_folder_)));
+                                                ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
     if (!picked.cancelled()) intro_background_ = picked.path;
 }
 
@@ -171,12 +172,12 @@ StoryEditor::NewFrames StoryEditor::SetupNewFrames() {
 
     // With no introduction background ever picked the copies fail, and the
     // frames name pictures that the check before publishing reports.
-    const std::string pictures = StoryPath("swtpinst\\");
+    const std::string pictures = StoryPath(StoryPart::Pictures);
     for (int n = 1; n <= frames; ++n) {
         CopyFile(intro_background_, pictures + BackgroundName(n));
         CopyFile(intro_background_, pictures + Background800Name(n));
     }
-    CopyFile(app_folder_ + "\\DigitalStories\\*.html", pictures);
+    CopyFile(StoriesFolderPath(app_folder_) + "\\*.html", pictures);
 
     frame_list_.clear();
     list_selection_ = -1;
@@ -195,7 +196,7 @@ Changes StoryEditor::Open() {
     changes_ = {};
     if (!MayDropStory()) return Done();
     const PickedFile picked =
-        dialogs_.OpenFile(std::string(kOpenTitle), kCopyFilter, ResolvePath(app_folder_ + "\\DigitalStories"));
+        dialogs_.OpenFile(std::string(kOpenTitle), kCopyFilter, ResolvePath(StoriesFolderPath(app_folder_)));
     if (picked.cancelled()) return Done();
     // The title names a folder below DigitalStories; a copy file whose name
     // would lead anywhere else opens nothing.
@@ -216,6 +217,11 @@ Changes StoryEditor::Open() {
         PutBack(std::move(before));
         dialogs_.Message(UnreadableStoryMessage(ResolvePath(story_file), read.reason));
         return Done();
+    }
+    // Frame 1's background can be made ready while the folders are seen to.
+    if (!frame_list_.empty() && KindOf(story_.frame(1).Kind)) {
+        current_frame_ = 1;
+        pictures_.WillShowBackground(BackgroundHostPath());
     }
     RememberSaved();
     MakeStoryFolders(app_folder_, story_.Title);
@@ -241,7 +247,9 @@ StoryFileRead StoryEditor::ReadInto(const std::string& path) {
     const StoryDocument& in = read.story;
     if (WasRead(reach, HeaderItem::AudioPerFrame)) changes_ |= Changes::AudioOption;
     // A stored index that no item of its list has selects nothing.
-    auto selection = [](std::int16_t stored) { return static_cast<std::int16_t>(ListSelectionFor(stored, kListItems)); };
+    auto selection = [](std::int16_t stored) {
+        return static_cast<std::int16_t>(ListSelectionFor(stored, kListItems));
+    };
     if (WasRead(reach, HeaderItem::ClipMinutesIndex)) story_.ClipMinutesIndex = selection(in.ClipMinutesIndex);
     if (WasRead(reach, HeaderItem::ClipSecondsIndex)) story_.ClipSecondsIndex = selection(in.ClipSecondsIndex);
     if (WasRead(reach, HeaderItem::FrameSecondsIndex)) story_.FrameSecondsIndex = selection(in.FrameSecondsIndex);
@@ -295,6 +303,7 @@ void StoryEditor::ShowFrame(int F) {
         changes_ |= Changes::Moving;
     }
     FrameRecord& frame = story_.frame(F);
+    if (KindOf(frame.Kind)) pictures_.WillShowBackground(BackgroundHostPath());
     frame.Duration = NormalizeNumericText(frame.Duration);
     shown_kind_ = frame.Kind;
     if (const std::optional<FrameKind> kind = KindOf(frame.Kind)) {
@@ -404,12 +413,12 @@ Changes StoryEditor::PickBackground() {
     changes_ = {};
     if (!StoryIsOpen()) return Done();
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
-                                                ResolvePath(BackgroundLibrary(app_folder_)));
+                                                ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
     if (picked.cancelled()) return Done();
-    const std::string shown = StoryPath("swtpinst\\" + BackgroundName(current_frame_));
+    const std::string shown = StoryPath(StoryPart::Pictures, BackgroundName(current_frame_));
     if (TellFailedCopy(CopyFile(picked.path, shown), "background", shown, " The frame keeps its previous background."))
         return Done();
-    const std::string second = StoryPath("swtpinst\\" + Background800Name(current_frame_));
+    const std::string second = StoryPath(StoryPart::Pictures, Background800Name(current_frame_));
     TellFailedCopy(CopyFile(picked.path, second), "background", second, "");
     story_.frame(current_frame_).BackgroundFile = BackgroundName(current_frame_);
     ShowFrame(current_frame_);
@@ -420,7 +429,7 @@ Changes StoryEditor::PickPicture() {
     changes_ = {};
     if (!StoryIsOpen()) return Done();
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
-                                                ResolvePath(PictureLibrary(app_folder_)));
+                                                ResolvePath(LibraryPath(app_folder_, Library::Images)));
     if (picked.cancelled()) return Done();
     const std::string name = StoryFileName(FileNameOf(picked.path));
     const std::string keeps = " The frame keeps its previous picture.";
@@ -438,7 +447,7 @@ Changes StoryEditor::PickPicture() {
         dialogs_.Message(size.message);
         return Done();
     }
-    const std::string copy = StoryPath("swtpinst\\" + name);
+    const std::string copy = StoryPath(StoryPart::Pictures, name);
     const CopyReport copied = CopyFile(picked.path, copy);
     const std::optional<PixelSize> copied_size = pictures_.DecodedSize(ResolvePath(copy));
     if (!copied.ok() || !copied_size || copied_size->width != natural->width ||
@@ -467,10 +476,10 @@ Changes StoryEditor::PickVideo() {
     changes_ = {};
     if (!StoryIsOpen()) return Done();
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kVideoFilter),
-                                                ResolvePath(VideoLibrary(app_folder_)));
+                                                ResolvePath(LibraryPath(app_folder_, Library::Videos)));
     if (picked.cancelled()) return Done();
     const std::string name = StoryFileName(picked.title.empty() ? FileNameOf(picked.path) : picked.title);
-    const std::string copy = StoryPath("videos\\" + name);
+    const std::string copy = StoryPath(StoryPart::Videos, name);
     if (TellFailedCopy(CopyFile(picked.path, copy), "video", copy, " The frame keeps its previous video."))
         return Done();
     story_.frame(current_frame_).VideoFile = name;
@@ -619,12 +628,11 @@ Changes StoryEditor::SetFrameSeconds(int index) {
 Changes StoryEditor::PickFeatureAudio() {
     changes_ = {};
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kSoundFilter),
-                                                ResolvePath(SoundLibrary(app_folder_)));
+                                                ResolvePath(LibraryPath(app_folder_, Library::Audio)));
     if (picked.cancelled()) return Done();
     const std::string name = StoryFileName(FileNameOf(picked.path));
-    const std::string copy = StoryPath("Audio\\" + name);
-    if (TellFailedCopy(CopyFile(picked.path, copy), "audio track", copy,
-                       " The Memory keeps its previous audio track."))
+    const std::string copy = StoryPath(StoryPart::Audio, name);
+    if (TellFailedCopy(CopyFile(picked.path, copy), "audio track", copy, " The Memory keeps its previous audio track."))
         return Done();
     story_.FeatureAudioFile = name;
     changes_ |= Changes::TrackBox;
@@ -646,9 +654,11 @@ bool StoryEditor::PlayAudioClip(const std::string& track_box_text) {
     return false;
 }
 
-void StoryEditor::SButton() { sound_.Play(ResolvePath(StoryPath("Audio\\" + story_.FeatureAudioFile))); }
+void StoryEditor::SButton() { sound_.Play(ResolvePath(StoryPath(StoryPart::Audio, story_.FeatureAudioFile))); }
 
-void StoryEditor::PlaySound(int frame) { sound_.Play(ResolvePath(StoryPath("Audio\\" + story_.frame(frame).SoundFile))); }
+void StoryEditor::PlaySound(int frame) {
+    sound_.Play(ResolvePath(StoryPath(StoryPart::Audio, story_.frame(frame).SoundFile)));
+}
 
 Changes StoryEditor::SetSoundBox(bool checked) {
     sound_box_ = checked;
@@ -667,10 +677,10 @@ Changes StoryEditor::PickSound() {
     changes_ = {};
     if (!StoryIsOpen()) return Done();
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kSoundFilter),
-                                                ResolvePath(SoundLibrary(app_folder_)));
+                                                ResolvePath(LibraryPath(app_folder_, Library::Audio)));
     if (picked.cancelled()) return Done();
     const std::string name = StoryFileName(FileNameOf(picked.path));
-    const std::string copy = StoryPath("Audio\\" + name);
+    const std::string copy = StoryPath(StoryPart::Audio, name);
     if (TellFailedCopy(CopyFile(picked.path, copy), "sound", copy, " The frame keeps its previous sound."))
         return Done();
     FrameRecord& frame = story_.frame(current_frame_);
@@ -695,7 +705,7 @@ Changes StoryEditor::SetEndProgram(const std::string& path_box_text) {
 
 std::optional<std::string> StoryEditor::VideoForPreview() {
     const std::string& file = story_.frame(current_frame_).VideoFile;
-    const std::string video = ResolvePath(StoryPath("videos\\" + file));
+    const std::string video = ResolvePath(StoryPath(StoryPart::Videos, file));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(video, ec)) {
         VideoFailed(file, "there is no file " + video);

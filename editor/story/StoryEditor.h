@@ -40,13 +40,16 @@ public:
     // The natural size when the whole picture decodes (a check made before a
     // picture enters a story); nothing otherwise.
     virtual std::optional<PixelSize> DecodedSize(const std::string& host_path) const = 0;
+    // Told as early as the editor knows it that a frame with this background
+    // is about to be shown, so that the picture can be made ready meanwhile.
+    virtual void WillShowBackground(const std::string& /*host_path*/) {}
 };
 
 struct StoryEditorServices {
     Dialogs& dialogs;
     SoundService& sound;
     const ScreenMetrics& screen;
-    const PictureFiles& pictures;
+    PictureFiles& pictures;
 };
 
 // The sizes the main window records when it loads (twips): the stage (the
@@ -263,7 +266,8 @@ private:
     void PutBack(Kept kept);
     bool StoryIsOpen();
     FrameRecord* Current();
-    std::string StoryPath(const std::string& folder_and_name) const;
+    // A file of the story (a program path): StoryFolder\<part>\<name>.
+    std::string StoryPath(StoryPart part, const std::string& name = {}) const;
     std::string PictureHostPath(const std::string& file_name) const;
     void ShowFrame(int frame);
     void ShowBackGroundImage(int frame);
@@ -283,7 +287,7 @@ private:
     Dialogs& dialogs_;
     SoundService& sound_;
     const ScreenMetrics& screen_;
-    const PictureFiles& pictures_;
+    PictureFiles& pictures_;
     PreviewGeometry geometry_;
 
     StoryDocument story_;

@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -128,6 +130,19 @@ void MouseUpButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent) { setMouseTracking(true); }
+
+void ImageBox::paintEvent(QPaintEvent* event) {
+    const QPixmap picture = pixmap();
+    if (!hasScaledContents() || picture.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setClipRegion(event->region());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(contentsRect(), picture);
+}
 
 void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);

@@ -99,6 +99,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A stretched picture is drawn straight into the part of the box being
+    // painted, so a box far larger than the window (a front picture at 200
+    // percent) never makes a stretched copy of its whole size.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The release that ends a double-click is no click of its own.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QVideoWidget>
 
 #include "Controls.h"
@@ -30,17 +31,18 @@ Form1::Form1(std::string app_folder, Form1Services services, QWidget* parent)
     SetStartState();
     ConnectHandlers();
     Form_Load();
+    publishingThread_ = std::make_unique<QThreadPool>();
+    publishingThread_->setMaxThreadCount(1);
 }
 
-Form1::~Form1() = default;
-
-int Form1::PixelsX(double twips) const {
-    return static_cast<int>(RoundHalfEven(twips / screen_.TwipsPerPixelX()));
+Form1::~Form1() {
+    // Copies still running write into this window's captions: they end first.
+    publishingThread_->waitForDone();
 }
 
-int Form1::PixelsY(double twips) const {
-    return static_cast<int>(RoundHalfEven(twips / screen_.TwipsPerPixelY()));
-}
+int Form1::PixelsX(double twips) const { return static_cast<int>(RoundHalfEven(twips / screen_.TwipsPerPixelX())); }
+
+int Form1::PixelsY(double twips) const { return static_cast<int>(RoundHalfEven(twips / screen_.TwipsPerPixelY())); }
 
 int Form1::listIndex() const {
     const QList<QListWidgetItem*> selected = List1->selectedItems();
@@ -90,7 +92,9 @@ void Form1::Form_Load() {
     geometry.front_height = static_cast<float>(Image2->height() * y);
     geometry.video_left = static_cast<float>(Picture1->x() * x);
     geometry.video_top = static_cast<float>(Picture1->y() * y);
-    pictureFiles_ = std::make_unique<QtPictureFiles>();
+    pictures_ = std::make_shared<PreviewPictures>();
+    pictureFiles_ = std::make_unique<QtPictureFiles>(
+        *pictures_, [this] { return Image1->contentsRect().size() * Image1->devicePixelRatioF(); });
     editor_ = std::make_unique<StoryEditor>(AppFolder, StoryEditorServices{dialogs_, sound_, screen_, *pictureFiles_},
                                             geometry);
 }

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "FileOps.h"
 #include "Services.h"
 #include "StoryEditor.h"
 #include "StoryFile.h"
@@ -49,8 +50,10 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QMediaPlayer;
+class QProgressBar;
 class QPushButton;
 class QScrollBar;
+class QThreadPool;
 class QTimer;
 class QVideoWidget;
 
@@ -62,6 +65,7 @@ class OptionButton;
 class PreviewPictures;
 class QtPictureFiles;
 class TextBox;
+struct PrepCdResult;
 
 // The platform services the main window uses; they outlive the window.
 struct Form1Services {
@@ -188,15 +192,22 @@ public:
     // ---- publishing (Form1_Publish.cpp) ----
     // 0 when the story may be published, else the failing frame's number (1 also for the audio).
     std::int16_t VerifyMemoryIntegrity();
+    // Save Test and Prep CD ask, then copy on a worker and return; the window
+    // stays locked (publishing() is true) until PublishingFinished.
     void Command9_Click();
     // Starts the test player on a complete test folder; otherwise tells what is missing.
     void StartTestPlayer(const std::vector<FileProblem>& problems);
     void Command7_Click();
+    bool publishing() const;
 
     // ---- the story as a video file (Form1_Export.cpp) ----
     // Asks for the file and the size, then makes the video on a worker thread
     // while a progress dialog with Cancel shows; returns at once.
     void Command18_Click();
+
+signals:
+    // Save Test or Prep CD has ended and the window is usable again.
+    void PublishingFinished();
 
 protected:
     // Closing the window with a story that differs from its file asks first.
@@ -206,15 +217,15 @@ private:
     // ---- the controls (owned by Qt through their parents) ----
     // Story buttons, frame list and frame name.
     QGroupBox* Frame1 = nullptr;
-    QPushButton* Command4 = nullptr;     // NEW
-    MouseUpButton* Command5 = nullptr;   // OPEN
-    QPushButton* Command6 = nullptr;     // SAVE
-    QPushButton* Command9 = nullptr;     // Save Test
-    QPushButton* Command7 = nullptr;     // Prep CD
-    QPushButton* Command18 = nullptr;    // Export Video
-    TextBox* Text4 = nullptr;            // frame name
-    QListWidget* List1 = nullptr;        // the frames
-    QLabel* Label3 = nullptr;            // the story's title
+    QPushButton* Command4 = nullptr;    // NEW
+    MouseUpButton* Command5 = nullptr;  // OPEN
+    QPushButton* Command6 = nullptr;    // SAVE
+    QPushButton* Command9 = nullptr;    // Save Test
+    QPushButton* Command7 = nullptr;    // Prep CD
+    QPushButton* Command18 = nullptr;   // Export Video
+    TextBox* Text4 = nullptr;           // frame name
+    QListWidget* List1 = nullptr;       // the frames
+    QLabel* Label3 = nullptr;           // the story's title
 
     // The preview: the background, with the front picture and the video container over it.
     ImageBox* Image1 = nullptr;
@@ -224,17 +235,17 @@ private:
 
     // The kind panel: kinds, media buttons, video size, frame sound.
     QGroupBox* Frame3 = nullptr;
-    OptionButton* Option1 = nullptr;  // Video
-    OptionButton* Option2 = nullptr;  // Still Image
-    OptionButton* Option3 = nullptr;  // Just Background Image
-    QPushButton* Command1 = nullptr;  // Change background for this frame
-    QPushButton* Command2 = nullptr;  // Select Video
-    QPushButton* Command11 = nullptr; // Select Image
-    QPushButton* Command3 = nullptr;  // Sound File
-    QCheckBox* Check1 = nullptr;      // Sound with Still
-    std::array<QLabel*, 2> Label1{};  // Width, Height
-    TextBox* Text1 = nullptr;         // video width
-    TextBox* Text2 = nullptr;         // video height
+    OptionButton* Option1 = nullptr;   // Video
+    OptionButton* Option2 = nullptr;   // Still Image
+    OptionButton* Option3 = nullptr;   // Just Background Image
+    QPushButton* Command1 = nullptr;   // Change background for this frame
+    QPushButton* Command2 = nullptr;   // Select Video
+    QPushButton* Command11 = nullptr;  // Select Image
+    QPushButton* Command3 = nullptr;   // Sound File
+    QCheckBox* Check1 = nullptr;       // Sound with Still
+    std::array<QLabel*, 2> Label1{};   // Width, Height
+    TextBox* Text1 = nullptr;          // video width
+    TextBox* Text2 = nullptr;          // video height
 
     // Under the preview: nudges, play and stop, the size bar.
     QPushButton* Command15 = nullptr;  // Img Up
@@ -277,9 +288,9 @@ private:
     TextBox* Text8 = nullptr;          // frames that fill the clip
     TextBox* Text11 = nullptr;         // running time of the planned frames
     std::array<QFrame*, 3> Line1{};
-    QCheckBox* Check2 = nullptr;       // run a program at the end
-    QLabel* Label7 = nullptr;          // Path and Filename
-    TextBox* Text14 = nullptr;         // the program's path
+    QCheckBox* Check2 = nullptr;  // run a program at the end
+    QLabel* Label7 = nullptr;     // Path and Filename
+    TextBox* Text14 = nullptr;    // the program's path
 
     // Progress of Save Test and Prep CD.
     std::array<QLabel*, 2> Label6{};
@@ -333,6 +344,17 @@ private:
     void MakeMediaPlayer();
     void CheckVideoOpened();
     void VideoNotOpened(const std::string& problem);
+    // Form1_Publish.cpp: the lock while Save Test or Prep CD copies, and the ends of both.
+    class PublishingBusy;
+    QProgressBar* StartPublishing(bool show_caption);
+    void EndPublishing();
+    void EndSaveTest(const std::vector<FileProblem>& problems, bool saved);
+    void EndPrepCd(const PrepCdResult& result);
+    std::unique_ptr<QObject> busy_;
+    // The worker thread of the copies, the window's own; the window waits
+    // for it before it goes.
+    std::unique_ptr<QThreadPool> publishingThread_;
+
     std::shared_ptr<PreviewPictures> pictures_;
     bool renaming_ = false;
     // The video Play Video waits for (its name in the story), while it opens.

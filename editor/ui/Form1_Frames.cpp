@@ -91,10 +91,9 @@ void Form1::ShowFrameLayers() {
             // The front picture decodes on a worker while the background decodes here.
             const FrontLayer& front = editor_->front();
             if (!front.host_path.empty())
-                Made(pictures_).DecodeAhead(front.host_path,
-                                            FrontDecodeSize(front.width_twips, front.height_twips,
-                                                            screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY(),
-                                                            Image1->size(), devicePixelRatioF()));
+                pictures_->DecodeAhead(PreviewPictures::Layer::Front, front.host_path,
+                                       FrontDecodeSize(front.width_twips, front.height_twips, screen_.TwipsPerPixelX(),
+                                                       screen_.TwipsPerPixelY(), Image1->size(), devicePixelRatioF()));
             ShowBackGroundImage(F);
             ShowImages(F);
             Picture1->hide();
@@ -122,7 +121,8 @@ void Form1::ShowFrameLayers() {
 bool Form1::ShowBackGroundImage(int /*Frame*/) {
     const qreal ratio = Image1->devicePixelRatioF();
     const QSize size = Image1->contentsRect().size() * ratio;
-    QImage picture = DecodePicture(editor_->BackgroundHostPath(), size);
+    // Decoded ahead since the story editor said the frame was coming.
+    QImage picture = pictures_->Take(PreviewPictures::Layer::Background, editor_->BackgroundHostPath(), size);
     const bool drawn = !picture.isNull();
     if (!drawn) {
         // A missing background is not drawn: the layer shows none.
@@ -136,19 +136,19 @@ bool Form1::ShowBackGroundImage(int /*Frame*/) {
 
 void Form1::ClearFrontPicture() {
     Image2->clear();
-    Made(pictures_).front = FrontPicture{};
+    pictures_->front = FrontPicture{};
 }
 
 bool Form1::ShowImages(int /*Frame*/) {
     PlaceFrontLayer();
     SizeFrontLayer();
     const FrontLayer& front = editor_->front();
-    PreviewPictures& pictures = Made(pictures_);
+    PreviewPictures& pictures = *pictures_;
     QImage picture;
     if (!front.host_path.empty())
-        picture = pictures.Take(front.host_path, FrontDecodeSize(front.width_twips, front.height_twips,
-                                                                 screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY(),
-                                                                 Image1->size(), devicePixelRatioF()));
+        picture = pictures.Take(PreviewPictures::Layer::Front, front.host_path,
+                                FrontDecodeSize(front.width_twips, front.height_twips, screen_.TwipsPerPixelX(),
+                                                screen_.TwipsPerPixelY(), Image1->size(), devicePixelRatioF()));
     if (picture.isNull()) {
         ClearFrontPicture();
         return false;

@@ -28,14 +28,14 @@ void Form1::SizeFrontLayer() {
 
     // A picture grown well past the size it was decoded at is decoded again,
     // as long as the layer still shows the picture that was decoded.
-    PreviewPictures& pictures = Made(pictures_);
+    PreviewPictures& pictures = *pictures_;
     if (pictures.front.host_path.empty() || Image2->pixmap().cacheKey() != pictures.front.pixmap_key) return;
     const QSize wanted = FrontDecodeSize(front.width_twips, front.height_twips, screen_.TwipsPerPixelX(),
                                          screen_.TwipsPerPixelY(), Image1->size(), devicePixelRatioF());
     const QSize held = pictures.front.decoded_size;
     const bool grown = wanted.width() * 4 > held.width() * 5 || wanted.height() * 4 > held.height() * 5;
     if (!grown || held.width() >= pictures.front.natural_size.width()) return;
-    QImage picture = DecodePicture(pictures.front.host_path, wanted);
+    QImage picture = DecodePicture(pictures.front.host_path, wanted, /*cheap=*/true);
     if (picture.isNull()) return;
     const QSize decoded = picture.size();
     Image2->setPixmap(QPixmap::fromImage(std::move(picture)));

@@ -31,10 +31,8 @@ bool Loaded(const QMediaPlayer& player) {
         case QMediaPlayer::LoadedMedia:
         case QMediaPlayer::BufferingMedia:
         case QMediaPlayer::BufferedMedia:
-        case QMediaPlayer::EndOfMedia:
-            return player.duration() > 0;
-        default:
-            return false;
+        case QMediaPlayer::EndOfMedia: return player.duration() > 0;
+        default: return false;
     }
 }
 

@@ -6,10 +6,14 @@
 
 namespace lorvane {
 
-QImage DecodePicture(const std::string& host_path, QSize size) {
+QImage DecodePicture(const std::string& host_path, QSize size, bool cheap) {
     QImageReader reader(QString::fromStdString(host_path));
     const QSize natural = reader.size();
     if (!natural.isValid()) return {};
+    if (cheap && reader.format() == "jpeg") {
+        const PixelSize near = CheapDecodeSize({natural.width(), natural.height()}, {size.width(), size.height()});
+        size = QSize(near.width, near.height);
+    }
     const bool smaller = size.width() < natural.width() || size.height() < natural.height();
     if (!size.isEmpty() && smaller) reader.setScaledSize(size);
     return reader.read();
@@ -50,28 +54,36 @@ std::optional<PixelSize> QtPictureFiles::DecodedSize(const std::string& host_pat
     return PixelSize{natural.width(), natural.height()};
 }
 
-PreviewPictures& Made(std::shared_ptr<PreviewPictures>& pictures) {
-    if (!pictures) pictures = std::make_shared<PreviewPictures>();
-    return *pictures;
+void QtPictureFiles::WillShowBackground(const std::string& host_path) {
+    pictures_.DecodeAhead(PreviewPictures::Layer::Background, host_path, background_size_());
 }
 
 PreviewPictures::~PreviewPictures() {
-    if (ahead_.valid()) ahead_.wait();
+    for (Ahead* ahead : {&background_ahead_, &front_ahead_})
+        if (ahead->image.valid()) ahead->image.wait();
 }
 
-void PreviewPictures::DecodeAhead(const std::string& host_path, QSize size) {
-    if (ahead_.valid()) ahead_.wait();
-    ahead_path_ = host_path;
-    ahead_size_ = size;
-    ahead_ = std::async(std::launch::async, [host_path, size] { return DecodePicture(host_path, size); });
-}
-
-QImage PreviewPictures::Take(const std::string& host_path, QSize size) {
-    if (ahead_.valid()) {
-        QImage decoded = ahead_.get();
-        if (ahead_path_ == host_path && ahead_size_ == size) return decoded;
+void PreviewPictures::DecodeAhead(Layer layer, const std::string& host_path, QSize size) {
+    Ahead& ahead = Slot(layer);
+    if (ahead.image.valid()) {
+        if (ahead.path == host_path && ahead.size == size) return;
+        ahead.image.wait();
     }
-    return DecodePicture(host_path, size);
+    ahead.path = host_path;
+    ahead.size = size;
+    // The front picture is stretched to its layer anyway: near enough is good.
+    const bool cheap = layer == Layer::Front;
+    ahead.image =
+        std::async(std::launch::async, [host_path, size, cheap] { return DecodePicture(host_path, size, cheap); });
+}
+
+QImage PreviewPictures::Take(Layer layer, const std::string& host_path, QSize size) {
+    Ahead& ahead = Slot(layer);
+    if (ahead.image.valid()) {
+        QImage decoded = ahead.image.get();
+        if (ahead.path == host_path && ahead.size == size) return decoded;
+    }
+    return DecodePicture(host_path, size, layer == Layer::Front);
 }
 
 }  // namespace lorvane

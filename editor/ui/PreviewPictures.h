@@ -1,12 +1,13 @@
 // The pictures of the preview, decoded at the size they are shown: a JPEG
 // decoder scales while it decodes, so a 12-megapixel photo shown a few
-// hundred pixels wide costs a fraction of a full decode. The front picture of
-// the frame about to be shown can be decoded on a worker thread while the
-// window decodes the background.
+// hundred pixels wide costs a fraction of a full decode. The background and
+// the front picture of the frame about to be shown are decoded on worker
+// threads, side by side, while the window does the rest of its work.
 #pragma once
 
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -15,17 +16,12 @@
 
 namespace lorvane {
 
-// The story editor's measure of pictures, read with Qt's image readers.
-class QtPictureFiles : public PictureFiles {
-public:
-    std::optional<PixelSize> NaturalSize(const std::string& host_path) const override;
-    std::optional<PixelSize> DecodedSize(const std::string& host_path) const override;
-};
-
 // The picture at host_path decoded straight to size, or at its natural size
 // when size is larger on both sides; a null image when the file is missing or
-// cannot be read.
-QImage DecodePicture(const std::string& host_path, QSize size);
+// cannot be read. With cheap, a JPEG decodes at the decoder's own scale near
+// size when there is one (CheapDecodeSize), for a picture that is stretched
+// to its place anyway.
+QImage DecodePicture(const std::string& host_path, QSize size, bool cheap = false);
 
 // The picture's natural size in pixels, read from its header without decoding
 // it; an invalid size when the file is missing or cannot be read.
@@ -47,29 +43,51 @@ struct FrontPicture {
 
 class PreviewPictures {
 public:
+    enum class Layer { Background, Front };
+
     PreviewPictures() = default;
     ~PreviewPictures();
     PreviewPictures(const PreviewPictures&) = delete;
     PreviewPictures& operator=(const PreviewPictures&) = delete;
 
-    // Starts decoding a front picture on a worker thread; replaces a decode
-    // that was started and not taken.
-    void DecodeAhead(const std::string& host_path, QSize size);
+    // Starts decoding a layer's picture on a worker thread; a decode of the
+    // same file at the same size already under way is kept, another one is
+    // replaced.
+    void DecodeAhead(Layer layer, const std::string& host_path, QSize size);
     // The picture at host_path decoded to size: the one decoded ahead when it
     // was started for the same file and size (waiting for it if need be),
     // otherwise decoded now.
-    QImage Take(const std::string& host_path, QSize size);
+    QImage Take(Layer layer, const std::string& host_path, QSize size);
 
     // The front picture the layer shows, as ShowImages put it there.
     FrontPicture front;
 
 private:
-    std::string ahead_path_;
-    QSize ahead_size_;
-    std::future<QImage> ahead_;
+    struct Ahead {
+        std::string path;
+        QSize size;
+        std::future<QImage> image;
+    };
+    Ahead& Slot(Layer layer) { return layer == Layer::Background ? background_ahead_ : front_ahead_; }
+    Ahead background_ahead_;
+    Ahead front_ahead_;
 };
 
-// The window's preview pictures, made when first needed.
-PreviewPictures& Made(std::shared_ptr<PreviewPictures>& pictures);
+// The story editor's measure of pictures, read with Qt's image readers. When
+// the story editor is about to show a frame, its background starts decoding
+// at the preview's size.
+class QtPictureFiles : public PictureFiles {
+public:
+    // background_size gives the size in device pixels the preview shows a background at.
+    QtPictureFiles(PreviewPictures& pictures, std::function<QSize()> background_size)
+        : pictures_(pictures), background_size_(std::move(background_size)) {}
+    std::optional<PixelSize> NaturalSize(const std::string& host_path) const override;
+    std::optional<PixelSize> DecodedSize(const std::string& host_path) const override;
+    void WillShowBackground(const std::string& host_path) override;
+
+private:
+    PreviewPictures& pictures_;
+    std::function<QSize()> background_size_;
+};
 
 }  // namespace lorvane

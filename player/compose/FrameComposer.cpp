@@ -71,7 +71,7 @@ DrawnFrameLayout LayOutDrawnFrame(const FrameRecord& frame, const ScreenMeasure&
         BackgroundPlace(static_cast<int>(screen.ScreenWidthPixels), static_cast<int>(screen.ScreenHeightPixels),
                         screen.TwipsPerPixelX, screen.TwipsPerPixelY),
         screen.TwipsPerPixelX, screen.TwipsPerPixelY));
-    if (frame.Kind == static_cast<std::int16_t>(FrameKind::StillImage))
+    if (IsKind(frame.Kind, FrameKind::StillImage))
         layout.front = ToRect(ToPixels(FrontPicturePlace(frame), screen.TwipsPerPixelX, screen.TwipsPerPixelY));
     return layout;
 }

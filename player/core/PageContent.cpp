@@ -1,6 +1,5 @@
 #include "PageContent.h"
 
-#include <cctype>
 #include <map>
 #include <vector>
 
@@ -12,12 +11,6 @@
 namespace lorvane::player {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 struct Tag {
     std::string name;  // lower case; "/div" for a closing tag
@@ -46,7 +39,7 @@ std::vector<Tag> Tags(std::string_view html) {
         if (closing) ++i;
         const std::size_t name_start = i;
         while (i < n && NameCharacter(html[i]) && html[i] != '/') ++i;
-        tag.name = Lower(html.substr(name_start, i - name_start));
+        tag.name = LowerAscii(html.substr(name_start, i - name_start));
         if (closing) tag.name.insert(tag.name.begin(), '/');
         while (i < n && html[i] != '>') {
             const char c = html[i];
@@ -68,14 +61,14 @@ std::vector<Tag> Tags(std::string_view html) {
                     while (i < n && html[i] != ' ' && html[i] != '>' && html[i] != '"') value += html[i++];
                 }
             }
-            if (!name.empty()) tag.attributes.emplace(Lower(name), value);
+            if (!name.empty()) tag.attributes.emplace(LowerAscii(name), value);
         }
         tags.push_back(std::move(tag));
     }
     return tags;
 }
 
-bool Contains(const std::string& text, std::string_view part) { return Lower(text).find(Lower(part)) != std::string::npos; }
+bool Contains(const std::string& text, std::string_view part) { return LowerAscii(text).find(LowerAscii(part)) != std::string::npos; }
 
 }  // namespace
 
@@ -111,7 +104,7 @@ FramePageContent ReadFramePage(std::string_view bytes) {
     std::optional<PageObject> object;
     for (const Tag& tag : Tags(html)) {
         if (tag.name == "div") {
-            const std::string style = Lower(tag.Get("style"));
+            const std::string style = LowerAscii(tag.Get("style"));
             in_background_layer = style.find("z-index: 0") != std::string::npos;
             in_front_layer = style.find("z-index: 1") != std::string::npos;
             line_breaks = 0;
@@ -143,7 +136,7 @@ FramePageContent ReadFramePage(std::string_view bytes) {
             found.line_breaks_before = line_breaks;
             object = found;
         } else if (tag.name == "param" && object && object->source.empty()) {
-            const std::string name = Lower(tag.Get("name"));
+            const std::string name = LowerAscii(tag.Get("name"));
             if ((object->type == PageObjectType::MediaPlayer && name == "filename") ||
                 (object->type == PageObjectType::Flash && name == "movie"))
                 object->source = tag.Get("value");

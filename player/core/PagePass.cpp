@@ -10,19 +10,19 @@ PagePassResult BuildAllFramePages(const StoryDocument& story, const PlayerStart&
     const int count = std::min<int>(story.FrameCount, kMaxFrames);
     for (int n = 1; n <= count; ++n) {
         const FrameRecord& frame = story.frame(n);
+        const std::optional<FrameKind> kind = KindOf(frame.Kind);
+        if (!kind) continue;  // a kind no page stands for gets none
         FramePage page;
-        switch (frame.Kind) {
-            case static_cast<std::int16_t>(FrameKind::Background):
+        switch (*kind) {
+            case FrameKind::Background:
                 page = BuildBackgroundPage(frame, screen);
                 break;
-            case static_cast<std::int16_t>(FrameKind::Video):
+            case FrameKind::Video:
                 page = BuildPlayerVideoPage(frame, start.AppFolder, screen);
                 break;
-            case static_cast<std::int16_t>(FrameKind::StillImage):
+            case FrameKind::StillImage:
                 page = BuildStillImagePage(frame, screen);
                 break;
-            default:
-                continue;
         }
         const std::string path = ResolvePath(start.TestFolder + FramePageName(n));
         const PageWrite written = WriteFramePage(page, path);

@@ -1,5 +1,6 @@
 #include "PlayerPaths.h"
 
+#include "FolderLayout.h"
 #include "Paths.h"
 
 namespace lorvane::player {
@@ -9,14 +10,14 @@ namespace {
 // A file in the test folder (proofplay) or in the disc's media folder (autorun).
 std::string MediaFile(const PlayerStart& start, const std::string& name) {
     if (!StaysInFolder(name)) return {};
-    if (start.CdMode) return ResolvePath("\\lorvane\\" + name, start.AppFolder);
+    if (start.CdMode) return ResolvePath(DiscMediaPath(name), start.AppFolder);
     return ResolvePath(start.TestFolder + name);
 }
 
 // A picture named from the frame's PictureFolder in proofplay.
 std::string PictureFile(const PlayerStart& start, const FrameRecord& frame, const std::string& name) {
     if (!StaysInFolder(name)) return {};
-    if (start.CdMode) return ResolvePath("\\lorvane\\" + name, start.AppFolder);
+    if (start.CdMode) return ResolvePath(DiscMediaPath(name), start.AppFolder);
     return ResolvePath(frame.PictureFolder + name, start.AppFolder);
 }
 

@@ -1,5 +1,6 @@
 #include "PlayerStart.h"
 
+#include "FolderLayout.h"
 #include "Paths.h"
 
 namespace lorvane::player {
@@ -12,13 +13,15 @@ PlayerStart MakePlayerStart(bool cd_mode, const std::string& app_folder) {
         start.AppFolder.pop_back();
     start.DriveLetter = start.AppFolder.substr(0, 1);
     start.DriveName = start.AppFolder.substr(0, 2);
-    start.TestFolder = JoinPath(start.AppFolder, "\\DigitalStoriesTest\\");
+    start.TestFolder = JoinPath(start.AppFolder, TestFolderPath({}));
     return start;
 }
 
 std::string StoryFilePath(const PlayerStart& start) {
-    if (start.CdMode) return ResolvePath("\\swtp.ini", start.AppFolder);
-    return ResolvePath(start.TestFolder + "swtp.ini");
+    // The story file at the disc's root, or in the test folder.
+    const std::string name(layout::kStoryFile);
+    if (start.CdMode) return ResolvePath("\\" + name, start.AppFolder);
+    return ResolvePath(start.TestFolder + name);
 }
 
 void ReplaceMediaFolders(StoryDocument& story, const PlayerStart& start) {

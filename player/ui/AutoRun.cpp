@@ -27,14 +27,14 @@ FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocum
     FramePictureRequest request;
     if (frame < 1 || frame > story.FrameCount) return request;
     const FrameRecord& f = story.frame(frame);
-    const bool drawn = f.Kind == static_cast<std::int16_t>(FrameKind::Background) ||
-                       f.Kind == static_cast<std::int16_t>(FrameKind::StillImage);
+    const bool drawn = IsKind(f.Kind, FrameKind::Background) ||
+                       IsKind(f.Kind, FrameKind::StillImage);
     if (!drawn) return request;
     request.frame = frame;
     const DrawnFrameLayout layout = LayOutDrawnFrame(f, screen);
     request.background_path = BackgroundPicturePath(start, f);
     request.background_size = layout.background.size();
-    if (f.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
+    if (IsKind(f.Kind, FrameKind::StillImage)) {
         request.front_path = FrontPicturePath(start, f);
         // Shown at its place and size, but never decoded larger than the
         // screen, whatever its stored size and scale: the box stretches it.

@@ -22,8 +22,8 @@ void AutoRun::ShowVideo() {
     const int n = sequencer_.PlayingFrame();
     if (n < 1 || n > story_.FrameCount) return;
     const FrameRecord& frame = story_.frame(n);
-    const bool drawn = frame.Kind == static_cast<std::int16_t>(FrameKind::Background) ||
-                       frame.Kind == static_cast<std::int16_t>(FrameKind::StillImage);
+    const bool drawn = IsKind(frame.Kind, FrameKind::Background) ||
+                       IsKind(frame.Kind, FrameKind::StillImage);
     if (drawn) ShowDrawnFrame(frame);
     else ShowVideoFrame();
     services_.trace.Line("frame " + std::to_string(n) + " kind " + std::to_string(frame.Kind));
@@ -41,7 +41,7 @@ void AutoRun::ShowDrawnFrame(const FrameRecord& frame) {
     Image2->setGeometry(layout.background);
     Image2->show();
     Image1->hide();
-    if (frame.Kind == static_cast<std::int16_t>(FrameKind::StillImage)) {
+    if (IsKind(frame.Kind, FrameKind::StillImage)) {
         Image1->SetPicture(pictures.front);
         Image1->setGeometry(layout.front);
         if (Image1->HasPicture()) Image1->show();
@@ -89,7 +89,7 @@ void AutoRun::PrefetchComingFrame() {
     if (coming > 0) pictures_.Prefetch(PictureRequestFor(start_, story_, screen_, coming));
     // A coming video is loaded ahead, so that the media system is ready and
     // the video starts as its frame shows.
-    const bool video = coming > 0 && story_.frame(coming).Kind == static_cast<std::int16_t>(FrameKind::Video);
+    const bool video = coming > 0 && IsKind(story_.frame(coming).Kind, FrameKind::Video);
     WebBrowser1->PrepareVideo(video ? VideoPagePath(start_, coming) : std::string());
 }
 

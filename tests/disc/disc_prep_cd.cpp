@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     const std::string app_folder = argv[1];
     const std::string title = argv[2];
-    const std::string story_file = lorvane::ResolvePath(lorvane::StoryFolderPath(app_folder, title) + "\\swtpinst\\swtp.ini");
+    const std::string story_file = lorvane::ResolvePath(lorvane::StoryFilePath(app_folder, title));
     lorvane::StoryFileRead read = lorvane::LoadStoryFile(story_file);
     if (!read.ok) {
         std::cerr << "disc_prep_cd: " << story_file << ": " << read.reason << "\n";

@@ -1,6 +1,10 @@
 // A main window with scripted services in a fresh install folder.
 #pragma once
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -10,6 +14,8 @@
 #include "Form1Ui.h"
 #include "ScriptedServices.h"
 #include "TempFolder.h"
+
+#include <gtest/gtest.h>
 
 namespace lorvane::testing {
 
@@ -51,5 +57,23 @@ public:
     std::unique_ptr<Form1> form;
     Form1Ui ui;  // the window's controls
 };
+
+// Runs the event loop until Save Test or Prep CD has ended, at most a minute;
+// true when it has.
+inline bool WaitForPublishing(const Form1& form, int timeout_ms = 60000) {
+    const QDeadlineTimer deadline(timeout_ms);
+    while (form.publishing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    QCoreApplication::processEvents();
+    return !form.publishing();
+}
+
+// Clicks a publishing button and waits for its end.
+inline void ClickAndWait(QAbstractButton* button, const Form1& form) {
+    button->click();
+    EXPECT_TRUE(WaitForPublishing(form));
+}
 
 }  // namespace lorvane::testing

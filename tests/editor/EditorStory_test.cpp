@@ -49,11 +49,6 @@ TEST(Places, StartFoldersInTheirOrder) {
                                         "/opt/lorvane\\Elements\\Videos", "/opt/lorvane\\Elements\\Audio"}));
 }
 
-TEST(Places, StoryFileAndItsCopy) {
-    EXPECT_EQ(StoryFilePath("/opt/lorvane", "Beach day"), "/opt/lorvane\\DigitalStories\\Beach day\\swtpinst\\swtp.ini");
-    EXPECT_EQ(StoryCopyPath("/opt/lorvane", "Beach day"), "/opt/lorvane\\DigitalStories\\Beach day.vbk");
-}
-
 TEST(SaveStory, NothingWrittenForAnEmptyFrameListAndTheReportSaysSo) {
     TempFolder app;
     StoryDocument story;

@@ -168,6 +168,27 @@ TEST_F(FramesTest, TheBackgroundIsDecodedAtThePreviewsSizeAndStretchedOverIt) {
         EXPECT_TRUE(Near(ShownColor(ui().Image1, at), kRed)) << at.x() << "," << at.y();
 }
 
+// The size read-out is filled for every still frame shown, also when its
+// scale is what the size bar shows already.
+TEST_F(FramesTest, TheSizeReadoutShowsEveryStillFramesPicture) {
+    StoryDocument story = DefaultStory("Sizes", 2);
+    for (int n : {1, 2}) story.frame(n).Kind = 2;
+    story.frame(1).PictureFile = "small.jpg";
+    story.frame(2).PictureFile = "large.jpg";
+    PutStory(editor, story);
+    for (const char* background : {"V001BG1024.jpg", "V002BG1024.jpg"})
+        MakePicture(InStory(editor, "Sizes", std::string("swtpinst\\") + background), QSize(64, 48), kGreen);
+    MakePicture(InStory(editor, "Sizes", "swtpinst\\small.jpg"), QSize(40, 30), kBlue);
+    MakePicture(InStory(editor, "Sizes", "swtpinst\\large.jpg"), QSize(300, 200), kRed);
+    OpenStory(editor, "Sizes");
+    ASSERT_EQ(Text(ui().Text5), "40");
+    ASSERT_EQ(ui().HScroll1->value(), 100);
+    Select(2);
+    EXPECT_EQ((std::vector<std::string>{Text(ui().Text5), Text(ui().Text6), Text(ui().Text9), Text(ui().Text12),
+                                        Text(ui().Text13)}),
+              (std::vector<std::string>{"300", "200", "100", "300", "200"}));
+}
+
 TEST_F(FramesTest, TheFrontPictureStandsAtItsPlaceAtItsScale) {
     Select(2);
     // 200 x 100 pixels are 3000 x 1500 twips; at 50 percent 1500 x 750 twips, 100 x 50 pixels.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListWidget>
 #include <QPushButton>
@@ -138,8 +139,13 @@ TEST_P(PickerFilter, ShowsTheFilterAsWordedAndListsItsKindsInAnyLetterCase) {
     QFileDialog dialog(nullptr, QStringLiteral("Open"), QString::fromStdString(folder.str()));
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
+    // The model lists folders on a worker of its own and tells when it has
+    // listed one; it lists the folders above the picked one too.
     bool loaded = false;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&] { loaded = true; });
+    const QString listed_folder = QFileInfo(QString::fromStdString(folder.str())).canonicalFilePath();
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, [&](const QString& path) {
+        if (QFileInfo(path).canonicalFilePath() == listed_folder) loaded = true;
+    });
     QtDialogs::PrepareOpenDialog(dialog, filter);
 
     const std::string description = filter.substr(0, filter.find('|'));
@@ -424,6 +430,29 @@ TEST(FeatureAudioPick, ShowsTheNameCopiesTheTrackAndRecordsIt) {
     EXPECT_EQ(ReadBytes(editor.Story("Audio/Song.wav")), "RIFF song");
     EXPECT_EQ(editor.form->editor().story().FeatureAudioFile, "Song.wav");
     EXPECT_TRUE(editor.sound.played.empty());
+}
+
+// A track that cannot be copied is told, and the track box keeps the name of
+// the story's track: it never names a file the story does not hold.
+TEST(FeatureAudioPick, ATrackThatCannotBeCopiedIsToldAndTheBoxKeepsTheOldName) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 2);
+    story.AudioPerFrame = false;
+    story.FeatureAudioFile = "old.wav";
+    editor.Open(story);
+    ASSERT_EQ(Shown(editor.ui->Text7), "old.wav");
+    WriteBytes(editor.Story("Audio/Song.wav"), "the story's own");
+    fs::permissions(editor.Story("Audio/Song.wav"), fs::perms::owner_read);
+    WriteBytes(editor.Mine("Song.wav"), "RIFF song");
+
+    editor.dialogs.QueueFile(editor.Mine("Song.wav").string());
+    editor.ui->Command12->click();
+
+    ASSERT_EQ(editor.dialogs.messages().size(), 1u);
+    EXPECT_NE(editor.dialogs.messages()[0].find("could not be copied"), std::string::npos);
+    EXPECT_EQ(Shown(editor.ui->Text7), "old.wav");
+    EXPECT_EQ(editor.form->editor().story().FeatureAudioFile, "old.wav");
+    EXPECT_EQ(editor.form->windowTitle().toStdString(), "Lorvane 2.01 {editor}");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ struct Form1Ui {
         Command11 = Get<QPushButton>(form, "Command11");
         Command3 = Get<QPushButton>(form, "Command3");
         Check1 = Get<QCheckBox>(form, "Check1");
-        for (std::size_t i = 0; i < Label1.size(); ++i) Label1[i] = Get<QLabel>(form, "Label1(" + std::to_string(i) + ")");
+        for (std::size_t i = 0; i < Label1.size(); ++i)
+            Label1[i] = Get<QLabel>(form, "Label1(" + std::to_string(i) + ")");
         Text1 = Get<TextBox>(form, "Text1");
         Text2 = Get<TextBox>(form, "Text2");
         Command15 = Get<QPushButton>(form, "Command15");
@@ -56,7 +57,8 @@ struct Form1Ui {
         Command8 = Get<QPushButton>(form, "Command8");
         Label8 = Get<QLabel>(form, "Label8");
         HScroll1 = Get<QScrollBar>(form, "HScroll1");
-        for (std::size_t i = 0; i < Label2.size(); ++i) Label2[i] = Get<QLabel>(form, "Label2(" + std::to_string(i) + ")");
+        for (std::size_t i = 0; i < Label2.size(); ++i)
+            Label2[i] = Get<QLabel>(form, "Label2(" + std::to_string(i) + ")");
         Text3 = Get<TextBox>(form, "Text3");
         Text19 = Get<TextBox>(form, "Text19");
         Text20 = Get<TextBox>(form, "Text20");
@@ -74,7 +76,8 @@ struct Form1Ui {
         Text7 = Get<TextBox>(form, "Text7");
         Image3 = Get<ImageBox>(form, "Image3");
         Image4 = Get<ImageBox>(form, "Image4");
-        for (std::size_t i = 0; i < Label5.size(); ++i) Label5[i] = Get<QLabel>(form, "Label5(" + std::to_string(i) + ")");
+        for (std::size_t i = 0; i < Label5.size(); ++i)
+            Label5[i] = Get<QLabel>(form, "Label5(" + std::to_string(i) + ")");
         Combo2 = Get<QComboBox>(form, "Combo2");
         Combo3 = Get<QComboBox>(form, "Combo3");
         Label4 = Get<QLabel>(form, "Label4");
@@ -87,7 +90,8 @@ struct Form1Ui {
         Check2 = Get<QCheckBox>(form, "Check2");
         Label7 = Get<QLabel>(form, "Label7");
         Text14 = Get<TextBox>(form, "Text14");
-        for (std::size_t i = 0; i < Label6.size(); ++i) Label6[i] = Get<QLabel>(form, "Label6(" + std::to_string(i) + ")");
+        for (std::size_t i = 0; i < Label6.size(); ++i)
+            Label6[i] = Get<QLabel>(form, "Label6(" + std::to_string(i) + ")");
     }
 
     QGroupBox* Frame1 = nullptr;

@@ -20,13 +20,6 @@ TEST(PickerFilters, PicturesVideosAndSounds) {
     EXPECT_EQ(kOpenOrCreateFirst, "Please Open or Create a project first");
 }
 
-TEST(PickerFolders, TheStockLibraries) {
-    EXPECT_EQ(BackgroundLibrary("/opt/lv"), "/opt/lv\\Elements\\Graphics\\Backgrounds\\");
-    EXPECT_EQ(PictureLibrary("/opt/lv"), "/opt/lv\\Elements\\Graphics\\Images\\");
-    EXPECT_EQ(VideoLibrary("/opt/lv"), "/opt/lv\\Elements\\Videos\\");
-    EXPECT_EQ(SoundLibrary("/opt/lv"), "/opt/lv\\Elements\\Audio\\");
-}
-
 struct NameCase {
     const char* what;
     std::string picked;

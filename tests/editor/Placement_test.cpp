@@ -148,5 +148,29 @@ TEST(DecodeSize, IsTheShownSizeWithinTheLimit) {
     EXPECT_EQ(none.height, 1);
 }
 
+struct CheapCase {
+    const char* what;
+    PixelSize natural, wanted, cheap;
+};
+void PrintTo(const CheapCase& c, std::ostream* os) { *os << c.what; }
+class CheapDecode : public ::testing::TestWithParam<CheapCase> {};
+
+TEST_P(CheapDecode, TakesTheDecodersOwnScaleWhenItIsNearBelow) {
+    const PixelSize cheap = CheapDecodeSize(GetParam().natural, GetParam().wanted);
+    EXPECT_EQ(cheap.width, GetParam().cheap.width);
+    EXPECT_EQ(cheap.height, GetParam().cheap.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CheapDecode,
+    ::testing::Values(CheapCase{"a quarter, 89 percent of wanted", {4000, 3000}, {1118, 838}, {1000, 750}},
+                      CheapCase{"a quarter, just what is wanted", {4000, 3000}, {1000, 750}, {1000, 750}},
+                      CheapCase{"a quarter, under 85 percent", {4000, 3000}, {1180, 885}, {1180, 885}},
+                      CheapCase{"an eighth above wanted", {4000, 3000}, {480, 360}, {480, 360}},
+                      CheapCase{"an eighth, rounded up as the decoder does", {4001, 3001}, {520, 390}, {501, 376}},
+                      CheapCase{"a small picture, a quarter", {100, 80}, {26, 21}, {25, 20}},
+                      CheapCase{"one side too far below", {4000, 1000}, {1100, 300}, {1100, 300}}),
+    [](const ::testing::TestParamInfo<CheapCase>& info) { return "case" + std::to_string(info.index); });
+
 }  // namespace
 }  // namespace lorvane::testing

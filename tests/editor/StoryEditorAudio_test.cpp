@@ -41,18 +41,19 @@ TEST_P(EstimateFramesTest, GivesTheFramesThatFillTheClipAndTheRunningTime) {
     EXPECT_EQ(estimate.running_time, c.running_time);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EstimateFramesTest,
-    ::testing::Values(EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
-                      EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
-                      EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
-                      EstimateCase{"an empty clip", 0, 0, 4, "10", "0", "00:50"},
-                      EstimateCase{"12.5 frames at 3 seconds", 0, 0, 2, "12.5", "0", "00:38"},
-                      EstimateCase{"61 frames at 60 seconds", 0, 0, 59, "61", "0", "01:00"},
-                      EstimateCase{"1000 frames at 60 seconds", 0, 0, 59, "1000", "0", "40:00"},
-                      EstimateCase{"a negative count", 0, 30, 4, "-3", "6", "00:00"},
-                      EstimateCase{"no frame duration chosen", 2, 0, -1, "10", "", "00:00"}),
-    [](const ::testing::TestParamInfo<EstimateCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, EstimateFramesTest,
+                         ::testing::Values(EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
+                                           EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
+                                           EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
+                                           EstimateCase{"an empty clip", 0, 0, 4, "10", "0", "00:50"},
+                                           EstimateCase{"12.5 frames at 3 seconds", 0, 0, 2, "12.5", "0", "00:38"},
+                                           EstimateCase{"61 frames at 60 seconds", 0, 0, 59, "61", "0", "01:00"},
+                                           EstimateCase{"1000 frames at 60 seconds", 0, 0, 59, "1000", "0", "40:00"},
+                                           EstimateCase{"a negative count", 0, 30, 4, "-3", "6", "00:00"},
+                                           EstimateCase{"no frame duration chosen", 2, 0, -1, "10", "", "00:00"}),
+                         [](const ::testing::TestParamInfo<EstimateCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 // ---- Play the audio clip ----
 

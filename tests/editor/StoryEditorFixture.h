@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,7 +43,9 @@ public:
         if (broken.count(std::filesystem::path(host_path).filename().string())) return std::nullopt;
         return NaturalSize(host_path);
     }
+    void WillShowBackground(const std::string& host_path) override { coming.push_back(host_path); }
     std::set<std::string> broken;
+    std::vector<std::string> coming;  // the backgrounds the editor said it would show
 };
 
 inline StoryDocument StoryOf(const std::string& title, int frames) {

@@ -45,9 +45,9 @@ TEST_F(FramesTest, SelectingAFrameMakesItCurrentAndShowsIt) {
     EXPECT_EQ(editor.shownKind(), 2);
     EXPECT_EQ(editor.kindOption(), FrameKind::StillImage);
     EXPECT_EQ(editor.BackgroundHostPath(), Story("swtpinst/V002BG1024.jpg").string());
-    for (Changes::Part part : {Changes::Selection, Changes::FrameTexts, Changes::FrameShown, Changes::KindOption,
-                               Changes::FrontPicture, Changes::FrontPlace, Changes::FrontSize, Changes::ScaleBar,
-                               Changes::SizeReadout, Changes::SoundBox})
+    for (Changes::Part part :
+         {Changes::Selection, Changes::FrameTexts, Changes::FrameShown, Changes::KindOption, Changes::FrontPicture,
+          Changes::FrontPlace, Changes::FrontSize, Changes::ScaleBar, Changes::SizeReadout, Changes::SoundBox})
         EXPECT_TRUE(changes.Has(part)) << part;
 }
 
@@ -163,6 +163,19 @@ TEST_F(FramesTest, ShowingAnotherFrameEndsAMove) {
     EXPECT_EQ(Frame(2).ItemLeft, 1000);
 }
 
+// The pictures are told which background comes before the frame is shown,
+// so that it can be made ready meanwhile.
+TEST_F(FramesTest, TheBackgroundToComeIsToldFirst) {
+    pictures.coming.clear();
+    dialogs.QueueFile((app / "DigitalStories/Trip.vbk").string());
+    editor.Open();
+    ASSERT_FALSE(pictures.coming.empty());
+    EXPECT_EQ(pictures.coming.front(), Story("swtpinst/V001BG1024.jpg").string());
+    pictures.coming.clear();
+    Select(3);
+    EXPECT_EQ(pictures.coming, std::vector<std::string>{Story("swtpinst/V003BG1024.jpg").string()});
+}
+
 // ---- kinds ----
 
 struct OptionCase {
@@ -182,9 +195,9 @@ TEST_P(OptionTest, ChoosingAKindStoresItWithoutShowingTheFrameAgain) {
     // The other fields keep their values; SAVE writes the new kind.
     EXPECT_EQ(Frame(3).VideoFile, "clip.wmv");
     ASSERT_TRUE(editor.SaveMemory());
-    EXPECT_NE(SavedFile().find("----------------------\r\n " + std::to_string(GetParam().stored) +
-                               " \r\nFrame Number 3\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        SavedFile().find("----------------------\r\n " + std::to_string(GetParam().stored) + " \r\nFrame Number 3\r\n"),
+        std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionTest,
@@ -298,19 +311,22 @@ TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
     if (c.box == Box::Width) editor.SetVideoWidth(c.typed);
     if (c.box == Box::Height) editor.SetVideoHeight(c.typed);
     const FrameRecord& frame = Frame(3);
-    EXPECT_EQ(c.box == Box::Time ? frame.Duration : c.box == Box::Width ? frame.VideoWidth : frame.VideoHeight,
+    EXPECT_EQ(c.box == Box::Time    ? frame.Duration
+              : c.box == Box::Width ? frame.VideoWidth
+                                    : frame.VideoHeight,
               c.stored);
     EXPECT_TRUE(Frame(2) == other);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumericText,
-    ::testing::Values(NumericCase{Box::Time, "12 s", "12"}, NumericCase{Box::Time, "3:24", "3"},
-                      NumericCase{Box::Time, "", "0"}, NumericCase{Box::Time, "7.50", "7.5"},
-                      NumericCase{Box::Time, "0.5", ".5"}, NumericCase{Box::Time, "  20", "20"},
-                      NumericCase{Box::Time, "seconds", "0"}, NumericCase{Box::Width, "640px", "640"},
-                      NumericCase{Box::Width, "2.5e2", "250"}, NumericCase{Box::Height, "-20", "-20"},
-                      NumericCase{Box::Height, "360.0", "360"}));
+INSTANTIATE_TEST_SUITE_P(Cases, NumericText,
+                         ::testing::Values(NumericCase{Box::Time, "12 s", "12"}, NumericCase{Box::Time, "3:24", "3"},
+                                           NumericCase{Box::Time, "", "0"}, NumericCase{Box::Time, "7.50", "7.5"},
+                                           NumericCase{Box::Time, "0.5", ".5"}, NumericCase{Box::Time, "  20", "20"},
+                                           NumericCase{Box::Time, "seconds", "0"},
+                                           NumericCase{Box::Width, "640px", "640"},
+                                           NumericCase{Box::Width, "2.5e2", "250"},
+                                           NumericCase{Box::Height, "-20", "-20"},
+                                           NumericCase{Box::Height, "360.0", "360"}));
 
 TEST_F(FramesTest, SelectingAFrameBringsItsValuesIntoTheirNormalForm) {
     StoryDocument story = StoryOf("Values", 2);
@@ -399,10 +415,10 @@ TEST_P(VideoTime, IsTheVideosLengthPlusThreeSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Videos, VideoTime,
-                         ::testing::Values(VideoTimeCase{"clip.avi", 10000, 25, "11"},      // 250 frames / 29 + 3
-                                           VideoTimeCase{"Drift.MPG", 9920, 0, "13"},      // 297 frames at 29.97
-                                           VideoTimeCase{"clip.wmv", 10000, 25, "12"},     // 10000 ms / 1024 + 3
-                                           VideoTimeCase{"Lights.Wmv", 60000, 30, "61"},   // 60000 / 1024 + 3
+                         ::testing::Values(VideoTimeCase{"clip.avi", 10000, 25, "11"},    // 250 frames / 29 + 3
+                                           VideoTimeCase{"Drift.MPG", 9920, 0, "13"},     // 297 frames at 29.97
+                                           VideoTimeCase{"clip.wmv", 10000, 25, "12"},    // 10000 ms / 1024 + 3
+                                           VideoTimeCase{"Lights.Wmv", 60000, 30, "61"},  // 60000 / 1024 + 3
                                            VideoTimeCase{"clip.avi", 10000, 30, "13"}));  // 300 frames / 29 + 3
 
 TEST_F(FramesTest, AVideoThatCannotBePlayedIsToldAndTheFrameTimeStays) {

@@ -69,7 +69,8 @@ TEST_P(EveryPicker, CancelCopiesNothingAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pickers, EveryPicker,
-    ::testing::Values(PickerCase{"Background", Picker::Background, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Backgrounds"},
+    ::testing::Values(PickerCase{"Background", Picker::Background, "All Files (*.jpg)|*.jpg",
+                                 "Elements/Graphics/Backgrounds"},
                       PickerCase{"Picture", Picker::Picture, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Images"},
                       PickerCase{"Video", Picker::Video,
                                  "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv",
@@ -247,14 +248,15 @@ TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
     EXPECT_EQ(e.editor.front().host_path, e.Story("swtpinst/PHOTO.JPG").string());
     EXPECT_EQ(e.editor.scaleBar(), 100);
     EXPECT_EQ(e.editor.sizeReadout().natural_width_pixels, c.width);
-    for (Changes::Part part : {Changes::FrontPicture, Changes::FrontInView, Changes::FrontSize, Changes::ScaleBar,
-                               Changes::SizeReadout})
+    for (Changes::Part part :
+         {Changes::FrontPicture, Changes::FrontInView, Changes::FrontSize, Changes::ScaleBar, Changes::SizeReadout})
         EXPECT_TRUE(changes.Has(part)) << part;
     EXPECT_TRUE(e.dialogs.messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PicturePick,
-                         ::testing::Values(PictureCase{96, 320, 240, 4800, 3600}, PictureCase{120, 320, 240, 3840, 2880},
+                         ::testing::Values(PictureCase{96, 320, 240, 4800, 3600},
+                                           PictureCase{120, 320, 240, 3840, 2880},
                                            PictureCase{96, 2184, 10, 32760, 150}));
 
 TEST(PicturePick, ANewPictureShowsAtFullSizeWhereTheOldOneStood) {
@@ -313,7 +315,8 @@ TEST_P(RefusedPicture, TheFrameKeepsItsPictureAndTheEditorGoesOn) {
     EXPECT_TRUE(e.editor.PickPicture().None());
 
     std::string expected = c.message;
-    if (const auto at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, e.Mine(c.file).string());
+    if (const auto at = expected.find("FILE"); at != std::string::npos)
+        expected.replace(at, 4, e.Mine(c.file).string());
     EXPECT_EQ(e.dialogs.messages(), std::vector<std::string>{expected});
     EXPECT_TRUE(e.editor.story() == before);
     EXPECT_EQ(FilesIn(e.Story("swtpinst")), pictures);
@@ -333,14 +336,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"no picture", "broken.jpg", 0, 0,
                     "The file \"FILE\" cannot be read as a picture. The frame keeps its previous picture."},
-        RefusedCase{"too wide", "wide.jpg", 2185, 20,
-                    "The picture \"wide.jpg\" is too large: it is 2185 x 20 pixels (32775 x 300 twips). The largest front "
-                    "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
-                    "picture."},
-        RefusedCase{"too high", "tall.jpg", 20, 2300,
-                    "The picture \"tall.jpg\" is too large: it is 20 x 2300 pixels (300 x 34500 twips). The largest front "
-                    "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
-                    "picture."}),
+        RefusedCase{
+            "too wide", "wide.jpg", 2185, 20,
+            "The picture \"wide.jpg\" is too large: it is 2185 x 20 pixels (32775 x 300 twips). The largest front "
+            "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
+            "picture."},
+        RefusedCase{
+            "too high", "tall.jpg", 20, 2300,
+            "The picture \"tall.jpg\" is too large: it is 20 x 2300 pixels (300 x 34500 twips). The largest front "
+            "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
+            "picture."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(PicturePick, ACopyThatFailsIsToldAndTheFrameKeepsItsPicture) {
@@ -359,10 +364,9 @@ TEST(PicturePick, ACopyThatFailsIsToldAndTheFrameKeepsItsPicture) {
     e.dialogs.QueueFile(e.Mine("photo.jpg").string());
     e.editor.PickPicture();
 
-    EXPECT_EQ(e.dialogs.messages(),
-              std::vector<std::string>{"The picture could not be copied into the Memory as \"" +
-                                       e.Story("swtpinst/photo.jpg").string() +
-                                       "\". The frame keeps its previous picture."});
+    EXPECT_EQ(e.dialogs.messages(), std::vector<std::string>{"The picture could not be copied into the Memory as \"" +
+                                                             e.Story("swtpinst/photo.jpg").string() +
+                                                             "\". The frame keeps its previous picture."});
     EXPECT_TRUE(e.editor.story() == before);
 }
 

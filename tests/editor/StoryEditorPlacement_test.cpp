@@ -90,12 +90,11 @@ TEST_P(NudgePastTheRangeTest, IsClampedTo16Bits) {
     EXPECT_FLOAT_EQ(front().top_twips, place.top_twips);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, NudgePastTheRangeTest,
-    ::testing::Values(EdgeCase{"right", 32767, 0, StoryEditor::Nudge::Right, 32767, 0},
-                      EdgeCase{"left", -32768, 0, StoryEditor::Nudge::Left, -32768, 0},
-                      EdgeCase{"down", 0, 32767, StoryEditor::Nudge::Down, 0, 32767},
-                      EdgeCase{"up", 0, -32768, StoryEditor::Nudge::Up, 0, -32768}));
+INSTANTIATE_TEST_SUITE_P(Edges, NudgePastTheRangeTest,
+                         ::testing::Values(EdgeCase{"right", 32767, 0, StoryEditor::Nudge::Right, 32767, 0},
+                                           EdgeCase{"left", -32768, 0, StoryEditor::Nudge::Left, -32768, 0},
+                                           EdgeCase{"down", 0, 32767, StoryEditor::Nudge::Down, 0, 32767},
+                                           EdgeCase{"up", 0, -32768, StoryEditor::Nudge::Up, 0, -32768}));
 
 TEST_F(PlacementTest, ThePictureFollowsThePointerAfterADoubleClickAndStaysOnAClick) {
     Show(60, 30, 100, 100);

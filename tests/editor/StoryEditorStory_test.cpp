@@ -27,7 +27,8 @@ int Lines(const std::string& bytes) {
 std::map<std::string, std::string> Tree(const fs::path& root) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        tree[fs::relative(entry.path(), root).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "<folder>";
+        tree[fs::relative(entry.path(), root).string()] =
+            entry.is_regular_file() ? ReadBytes(entry.path()) : "<folder>";
     return tree;
 }
 
@@ -166,7 +167,7 @@ struct ReadCase {
     const char* what;
     bool audio_per_frame;
     std::string feature_audio;
-    int minutes, seconds, frame_seconds;        // as stored
+    int minutes, seconds, frame_seconds;         // as stored
     int held_minutes, held_seconds, held_frame;  // the story's settings afterwards
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
@@ -211,12 +212,11 @@ TEST_P(ReadConfigurationTest, FillsTheStoryAndTheFrameList) {
         EXPECT_TRUE(changes.Has(part)) << part;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ReadConfigurationTest,
-    ::testing::Values(ReadCase{"individual audio", true, "", 0, 0, 4, 0, 0, 4},
-                      ReadCase{"one audio track", false, "song.wav", 3, 15, 9, 3, 15, 9},
-                      ReadCase{"one track, no file yet", false, "", 59, 59, 59, 59, 59, 59},
-                      ReadCase{"indexes that select nothing", true, "", -1, 60, 100, -1, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(Settings, ReadConfigurationTest,
+                         ::testing::Values(ReadCase{"individual audio", true, "", 0, 0, 4, 0, 0, 4},
+                                           ReadCase{"one audio track", false, "song.wav", 3, 15, 9, 3, 15, 9},
+                                           ReadCase{"one track, no file yet", false, "", 59, 59, 59, 59, 59, 59},
+                                           ReadCase{"indexes that select nothing", true, "", -1, 60, 100, -1, -1, -1}));
 
 TEST_F(ReadConfigurationTest, AddsToTheFrameListWithoutClearingIt) {
     ASSERT_TRUE(editor.ReadConfiguration(Write(WriteStoryFile(StoryOf("", 1)).bytes)).ok);
@@ -336,8 +336,8 @@ TEST_F(NewStoryTest, MakesTheStoryOnDiskAndShowsFrameOne) {
     for (const char* folder : {"videos", "swtpinst", "Audio", "BurnFolder", "BurnFolder/lorvane"})
         EXPECT_TRUE(fs::is_directory(Story("Beach day", folder))) << folder;
     const std::string picture = ReadBytes(intro);
-    for (const char* copy : {"V001BG1024.jpg", "V002BG1024.jpg", "V003BG1024.jpg", "V001BG800.jpg", "V002BG800.jpg",
-                             "V003BG800.jpg"})
+    for (const char* copy :
+         {"V001BG1024.jpg", "V002BG1024.jpg", "V003BG1024.jpg", "V001BG800.jpg", "V002BG800.jpg", "V003BG800.jpg"})
         EXPECT_EQ(ReadBytes(Story("Beach day", std::string("swtpinst/") + copy)), picture) << copy;
     EXPECT_FALSE(fs::exists(Story("Beach day", "swtpinst/V004BG1024.jpg")));
     EXPECT_EQ(ReadBytes(Story("Beach day", "swtpinst/page.html")), "<p>page</p>");
@@ -550,8 +550,9 @@ TEST_F(PutBackTest, AbandoningTheFrameCountPutsTheEditorBack) {
     editor.SelectFrame(3);
     editor.SetDuration("8");
     ASSERT_TRUE(editor.SaveMemory());
-    EXPECT_NE(ReadBytes(Story("Trip", "swtpinst/swtp.ini")).find("\r\nFrame Number 3\r\n\\\r\nnone\r\n480\r\n360\r\n8\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadBytes(Story("Trip", "swtpinst/swtp.ini")).find("\r\nFrame Number 3\r\n\\\r\nnone\r\n480\r\n360\r\n8\r\n"),
+        std::string::npos);
     EXPECT_FALSE(fs::exists(app / "DigitalStories/Holiday.vbk"));
 }
 
@@ -617,7 +618,8 @@ TEST_F(NewStoryTest, OpenShowsTheDialogAndOpensTheStoryOfThePickedCopyFile) {
     EXPECT_EQ(dialogs.shown()[0].text, "Open|All Files (*.vbk)|*.vbk|" + (app / "DigitalStories").string());
     EXPECT_EQ(editor.titleCaption(), "Beach day");
     EXPECT_EQ(editor.story().Title, "Beach day");
-    EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Arrival", "Frame Number 2", "Frame Number 3", "Frame Number 4"}));
+    EXPECT_EQ(editor.frameList(),
+              (std::vector<std::string>{"Arrival", "Frame Number 2", "Frame Number 3", "Frame Number 4"}));
     EXPECT_EQ(editor.listSelection(), 0);
     EXPECT_EQ(editor.currentFrame(), 1);
     EXPECT_EQ(editor.story().frame(1).Duration, "7");
@@ -776,8 +778,8 @@ struct GuardCase {
     const char* what;
     Step step;
     Answer answer;
-    bool saved;      // the changed story is in its file afterwards
-    bool went_on;    // NEW or OPEN went on to the new story
+    bool saved;    // the changed story is in its file afterwards
+    bool went_on;  // NEW or OPEN went on to the new story
 };
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.what; }
 
@@ -812,14 +814,13 @@ TEST_P(UnsavedChanges, AreSavedDroppedOrKeptAsTheUserAnswers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, UnsavedChanges,
-    ::testing::Values(GuardCase{"NEW, yes", Step::New, Answer::Yes, true, true},
-                      GuardCase{"NEW, no", Step::New, Answer::No, false, true},
-                      GuardCase{"NEW, cancel", Step::New, Answer::Cancel, false, false},
-                      GuardCase{"OPEN, yes", Step::Open, Answer::Yes, true, true},
-                      GuardCase{"OPEN, no", Step::Open, Answer::No, false, true},
-                      GuardCase{"OPEN, cancel", Step::Open, Answer::Cancel, false, false}));
+INSTANTIATE_TEST_SUITE_P(Answers, UnsavedChanges,
+                         ::testing::Values(GuardCase{"NEW, yes", Step::New, Answer::Yes, true, true},
+                                           GuardCase{"NEW, no", Step::New, Answer::No, false, true},
+                                           GuardCase{"NEW, cancel", Step::New, Answer::Cancel, false, false},
+                                           GuardCase{"OPEN, yes", Step::Open, Answer::Yes, true, true},
+                                           GuardCase{"OPEN, no", Step::Open, Answer::No, false, true},
+                                           GuardCase{"OPEN, cancel", Step::Open, Answer::Cancel, false, false}));
 
 TEST_F(PutBackTest, AStorySavedOrUnchangedIsDroppedWithoutAQuestion) {
     OpenTrip();

@@ -28,10 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Records the caption of a label each time it is painted with a new one.
+// Records the caption of a label each time it is painted with a new one, and
+// runs on_paint, when given, at every paint.
 class CaptionWatcher : public QObject {
 public:
-    explicit CaptionWatcher(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    explicit CaptionWatcher(QLabel* label, std::function<void()> on_paint = {})
+        : label_(label), on_paint_(std::move(on_paint)) {
+        label->installEventFilter(this);
+    }
     std::vector<std::string> captions;
 
 protected:
@@ -39,12 +43,14 @@ protected:
         if (watched == label_ && event->type() == QEvent::Paint) {
             const std::string text = label_->text().toStdString();
             if (captions.empty() || captions.back() != text) captions.push_back(text);
+            if (on_paint_) on_paint_();
         }
         return false;
     }
 
 private:
     QLabel* label_;
+    std::function<void()> on_paint_;
 };
 
 using Shown = std::vector<std::pair<std::string, std::string>>;
@@ -95,7 +101,7 @@ protected:
 TEST_F(PublishWindow, SaveTestWithAFailingCheckShowsOnlyTheCheckAndTouchesNothing) {
     OpenTrip([](StoryDocument& story) { story.frame(2).BackgroundFile = ""; });
     const auto before = Tree(app());
-    ui().Command9->click();
+    ClickAndWait(ui().Command9, form());
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"message", "Frame  2 is missing the background file name"}}));
     EXPECT_EQ(Tree(app()), before);
     EXPECT_TRUE(editor.services.starter.started.empty());
@@ -106,7 +112,7 @@ TEST_F(PublishWindow, SaveTestAnsweredNoTouchesNothing) {
     TypeTime(2, "9");
     dialogs().QueueYesNo(false);
     const auto before = Tree(app());
-    ui().Command9->click();
+    ClickAndWait(ui().Command9, form());
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Save and test your project?"}}));
     EXPECT_EQ(Tree(app()), before);
     EXPECT_TRUE(editor.services.starter.started.empty());
@@ -116,7 +122,7 @@ TEST_F(PublishWindow, SaveTestOfAnEmptyStoryAsksThenSaysThereIsNothingToTest) {
     form().Begin();  // no story open
     dialogs().QueueYesNo(true);
     const auto before = Tree(app());
-    ui().Command9->click();
+    ClickAndWait(ui().Command9, form());
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Save and test your project?"},
                                          {"message", "Nothing to test.  Open or create a new project."}}));
     EXPECT_EQ(Tree(app()), before);
@@ -126,7 +132,7 @@ TEST_F(PublishWindow, SaveTestOfAnEmptyStoryWithOneAudioTrackShowsTheAudioMessag
     form().Begin();  // no story open
     ui().Option4->Select();
     const auto before = Tree(app());
-    ui().Command9->click();
+    ClickAndWait(ui().Command9, form());
     EXPECT_EQ(ShownOf(dialogs()),
               (Shown{{"message", "You have one audio track for the memory but have not selected the file.  Please "
                                  "select your audio file or turn this option off."}}));
@@ -139,7 +145,7 @@ TEST_F(PublishWindow, SaveTestSavesFillsTheTestFolderAndStartsTheTestPlayer) {
     StoryDocument changed = form().editor().story();
     dialogs().QueueYesNo(true);
     CaptionWatcher watcher(ui().Label6[0]);
-    ui().Command9->click();
+    ClickAndWait(ui().Command9, form());
 
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Save and test your project?"}}));
     EXPECT_EQ(ReadBytes(story_folder() / "swtpinst/swtp.ini"), WriteStoryFile(changed).bytes);
@@ -171,7 +177,7 @@ TEST_P(TestPlayerProblem, IsToldInAMessageAfterTheTestFolderIsReady) {
     if (!c.present) fs::remove(app() / "proofplay");
     editor.services.starter.result = c.starts;
     dialogs().QueueYesNo(true);
-    ui().Command9->click();
+    ClickAndWait(ui().Command9, form());
     const std::string proofplay = (app() / "proofplay").string();
     EXPECT_EQ(ShownOf(dialogs()),
               (Shown{{"question", "Save and test your project?"}, {"message", c.message(proofplay)}}));
@@ -192,7 +198,7 @@ TEST_F(PublishWindow, PrepCdAnsweredNoLeavesTheBurnFolderUntouched) {
     WriteBytes(burn() / "wtpFrame7.HTML", "an earlier page");
     dialogs().QueueYesNo(false);
     const auto before = Tree(app());
-    ui().Command7->click();
+    ClickAndWait(ui().Command7, form());
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
     EXPECT_EQ(Tree(app()), before);
     EXPECT_FALSE(ui().Label6[1]->isVisible());
@@ -204,7 +210,7 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     WriteBytes(burn() / "lorvane/Old.avi", "an earlier clip");
     dialogs().QueueYesNo(true);
     CaptionWatcher watcher(ui().Label6[0]);
-    ui().Command7->click();
+    ClickAndWait(ui().Command7, form());
 
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
     std::vector<std::string> names;
@@ -254,7 +260,7 @@ TEST_P(PrepCdOfAChangedStory, AsksToSaveFirst) {
     const std::string saved_bytes = ReadBytes(story_folder() / "swtpinst/swtp.ini");
     dialogs().QueueYesNo(true);
     dialogs().QueueYesNo(GetParam().save);
-    ui().Command7->click();
+    ClickAndWait(ui().Command7, form());
 
     ASSERT_EQ(dialogs().shown().size(), 2u);
     EXPECT_EQ(dialogs().shown()[1].kind, "question");
@@ -294,7 +300,7 @@ TEST_P(AFailedSave, StopsEverythingAfterIt) {
     fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (bool answer : GetParam().answers) dialogs().QueueYesNo(answer);
     const auto before = Tree(app());
-    Button(GetParam().button)->click();
+    ClickAndWait(Button(GetParam().button), form());
 
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), GetParam().answers.size() + 1);
@@ -321,7 +327,7 @@ TEST_F(PublishWindow, SaveTestOnAFullDiskSaysWhatIsMissingAndStartsNothing) {
     SmallDisk disk;
     if (const std::string why = disk.Mount(app() / "DigitalStoriesTest", 1u << 20); !why.empty()) GTEST_SKIP() << why;
     dialogs().QueueYesNo(true);
-    ui().Command9->click();
+    ClickAndWait(ui().Command9, form());
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].second, IncompleteTestFolderMessage((app() / "DigitalStoriesTest").string(),
@@ -336,7 +342,7 @@ TEST_F(PublishWindow, PrepCdOnAFullDiskSaysWhatIsMissing) {
     SmallDisk disk;
     if (const std::string why = disk.Mount(burn(), 1u << 20); !why.empty()) GTEST_SKIP() << why;
     dialogs().QueueYesNo(true);
-    ui().Command7->click();
+    ClickAndWait(ui().Command7, form());
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].second, IncompleteDiscMessage(burn().string(), {{(burn() / "lorvane/Lights.wmv").string(),
@@ -356,9 +362,9 @@ void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
 
 class WhileCopying : public PublishWindow, public ::testing::WithParamInterface<BusyCase> {};
 
-// A timer started before the click fires while the step runs: the window
-// keeps handling its events (and painting), shows the bar, and lets no other
-// action start nor the window close.
+// A timer started before the click fires while the step runs on its worker:
+// the window keeps handling its events (and painting), shows the bar, and
+// lets no other action start nor the window close.
 TEST_P(WhileCopying, TheWindowKeepsPaintingAndNothingElseCanStart) {
     OpenTrip();
     dialogs().QueueYesNo(true);
@@ -366,20 +372,34 @@ TEST_P(WhileCopying, TheWindowKeepsPaintingAndNothingElseCanStart) {
         bool caption_shown, bar_shown, others_enabled, closed;
     };
     std::vector<Moment> meanwhile;
-    QTimer timer;
-    timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, &form(), [&] {
+    // The caption comes first: Save Test's "Compiling" at once, Prep CD's with its first step.
+    bool caption_painted = false;
+    auto look = [&] {
+        if (!form().publishing() || !caption_painted) return;
         const auto* bar = form().findChild<QProgressBar*>();
         meanwhile.push_back({ui().Label6[0]->isVisible(), bar && bar->isVisible(),
                              ui().Command4->isEnabled() || ui().Command9->isEnabled() ||
                                  ui().Command7->isEnabled() || ui().List1->isEnabled() ||
                                  ui().Frame5->isEnabled(),
                              form().close()});
-    });
+    };
+    // A look whenever the event loop is idle, and whenever a caption is painted.
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &form(), look);
     timer.start();
+    CaptionWatcher painted(ui().Label6[0], [&] {
+        caption_painted = true;
+        look();
+    });
+    bool finished = false;
+    QObject::connect(&form(), &Form1::PublishingFinished, [&] { finished = true; });
     Button(GetParam().button)->click();
+    EXPECT_TRUE(form().publishing());  // the click returns while the copies run
+    EXPECT_TRUE(WaitForPublishing(form()));
     timer.stop();
 
+    EXPECT_TRUE(finished);
     ASSERT_FALSE(meanwhile.empty());
     bool bar_seen = false;
     for (const Moment& m : meanwhile) {

@@ -151,7 +151,7 @@ TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
 
     // Save Test, through the window's starter, which really starts the program.
     dialogs.QueueYesNo(true);
-    ui.Command9->click();
+    ClickAndWait(ui.Command9, form);
     ASSERT_EQ(proofplay.started, std::vector<std::string>{(app / "proofplay").string()});
     ASSERT_TRUE(proofplay.WaitForLine("final ", kStoryMs)) << "proofplay showed:\n" << proofplay.trace();
     // The video reports that it plays when it has started, before or after its frame's line.
@@ -169,7 +169,7 @@ TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
 
     // Prep CD, then the disc's own player from the burn folder.
     dialogs.QueueYesNo(true);
-    ui.Command7->click();
+    ClickAndWait(ui.Command7, form);
     EXPECT_EQ(ui.Label6[1]->text().toStdString(), "CD files created at: " + burn.string());
     TracedPlayer autorun(app / "autorun-trace.txt");
     ASSERT_TRUE(autorun.Start((burn / "autorun").string()));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FolderLayout.h"
 #include "NewStory.h"
 #include "Paths.h"
 #include "StoryFile.h"
@@ -68,7 +69,7 @@ StoryToExport FindStoryToExport(const std::string& app_folder, const std::string
         return found;
     }
     const std::string folder = ResolvePath(JoinPath(stories, title));
-    const std::string story_file = ResolvePath(JoinPath(folder, "swtpinst\\swtp.ini"));
+    const std::string story_file = ResolvePath(JoinPath(folder, std::string(layout::kPictures) + "\\" + std::string(layout::kStoryFile)));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(story_file, ec)) {
         found.message = "lorvane: there is no story \"" + title + "\" (no file " + story_file + ")";

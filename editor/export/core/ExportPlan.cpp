@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "FolderLayout.h"
 #include "Paths.h"
 #include "Sequencer.h"
 
@@ -17,7 +18,6 @@ bool Names(const std::string& file, std::string_view nothing) {
     return !file.empty() && !EqualsIgnoringCase(file, nothing) && !EqualsIgnoringCase(file, "none");
 }
 
-std::string First6(const std::string& text) { return text.substr(0, std::min<std::size_t>(6, text.size())); }
 
 bool IsFile(const std::string& host_path) {
     std::error_code ec;
@@ -36,7 +36,7 @@ public:
     Planner(const std::string& story_folder, ExportPlan& plan) : folder_(story_folder), plan_(plan) {}
 
     // A file of the story folder's subfolder, found without regard to letter case.
-    std::string Needed(int frame, const char* what, const char* subfolder, const std::string& name) {
+    std::string Needed(int frame, const char* what, std::string_view subfolder, const std::string& name) {
         const std::string path = ResolvePath(JoinPath(folder_, std::string(subfolder) + "\\" + name));
         if (!IsFile(path)) plan_.missing.push_back({frame, what, path});
         return path;
@@ -99,16 +99,16 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
         if (frame.drawn()) {
             // The player draws these from PictureFolder + BackgroundFile and PictureFile.
             if (Names(f.BackgroundFile, "none"))
-                frame.background = planner.Needed(n, "background", "swtpinst", f.BackgroundFile);
-            if (f.Kind == static_cast<std::int16_t>(FrameKind::StillImage) && Names(f.PictureFile, "none"))
-                frame.front = planner.Needed(n, "picture", "swtpinst", f.PictureFile);
-        } else if (f.Kind == static_cast<std::int16_t>(FrameKind::Video)) {
+                frame.background = planner.Needed(n, "background", layout::kPictures, f.BackgroundFile);
+            if (IsKind(f.Kind, FrameKind::StillImage) && Names(f.PictureFile, "none"))
+                frame.front = planner.Needed(n, "picture", layout::kPictures, f.PictureFile);
+        } else if (IsKind(f.Kind, FrameKind::Video)) {
             // The video page's background is named by the first six characters
             // of BackgroundFile and "1024.jpg"; a Flash movie shows the background alone.
             if (Names(f.BackgroundFile, "none"))
-                frame.background = planner.Needed(n, "background", "swtpinst", First6(f.BackgroundFile) + "1024.jpg");
+                frame.background = planner.Needed(n, "background", layout::kPictures, BackgroundStem(f.BackgroundFile) + "1024.jpg");
             if (Names(f.VideoFile, "none") && !EndsWithIgnoringCase(f.VideoFile, "SWF"))
-                frame.video = planner.Needed(n, "video", "videos", f.VideoFile);
+                frame.video = planner.Needed(n, "video", layout::kVideos, f.VideoFile);
         }
         // A frame of any other kind has no page: the player's view stays empty.
         plan.frames.push_back(std::move(frame));
@@ -118,11 +118,11 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
 
     // The sounds in the order they start; each is cut where the next begins.
     if (!story.AudioPerFrame && Names(story.FeatureAudioFile, "nosound"))
-        plan.sounds.push_back({0, planner.Needed(0, "audio track", "Audio", story.FeatureAudioFile), 0, 0});
+        plan.sounds.push_back({0, planner.Needed(0, "audio track", layout::kAudio, story.FeatureAudioFile), 0, 0});
     for (const PlannedFrame& frame : plan.frames) {
         const FrameRecord& f = story.frame(frame.number);
         if (!frame.drawn() || f.HasSound != 1 || frame.pictures == 0 || !Names(f.SoundFile, "nosound")) continue;
-        plan.sounds.push_back({frame.number, planner.Needed(frame.number, "sound", "Audio", f.SoundFile),
+        plan.sounds.push_back({frame.number, planner.Needed(frame.number, "sound", layout::kAudio, f.SoundFile),
                                SampleOfPicture(frame.first_picture, settings.fps), 0});
     }
     for (std::size_t i = 0; i < plan.sounds.size(); ++i)
