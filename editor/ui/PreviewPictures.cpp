@@ -2,28 +2,34 @@
 
 #include <QImageReader>
 
+#include "FrameComposer.h"
 #include "Placement.h"
 
 namespace lorvane {
 
 QImage DecodePicture(const std::string& host_path, QSize size, bool cheap) {
     QImageReader reader(QString::fromStdString(host_path));
-    const QSize natural = reader.size();
-    if (!natural.isValid()) return {};
+    // Shown upright, as its EXIF orientation says; the decoder scales the
+    // picture as it is stored, so a photo stored on its side is decoded at
+    // the turned size and turned afterwards.
+    reader.setAutoTransform(true);
+    const bool sideways = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize stored = reader.size();
+    if (!stored.isValid()) return {};
+    const QSize natural = sideways ? stored.transposed() : stored;
     if (cheap && reader.format() == "jpeg") {
         const PixelSize near = CheapDecodeSize({natural.width(), natural.height()}, {size.width(), size.height()});
         size = QSize(near.width, near.height);
     }
     const bool smaller = size.width() < natural.width() || size.height() < natural.height();
-    if (!size.isEmpty() && smaller) reader.setScaledSize(size);
+    if (!size.isEmpty() && smaller) reader.setScaledSize(sideways ? size.transposed() : size);
     return reader.read();
 }
 
 QSize NaturalPixels(const std::string& host_path) {
-    QImageReader reader(QString::fromStdString(host_path));
-    const QSize natural = reader.size();
-    // A header alone does not prove the picture can be read: the format must be known too.
-    return reader.canRead() ? natural : QSize();
+    // A header alone does not prove the picture can be read: the format must
+    // be known too (UprightPictureSize asks the reader).
+    return player::UprightPictureSize(host_path);
 }
 
 QSize FrontDecodeSize(float width_twips, float height_twips, double twips_per_pixel_x, double twips_per_pixel_y,
@@ -45,12 +51,10 @@ std::optional<PixelSize> QtPictureFiles::NaturalSize(const std::string& host_pat
 std::optional<PixelSize> QtPictureFiles::DecodedSize(const std::string& host_path) const {
     // Decoded at a small size: the decoder scales while it reads, so a large
     // photo costs little, and a file that is no picture fails.
-    QImageReader reader(QString::fromStdString(host_path));
-    if (!reader.canRead()) return std::nullopt;
-    const QSize natural = reader.size();
+    const QSize natural = NaturalPixels(host_path);
     if (!natural.isValid() || natural.isEmpty()) return std::nullopt;
-    reader.setScaledSize(natural.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    if (reader.read().isNull()) return std::nullopt;
+    if (DecodePicture(host_path, natural.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))).isNull())
+        return std::nullopt;
     return PixelSize{natural.width(), natural.height()};
 }
 

@@ -56,6 +56,13 @@ QImage DecodePicture(const std::string& host_path, QSize size) {
     return image;
 }
 
+QSize UprightPictureSize(const std::string& host_path) {
+    QImageReader reader(QString::fromStdString(host_path));
+    if (!reader.canRead()) return {};
+    const QSize stored = reader.size();
+    return TurnsSideways(reader.transformation()) ? stored.transposed() : stored;
+}
+
 ScreenMeasure MeasureOfScreen(int width_pixels, int height_pixels, int dpi) {
     ScreenMeasure screen;
     screen.TwipsPerPixelX = 1440.0 / dpi;

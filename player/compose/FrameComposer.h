@@ -24,6 +24,11 @@ namespace lorvane::player {
 // converting.
 QImage DecodePicture(const std::string& host_path, QSize size);
 
+// The size of the picture at host_path as it is shown: upright by its EXIF
+// orientation (a photo a phone stored on its side reports its height as its
+// width); invalid when the file is no picture Qt can read.
+QSize UprightPictureSize(const std::string& host_path);
+
 // A screen of width x height pixels at dpi logical dots per inch, as
 // GetScreenMetrics measures a real one.
 ScreenMeasure MeasureOfScreen(int width_pixels, int height_pixels, int dpi = 96);

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHideEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPainter>
@@ -132,7 +131,7 @@ void PageView::ShowFramePage(const std::string& page_folder) {
         const PagePicture& front = *content_.front;
         const std::string path = PageFilePath(front.source, page_folder, drive_root_);
         front_size_ = front.sized ? QSize(front.width, front.height)
-                                  : QImageReader(QString::fromStdString(path)).size();
+                                  : UprightPictureSize(path);
         // Shown at its size, but never decoded larger than the screen: the box stretches it.
         const QScreen* shown_on = screen();
         const QSize bound = shown_on != nullptr ? shown_on->size() : QSize(1920, 1080);

@@ -3,7 +3,6 @@
 // decodes from it, independent of the code that wrote it.
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "OrientedPhoto.h"
 #include "StoryFile.h"
 #include "StoryModel.h"
 #include "TempFolder.h"
@@ -29,40 +29,6 @@
 namespace lorvane::testing {
 
 // ---- media ----
-
-// A JPEG of one colour; with orientation (an EXIF value 1 to 8) the file
-// carries that orientation tag.
-inline QByteArray JpegBytes(const QImage& picture, int orientation = 0) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 95);
-    if (orientation == 0) return jpeg;
-    // An APP1 segment with a little-endian TIFF header and one IFD entry:
-    // Orientation (0x0112), SHORT, count 1.
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2);
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);
-    tiff += static_cast<char>(orientation);
-    tiff += QByteArray("\0\0\0", 3);
-    tiff += QByteArray("\0\0\0\0", 4);
-    const QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = static_cast<int>(app1.size()) + 2;
-    QByteArray segment;
-    segment += static_cast<char>(0xFF);
-    segment += static_cast<char>(0xE1);
-    segment += static_cast<char>(length >> 8);
-    segment += static_cast<char>(length & 0xFF);
-    segment += app1;
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
-
-inline void WritePicture(const std::filesystem::path& path, const QImage& picture, int orientation = 0) {
-    std::filesystem::create_directories(path.parent_path());
-    QFile file(QString::fromStdString(path.string()));
-    file.open(QIODevice::WriteOnly);
-    file.write(JpegBytes(picture, orientation));
-}
 
 inline void WriteSolidPicture(const std::filesystem::path& path, int width, int height, QColor color) {
     QImage picture(width, height, QImage::Format_RGB32);

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "AutoRun.h"
+#include "OrientedPhoto.h"
 #include "PlayerLayout.h"
 #include "ScriptedServices.h"
 #include "TempFolder.h"
@@ -482,6 +483,53 @@ INSTANTIATE_TEST_SUITE_P(
                                     QSize(32767, 32767)},
                       PageFrontCase{"StoredLarge", "", QSize(3000, 2000), QSize(3000, 2000)},
                       PageFrontCase{"Small", "width=\"40\" height=\"30\"", QSize(64, 48), QSize(40, 30)}));
+
+// Photos as phones store them (on their side, with an EXIF orientation):
+// both players show the background and the front picture upright.
+struct PhotoCase {
+    bool cd_mode;
+    int orientation;
+};
+void PrintTo(const PhotoCase& c, std::ostream* os) {
+    *os << (c.cd_mode ? "autorun" : "proofplay") << " orientation " << c.orientation;
+}
+class OrientedPhotos : public AutoRunWindow, public ::testing::WithParamInterface<PhotoCase> {};
+
+TEST_P(OrientedPhotos, ShowUpright) {
+    const PhotoCase& c = GetParam();
+    MakeStory(c.cd_mode);
+    const std::filesystem::path media = c.cd_mode ? app / "lorvane" : app / "DigitalStoriesTest";
+    lorvane::testing::WriteOrientedPhoto(media / BackgroundName(2), lorvane::testing::MarkedPicture(320, 240),
+                                         c.orientation);
+    lorvane::testing::WriteOrientedPhoto(media / "Bars.jpg", lorvane::testing::MarkedPicture(200, 100), c.orientation);
+    Open();
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_TRUE(lorvane::testing::ShowsMarkedPictureUpright(window->Image2->Picture()));
+    EXPECT_TRUE(lorvane::testing::ShowsMarkedPictureUpright(window->Image1->Picture()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlayer, OrientedPhotos,
+                         ::testing::Values(PhotoCase{false, 1}, PhotoCase{false, 3}, PhotoCase{false, 6},
+                                           PhotoCase{false, 8}, PhotoCase{true, 2}, PhotoCase{true, 4},
+                                           PhotoCase{true, 5}, PhotoCase{true, 7}));
+
+// A page's front picture without a size takes the photo's upright size.
+TEST(PageFrontPhoto, WithoutASizeTakesItsUprightSize) {
+    TempFolder disc;
+    lorvane::testing::WriteOrientedPhoto(disc / "lorvane" / "IMG_0003.JPG", lorvane::testing::MarkedPicture(200, 100),
+                                         6);
+    WriteBytes(disc / "wtpFrame1.HTML",
+               "<div style=\"z-index: 0;\"><img src=\"\\lorvane\\IMG_0003.JPG\"></div>\r\n"
+               "<div style=\"z-index: 1; position: absolute;\"><img src=\"\\lorvane\\IMG_0003.JPG\" "
+               "HSPACE=\"5\" VSPACE=\"6\">\r\n");
+    PageView view(disc.str());
+    view.resize(800, 600);
+    view.Navigate((disc / "wtpFrame1.HTML").string());
+    auto* front = static_cast<PictureBox*>(view.FrontPicture());
+    EXPECT_EQ(front->geometry(), QRect(QPoint(5, 6), QSize(200, 100)));
+    EXPECT_TRUE(lorvane::testing::ShowsMarkedPictureUpright(front->Picture()));
+}
 
 TEST_F(AutoRunWindow, ThePointerHidesWhileItRestsAndShowsWhenItMoves) {
     MakeStory(false);
