@@ -215,7 +215,8 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Tree(burn())) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"AUTORUN.INF", "autorun", "end.jpg", "fw.html", "lorvane/",
+    EXPECT_EQ(names, (std::vector<std::string>{"AUTORUN.INF", "Play.desktop", "autorun", "autorun.sh", "end.jpg",
+                                               "fw.html", "lorvane/",
                                                "lorvane/Countdown.avi", "lorvane/LOUD.WAV", "lorvane/Lights.wmv",
                                                "lorvane/Rings.jpg", "lorvane/V001BG1024.jpg", "lorvane/V001BG800.jpg",
                                                "lorvane/V002BG1024.jpg", "lorvane/V002BG800.jpg",
