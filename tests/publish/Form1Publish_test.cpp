@@ -16,6 +16,7 @@
 #include <ostream>
 
 #include "Controls.h"
+#include "DiscImage.h"
 #include "EditorFixture.h"
 #include "PublishFixture.h"
 #include "PrepCd.h"
@@ -233,6 +234,8 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     EXPECT_EQ(ui().Label6[1]->text().toStdString(),
               "CD files created at: " + app().string() + "/DigitalStories/Trip/BurnFolder");
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
+    // The disc image lies beside the burn folder.
+    EXPECT_GT(std::filesystem::file_size(app() / "DigitalStories/Trip/Trip.iso"), 0u);
 }
 
 struct SaveFirstCase {
@@ -347,7 +350,8 @@ TEST_F(PublishWindow, PrepCdOnAFullDiskSaysWhatIsMissing) {
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].second, IncompleteDiscMessage(burn().string(), {{(burn() / "lorvane/Lights.wmv").string(),
-                                                                        "No space left on device"}}));
+                                                                        "No space left on device"}}) +
+                                   "\n\n" + DiscImageNotMadeLine((app() / "DigitalStories/Trip/Trip.iso").string()));
     // The caption still says where the files are.
     EXPECT_TRUE(ui().Label6[1]->isVisible());
 }
