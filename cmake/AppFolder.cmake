@@ -3,7 +3,8 @@
 # The three programs are built into the same folder by their own targets.
 #
 #   target app_folder (part of ALL)
-#     - copies FW.HTML, fwcd.html, end.jpg and AUTORUN.INF from assets/
+#     - copies FW.HTML, fwcd.html, end.jpg, AUTORUN.INF and the disc's launchers
+#       autorun.sh and Play.desktop from assets/
 #       whenever the file in assets/ changes;
 #     - runs tools/make_stock_media.sh into the folder when one of its files
 #       is missing or the script changed;
@@ -19,7 +20,7 @@ find_program(LORVANE_FFMPEG ffmpeg REQUIRED)
 
 # The files the build copies unchanged.
 set(_lorvane_shipped)
-foreach(_name FW.HTML fwcd.html end.jpg AUTORUN.INF)
+foreach(_name FW.HTML fwcd.html end.jpg AUTORUN.INF autorun.sh Play.desktop)
   add_custom_command(
     OUTPUT "${LORVANE_APP_DIR}/${_name}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${LORVANE_APP_DIR}"

@@ -8,6 +8,7 @@ PKGS="cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev pkg-config 
  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa qt6-wayland
  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
  libgtest-dev libgmock-dev googletest libbenchmark-dev
+ libisofs-dev
  ffmpeg xvfb xauth"
 missing=""
 for p in $PKGS; do

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "DiscImage.h"
 #include "FolderLayout.h"
 #include "FileOps.h"
 #include "Paths.h"
@@ -17,6 +18,8 @@ const std::vector<DiscSupportItem>& DiscSupportFiles() {
     static const std::vector<DiscSupportItem> items = {
         {"autorun", "autorun", DiscItemKind::File},
         {"AUTORUN.INF", "AUTORUN.INF", DiscItemKind::File},
+        {"autorun.sh", "autorun.sh", DiscItemKind::File},
+        {"Play.desktop", "Play.desktop", DiscItemKind::File},
         {"end.jpg", "end.jpg", DiscItemKind::File},
         {"fwcd.html", "fw.html", DiscItemKind::File},
         {"runtime", "runtime", DiscItemKind::Folder},
@@ -118,13 +121,32 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
     DeleteBurnFolderFiles(app_folder, story.Title);
     MakeFolder(BurnFolderPath(app_folder, story.Title));
     MakeFolder(MediaFolderPath(app_folder, story.Title));
-    result.problems = RunCopyStages(PrepCdCopyStages(app_folder, story.Title), caption, progress);
+    // One run of the bar: the copies fill its first half, the image (about
+    // as many bytes again) its second.
+    std::uint64_t copy_total = 0;
+    const ProgressCallback copy_progress = [&](std::uint64_t done, std::uint64_t total) {
+        copy_total = total;
+        if (progress) progress(done, 2 * total);
+    };
+    result.problems = RunCopyStages(PrepCdCopyStages(app_folder, story.Title), caption, copy_progress);
     if (caption) caption(publish_text::kCreatingFrames);
     result.pages = BuildAllFramePages(story, BurnFolderPath(app_folder, story.Title), screen);
     if (result.pages.stopped_at_frame != 0) result.problems.push_back({result.pages.failed_path, result.pages.reason});
     result.completion_caption = CdFilesCreatedCaption(app_folder, story.Title);
-    if (!result.problems.empty())
-        result.message = IncompleteDiscMessage(ResolvePath(BurnFolderPath(app_folder, story.Title)), result.problems);
+    const std::string host_burn = ResolvePath(BurnFolderPath(app_folder, story.Title));
+    const std::string image = DiscImagePath(app_folder, story.Title);
+    if (!result.problems.empty()) {
+        result.message = IncompleteDiscMessage(host_burn, result.problems) + "\n\n" + DiscImageNotMadeLine(image);
+        return result;
+    }
+    const ImageProgressCallback image_progress = [&](std::uint64_t done, std::uint64_t total) {
+        if (!progress) return;
+        if (copy_total == 0) progress(done, total);
+        else progress(copy_total + (total == 0 ? copy_total : done * copy_total / total), 2 * copy_total);
+    };
+    const DiscImageResult written = WriteDiscImage(host_burn, image, DiscVolumeId(story.Title), image_progress);
+    if (written.ok) result.image_path = image;
+    else result.message = DiscImageFailedMessage(image, written.reason, host_burn);
     return result;
 }
 

@@ -25,7 +25,10 @@ struct DiscSupportItem {
 
 // What our own `autorun` needs beside itself at the disc's root, copied from
 // AppFolder in this order: the player (named for the freedesktop autostart
-// convention), AUTORUN.INF (which names it), the end picture, the CD's final
+// convention), AUTORUN.INF (which names it), the launchers that start it
+// where the medium gives no execute bits (autorun.sh, which a desktop runs
+// with sh from an inserted medium, and Play.desktop, to double-click), the
+// end picture, the CD's final
 // page, and the runtime folder with the libraries and plug-ins the player
 // loads on a machine where nothing is installed. The one list of it in the program.
 const std::vector<DiscSupportItem>& DiscSupportFiles();
@@ -52,13 +55,18 @@ struct PrepCdResult {
     std::string completion_caption;  // for Label6(1); empty when nothing was done
     std::vector<FileProblem> problems;  // what was not written or is missing, and why
     std::string message;  // for the user when anything went wrong; empty when the disc is complete
+    std::string image_path;  // host path of the disc image written beside the burn folder; empty when none was
 };
 
 // Everything Prep CD does after the user said Yes: the forced deletion, the
 // burn folder and its media folder made again when missing, the copies with
 // their captions, caption "Creating Frames" and the frame pages of the story
-// in memory. A failed copy or page does not stop the others; every one is in
-// the result's problems and its message. When the burn folder or its media
+// in memory; then, when the burn folder is complete, the disc image
+// <Title>.iso beside it (DiscImage.h). A failed copy or page does not stop
+// the others; every one is in the result's problems and its message, which
+// then also says that no image was made. An image that could not be written
+// is told in the message; the burn folder stays complete. Progress runs once
+// over the copies and the image together. When the burn folder or its media
 // folder is a symbolic link, nothing at all is deleted or written and the
 // message says why.
 // The messages of Prep CD: a burn folder or media folder that is a link (host

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -81,8 +82,8 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The running program's file, as the kernel knows it (absolute, links resolved).
-std::string ProgramFile() {
+// The file the kernel started (absolute, links resolved).
+std::string ExecutedFile() {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
@@ -90,13 +91,66 @@ std::string ProgramFile() {
     return path.front() == '/' ? path : std::string{};
 }
 
+std::string RealPath(const char* path) {
+    if (path == nullptr) return {};
+    char buffer[PATH_MAX];
+    return ::realpath(path, buffer) != nullptr ? std::string(buffer) : std::string{};
+}
+
+// The dynamic loader named in the running program's own header (PT_INTERP).
+std::string ProgramInterpreter() {
+    std::string interpreter;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            // The first object is the program itself.
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+                if (info->dlpi_phdr[i].p_type == PT_INTERP)
+                    *static_cast<std::string*>(data) =
+                        reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+            return 1;
+        },
+        &interpreter);
+    return interpreter;
+}
+
+// Set by PrepareDiscEnvironment: the program's file, and whether the kernel
+// started the dynamic loader with the program as its argument.
+std::string& RecordedProgramFile() {
+    static std::string file;
+    return file;
+}
+bool& StartedThroughLoader() {
+    static bool through = false;
+    return through;
+}
+
+// The running program's file. Where a medium gives its files no execute bits,
+// the disc's launcher starts the dynamic loader with the program as its
+// argument: the kernel then knows the loader as the running file, and the
+// program is the argv[0] the loader passed on (resolved against the folder
+// the program started in).
+std::string ProgramFile(char** argv, bool* through_loader) {
+    const std::string executed = ExecutedFile();
+    if (through_loader) *through_loader = false;
+    if (executed.empty()) return {};
+    const std::string interpreter = RealPath(ProgramInterpreter().c_str());
+    if (interpreter.empty() || interpreter != executed || argv == nullptr || argv[0] == nullptr) return executed;
+    const std::string program = RealPath(argv[0]);
+    if (program.empty() || program == executed) return executed;
+    if (through_loader) *through_loader = true;
+    return program;
+}
+
 // The paths of every object the dynamic loader has loaded.
 std::vector<std::string> LoadedObjects() {
     std::vector<std::string> names;
     ::dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* data) {
+            // A program started through the loader by a relative name has its
+            // libraries named with "./" in their paths.
             if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
-                static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+                static_cast<std::vector<std::string>*>(data)->emplace_back(
+                    std::filesystem::path(info->dlpi_name).lexically_normal().string());
             return 0;
         },
         &names);
@@ -163,7 +217,15 @@ void PreferNewerCxxRuntime(char** argv, const std::vector<std::string>& loaded, 
     const std::optional<std::string> preload = GetEnv("LD_PRELOAD");
     SetEnv("LD_PRELOAD", preload && !preload->empty() ? added + ":" + *preload : added);
     SetEnv(kPreloadedMark, added);
-    ::execv("/proc/self/exe", argv);
+    if (StartedThroughLoader()) {
+        // The loader again, with the program and its arguments.
+        std::vector<char*> args{argv[0], RecordedProgramFile().data()};
+        for (char** arg = argv + 1; *arg != nullptr; ++arg) args.push_back(*arg);
+        args.push_back(nullptr);
+        ::execv("/proc/self/exe", args.data());
+    } else {
+        ::execv("/proc/self/exe", argv);
+    }
     // Could not start again: go on with the carried run-time.
     SetEnv("LD_PRELOAD", preload);
     SetEnv(kPreloadedMark, std::nullopt);
@@ -256,8 +318,14 @@ std::string NewerMachineCxxRuntime(const std::string& carried, const std::vector
     return {};
 }
 
+std::string ProgramFolder() {
+    const std::string program = RecordedProgramFile().empty() ? ExecutedFile() : RecordedProgramFile();
+    return program.empty() ? std::string{} : FolderOf(program);
+}
+
 void PrepareDiscEnvironment(char** argv) {
-    const std::string program = ProgramFile();
+    const std::string program = ProgramFile(argv, &StartedThroughLoader());
+    RecordedProgramFile() = program;
     if (program.empty()) return;
     const std::string runtime = FolderOf(program) == "/" ? "/runtime" : FolderOf(program) + "/runtime";
     if (!IsDirectory(runtime + "/lib")) return;

@@ -27,6 +27,12 @@ namespace lorvane::disc {
 // machine's graphics drivers may need it).
 void PrepareDiscEnvironment(char** argv);
 
+// The folder of the running program's file (links resolved): the folder that
+// holds `autorun` also when the disc's launcher started it through the
+// dynamic loader (a medium without execute bits), where the kernel knows the
+// loader as the running file. Call PrepareDiscEnvironment first.
+std::string ProgramFolder();
+
 // The environment that the machine gave the player, for programs that the
 // player starts: every variable that PrepareDiscEnvironment set or removed is
 // back as it was. Each entry is "NAME=value". Empty when the machine gave

@@ -48,10 +48,13 @@ protected:
 
     // Runs the player with a home of its own and some of the machine's own
     // Qt and GStreamer settings; returns its lines.
-    std::set<std::string> Run(const fs::path& disc) {
-        const std::string command = "env -u XDG_CACHE_HOME -u LD_LIBRARY_PATH HOME='" + (root_ / "home").string() +
-                                    "' QT_PLUGIN_PATH=/opt/qt/plugins GST_PLUGIN_PATH_1_0=/opt/gst '" +
-                                    (disc / "autorun").string() + "'";
+    // By default the player itself; `through` runs something else (from the
+    // root folder) that is to start it.
+    std::set<std::string> Run(const fs::path& disc, const std::string& through = {}) {
+        const std::string command = "cd / && env -u XDG_CACHE_HOME -u LD_LIBRARY_PATH HOME='" +
+                                    (root_ / "home").string() +
+                                    "' QT_PLUGIN_PATH=/opt/qt/plugins GST_PLUGIN_PATH_1_0=/opt/gst " +
+                                    (through.empty() ? "'" + (disc / "autorun").string() + "'" : through);
         std::set<std::string> lines;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr) return lines;
@@ -117,6 +120,40 @@ TEST_F(DiscStartTest, ADiscWhosePathHoldsAColonIsReachedThroughALink) {
     EXPECT_TRUE(Has(lines, "QT_PLUGIN_PATH=" + link + "/plugins"));
     EXPECT_TRUE(Has(lines, "GST_PLUGIN_SYSTEM_PATH_1_0=" + link + "/gstreamer-1.0"));
     EXPECT_EQ(fs::read_symlink(link), disc / "runtime");
+}
+
+// The disc's launcher, run as a desktop runs it from an inserted medium
+// (`sh <root>/autorun.sh`, from elsewhere): the player starts and finds its
+// own folder and the libraries it carries, also where the medium gives no
+// file an execute bit (a FAT stick mounted with showexec), where the
+// launcher starts it through the dynamic loader.
+struct LauncherCase {
+    const char* name;
+    fs::perms player_modes;
+};
+void PrintTo(const LauncherCase& c, std::ostream* os) { *os << c.name; }
+class DiscLauncher : public DiscStartTest, public ::testing::WithParamInterface<LauncherCase> {};
+
+TEST_P(DiscLauncher, StartsThePlayerFromItsOwnFolder) {
+    const fs::path disc = MakeDisc("STICK", true, true);
+    fs::copy_file(LORVANE_DISC_LAUNCHER, disc / "autorun.sh");
+    fs::permissions(disc / "autorun.sh", fs::perms(0644));
+    fs::permissions(disc / "autorun", GetParam().player_modes);
+    const auto lines = Run(disc, "sh '" + (disc / "autorun.sh").string() + "'");
+    EXPECT_TRUE(Has(lines, "program folder=" + disc.string()));
+    EXPECT_TRUE(Has(lines, "QT_PLUGIN_PATH=" + disc.string() + "/runtime/plugins"));
+    EXPECT_TRUE(Has(lines, "GST_PLUGIN_SYSTEM_PATH_1_0=" + disc.string() + "/runtime/gstreamer-1.0"));
+    EXPECT_TRUE(Has(lines, "host QT_PLUGIN_PATH=/opt/qt/plugins"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, DiscLauncher,
+                         ::testing::Values(LauncherCase{"WithExecuteBits", fs::perms(0755)},
+                                           LauncherCase{"WithoutExecuteBits", fs::perms(0644)}),
+                         [](const ::testing::TestParamInfo<LauncherCase>& info) { return info.param.name; });
+
+TEST_F(DiscStartTest, ThePlayerStartedDirectlyKnowsItsOwnFolder) {
+    const fs::path disc = MakeDisc("CDROM", true, true);
+    EXPECT_TRUE(Has(Run(disc), "program folder=" + disc.string()));
 }
 
 // The end program that a player on a disc starts gets the environment the

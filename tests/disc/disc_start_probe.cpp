@@ -1,6 +1,7 @@
 // A stand-in for the player's start: PrepareDiscEnvironment, then what a
 // toolkit starting next would find in the environment, one "NAME=value" a line
 // ("NAME unset" when absent), then the environment kept for started programs.
+// Its first line is the folder the player takes for its own.
 #include <cstdlib>
 #include <iostream>
 
@@ -8,6 +9,7 @@
 
 int main(int, char** argv) {
     lorvane::disc::PrepareDiscEnvironment(argv);
+    std::cout << "program folder=" << lorvane::disc::ProgramFolder() << "\n";
     for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "QT_MEDIA_BACKEND", "GST_PLUGIN_SYSTEM_PATH_1_0",
                              "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_FORK", "GST_REGISTRY_1_0", "GIO_MODULE_DIR"}) {
         const char* value = std::getenv(name);

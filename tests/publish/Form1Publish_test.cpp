@@ -16,6 +16,7 @@
 #include <ostream>
 
 #include "Controls.h"
+#include "DiscImage.h"
 #include "EditorFixture.h"
 #include "PublishFixture.h"
 #include "PrepCd.h"
@@ -215,7 +216,8 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Tree(burn())) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"AUTORUN.INF", "autorun", "end.jpg", "fw.html", "lorvane/",
+    EXPECT_EQ(names, (std::vector<std::string>{"AUTORUN.INF", "Play.desktop", "autorun", "autorun.sh", "end.jpg",
+                                               "fw.html", "lorvane/",
                                                "lorvane/Countdown.avi", "lorvane/LOUD.WAV", "lorvane/Lights.wmv",
                                                "lorvane/Rings.jpg", "lorvane/V001BG1024.jpg", "lorvane/V001BG800.jpg",
                                                "lorvane/V002BG1024.jpg", "lorvane/V002BG800.jpg",
@@ -232,6 +234,8 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     EXPECT_EQ(ui().Label6[1]->text().toStdString(),
               "CD files created at: " + app().string() + "/DigitalStories/Trip/BurnFolder");
     EXPECT_EQ(form().cursor().shape(), Qt::ArrowCursor);
+    // The disc image lies beside the burn folder.
+    EXPECT_GT(std::filesystem::file_size(app() / "DigitalStories/Trip/Trip.iso"), 0u);
 }
 
 struct SaveFirstCase {
@@ -346,7 +350,8 @@ TEST_F(PublishWindow, PrepCdOnAFullDiskSaysWhatIsMissing) {
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].second, IncompleteDiscMessage(burn().string(), {{(burn() / "lorvane/Lights.wmv").string(),
-                                                                        "No space left on device"}}));
+                                                                        "No space left on device"}}) +
+                                   "\n\n" + DiscImageNotMadeLine((app() / "DigitalStories/Trip/Trip.iso").string()));
     // The caption still says where the files are.
     EXPECT_TRUE(ui().Label6[1]->isVisible());
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
+#include "IsoReader.h"
 #include "PublishFixture.h"
 #include "ScriptedServices.h"
 #include "SmallDisk.h"
@@ -12,7 +14,11 @@
 namespace lorvane {
 namespace {
 
+using testing::IsoListing;
+using testing::IsoView;
 using testing::LostOrChanged;
+using testing::PrimaryVolumeId;
+using testing::ReadIso;
 using testing::PublishFixture;
 using testing::ReadBytes;
 using testing::SmallDisk;
@@ -100,6 +106,8 @@ TEST(PrepCdStepsTest, BurnFolderHoldsExactlyTheDiscTree) {
     const std::map<std::string, std::string> expected = {
         {"autorun", "#!/bin/sh\nexit 0\n"},
         {"AUTORUN.INF", "[autorun]\r\nopen=autorun\r\n"},
+        {"autorun.sh", "cd \"${0%/*}\" && ./autorun\n"},
+        {"Play.desktop", "[Desktop Entry]\nType=Application\n"},
         {"end.jpg", "end picture"},
         {"fw.html", "final page of the disc\r\n"},
         {"swtp.ini", ReadBytes(s / "swtpinst/swtp.ini")},
@@ -140,15 +148,52 @@ TEST(PrepCdStepsTest, CaptionsInOrderAndTheCompletionCaption) {
               "CD files created at: " + f.app_folder() + "/DigitalStories/Summer/BurnFolder");
 }
 
-TEST(PrepCdStepsTest, ProgressRisesToTheSizeOfEveryCopy) {
+TEST(PrepCdStepsTest, ProgressRisesOverEveryCopyThenTheImage) {
     PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
     const StepsSeen run = PrepCd(f);
+    ASSERT_EQ(run.result.message, "");
     std::uint64_t copied = 0;
     for (const auto& [name, bytes] : Tree(f.burn()))
         if (name.rfind("wtpFrame", 0) != 0) copied += bytes.size();
+    // The copies fill the first half of one run of the bar, the image the second.
     ASSERT_FALSE(run.progress.empty());
-    EXPECT_EQ(run.progress.back(), std::make_pair(copied, copied));
-    for (std::size_t i = 1; i < run.progress.size(); ++i) EXPECT_LE(run.progress[i - 1].first, run.progress[i].first);
+    EXPECT_NE(std::find(run.progress.begin(), run.progress.end(), std::make_pair(copied, 2 * copied)),
+              run.progress.end());
+    EXPECT_EQ(run.progress.back(), std::make_pair(2 * copied, 2 * copied));
+    for (std::size_t i = 1; i < run.progress.size(); ++i) {
+        EXPECT_LE(run.progress[i - 1].first, run.progress[i].first);
+        EXPECT_EQ(run.progress[i].second, 2 * copied);
+    }
+}
+
+TEST(PrepCdStepsTest, WritesTheDiscImageOfTheBurnFolderBesideIt) {
+    PublishFixture f("Summer at the lake, 2024");
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    const StepsSeen run = PrepCd(f);
+    ASSERT_EQ(run.result.message, "");
+    const fs::path image = f.story() / "Summer at the lake, 2024.iso";
+    EXPECT_EQ(run.result.image_path, image.string());
+    EXPECT_FALSE(fs::exists(f.story() / "Summer at the lake, 2024.iso.part"));
+    EXPECT_EQ(PrimaryVolumeId(image.string()), "SUMMER_AT_THE_LAKE_2024");
+    // Read back as a Linux machine mounts it: the burn folder's tree, byte
+    // for byte, the player runnable, everything else read-only.
+    const IsoListing disc = ReadIso(image.string(), IsoView::RockRidge);
+    ASSERT_TRUE(disc.ok) << disc.error;
+    std::map<std::string, std::string> seen;
+    for (const auto& [name, entry] : disc.entries) {
+        seen[name] = entry.bytes;
+        const bool runnable = name == "autorun" || name.back() == '/';
+        EXPECT_EQ(entry.mode & 0777, runnable ? 0555u : 0444u) << name;
+    }
+    EXPECT_EQ(seen, Tree(f.burn()));
+    // And as Windows reads it: the same names through Joliet.
+    const IsoListing joliet = ReadIso(image.string(), IsoView::Joliet);
+    ASSERT_TRUE(joliet.ok) << joliet.error;
+    std::vector<std::string> names, burn_names;
+    for (const auto& [name, entry] : joliet.entries) names.push_back(name);
+    for (const auto& [name, bytes] : Tree(f.burn())) burn_names.push_back(name);
+    EXPECT_EQ(names, burn_names);
 }
 
 TEST(PrepCdStepsTest, MissingSupportFilesAreLeftOutAndTheRunEnds) {
@@ -167,7 +212,9 @@ TEST(PrepCdStepsTest, MissingSupportFilesAreLeftOutAndTheRunEnds) {
               "The CD files in \"" + f.burn().string() +
                   "\" are not complete, so the disc would not play as it should. These could not be written:\n\n\"" +
                   (f.app() / "autorun").string() + "\": missing\n\"" + (f.app() / "AUTORUN.INF").string() +
-                  "\": missing\n\"" + (f.app() / "runtime").string() + "\": missing");
+                  "\": missing\n\"" + (f.app() / "runtime").string() + "\": missing\n\n" +
+                  "The disc image \"" + (f.story() / "Trip.iso").string() + "\" was not made.");
+    EXPECT_FALSE(fs::exists(f.story() / "Trip.iso"));
 }
 
 TEST(PrepCdStepsTest, ACompleteDiscIsReportedAsSuch) {
@@ -273,6 +320,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrepCdOnADisk,
                          [](const ::testing::TestParamInfo<DiskCase>& info) {
                              return info.param.read_only ? std::string("ReadOnly") : std::string("Full");
                          });
+
+// The story folder on a real disk with room for the burn folder but not for
+// the image: the burn folder is complete, the earlier image stays as it was,
+// and the user is told why the image was not written.
+TEST(PrepCdStepsTest, AnImageThatDoesNotFitIsToldAndTheBurnFolderStaysComplete) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    const fs::path saved = f.root() / "story-saved";
+    fs::copy(f.story(), saved, fs::copy_options::recursive);
+    std::uint64_t story_bytes = 0;
+    for (const auto& [name, bytes] : Tree(saved)) story_bytes += bytes.size();
+    SmallDisk disk;
+    // The story, its burn folder (about as large) and some room to spare.
+    if (const std::string why = disk.Mount(f.story(), 2 * story_bytes + (1u << 20)); !why.empty()) GTEST_SKIP() << why;
+    fs::copy(saved, f.story(), fs::copy_options::recursive);
+    WriteBytes(f.story() / "Trip.iso", "the image of an earlier run");
+
+    const StepsSeen run = PrepCd(f);
+    EXPECT_EQ(run.result.problems.size(), 0u);
+    EXPECT_EQ(run.result.image_path, "");
+    EXPECT_EQ(run.result.message, "The CD files in \"" + f.burn().string() +
+                                      "\" are complete, but the disc image \"" + (f.story() / "Trip.iso").string() +
+                                      "\" could not be written: \"" + (f.story() / "Trip.iso.part").string() +
+                                      "\": No space left on device");
+    EXPECT_EQ(ReadBytes(f.story() / "Trip.iso"), "the image of an earlier run");
+    EXPECT_FALSE(fs::exists(f.story() / "Trip.iso.part"));
+    EXPECT_EQ(ReadBytes(f.burn() / "lorvane/Lights.wmv"), std::string(3u << 20, 'v'));
+}
 
 // A burn folder or media folder that is a link: nothing at all is deleted or
 // written, there or anywhere, and the user is told.

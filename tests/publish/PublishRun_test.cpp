@@ -99,7 +99,7 @@ protected:
             fs::copy_file(std::string(program) == "proofplay" ? LORVANE_PROOFPLAY : LORVANE_AUTORUN, app / program, ec);
             ASSERT_FALSE(ec) << ec.message();
         }
-        for (const char* file : {"FW.HTML", "fwcd.html", "end.jpg", "AUTORUN.INF"})
+        for (const char* file : {"FW.HTML", "fwcd.html", "end.jpg", "AUTORUN.INF", "autorun.sh", "Play.desktop"})
             fs::copy_file(fs::path(LORVANE_ASSETS_DIR) / file, app / file);
         // The stock libraries, made by the script the build uses.
         QProcess script;
