@@ -8,7 +8,8 @@ PKGS="cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev pkg-config 
  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa qt6-wayland
  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
  libgtest-dev libgmock-dev googletest libbenchmark-dev
- ffmpeg xvfb xauth"
+ ffmpeg xvfb xauth
+ desktop-file-utils appstream"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
