@@ -1,11 +1,11 @@
 # The Debian package: `cd build && cpack -G DEB` makes lorvane_<version>_amd64.deb
 # from the install rules (cmake/Install.cmake), with the prefix /usr.
 #
-# The libraries the three programs link come from dpkg-shlibdeps. What they
-# load by name at run time is listed by hand: Qt's platform and media
-# plug-ins, and the GStreamer plug-ins that open the stories' pictures,
-# videos and sounds (.wmv is in -ugly, H.264 for Export Video too) and play
-# their sound. autorun's runtime folder is private to it (its own copies of
+# The libraries the three programs link come from dpkg-shlibdeps (Qt's own
+# platform and media plug-ins come with its libraries). What they load by
+# name at run time is listed by hand: the GStreamer plug-ins that open the
+# stories' pictures, videos and sounds (.wmv is in -ugly, so is the H.264
+# encoder of Export Video) and play their sound. autorun's runtime folder is private to it (its own copies of
 # those libraries, for a disc): it adds no dependency.
 # tools/check_package_in_fresh_root.sh installs the package on a fresh
 # Debian 12 root and starts it there.
@@ -33,7 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
     "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/lorvane-${PROJECT_VERSION}-Linux/usr/${LORVANE_INSTALL_APP_DIR}/runtime/lib")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-pulseaudio")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa")
+# Wayland sessions and sound through the desktop's sound server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, gstreamer1.0-pulseaudio")
 
 include(CPack)
