@@ -30,22 +30,53 @@ const char* HomeFolder() {
     return entry != nullptr ? entry->pw_dir : nullptr;
 }
 
-bool IsStoryFolderOrMark(const std::string& name) {
+// What stays in the install only: the story folders, the mark and the editor.
+bool StaysInInstall(const std::string& name) {
     return EqualsIgnoringCase(name, layout::kStories) || EqualsIgnoringCase(name, layout::kTestFolder) ||
-           EqualsIgnoringCase(name, layout::kInstalledMark);
+           EqualsIgnoringCase(name, layout::kInstalledMark) || name == "lorvane";
 }
 
-// A link at `link` to `target`, unless something of the user's own is there.
-void LinkShippedItem(const fs::path& target, const fs::path& link) {
+// A shipped folder (the stock libraries, the runtime) is reached through a
+// link at `place`, unless something of the user's own is there; a link left
+// by an earlier install is replaced.
+void LinkShippedFolder(const fs::path& shipped, const fs::path& place) {
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(link, ec);
+    const fs::file_status status = fs::symlink_status(place, ec);
     if (fs::exists(status)) {
-        if (!fs::is_symlink(status)) return;  // the user's own file or folder
-        if (fs::read_symlink(link, ec) == target && !ec) return;
-        fs::remove(link, ec);
+        if (!fs::is_symlink(status)) return;
+        if (fs::read_symlink(place, ec) == shipped && !ec) return;
+        fs::remove(place, ec);
         if (ec) return;
     }
-    fs::create_symlink(target, link, ec);
+    fs::create_symlink(shipped, place, ec);
+}
+
+// A shipped file is copied to `place` (the programs copy and start files of
+// AppFolder only when they are files, never links): when it is missing or a
+// link, or when the shipped file is newer than the copy (an upgrade). The copy
+// keeps the shipped file's time, so a copy the user changed later is kept.
+void CopyShippedFile(const fs::path& shipped, const fs::path& place) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(place, ec);
+    if (fs::is_regular_file(status)) {
+        const auto shipped_time = fs::last_write_time(shipped, ec);
+        if (ec) return;
+        const auto copy_time = fs::last_write_time(place, ec);
+        if (!ec && shipped_time <= copy_time) return;
+    } else if (fs::is_symlink(status)) {
+        fs::remove(place, ec);
+    } else if (fs::exists(status)) {
+        return;  // a folder of the user's own
+    }
+    const fs::path part = place.parent_path() / ("." + place.filename().string() + ".part");
+    if (!fs::copy_file(shipped, part, fs::copy_options::overwrite_existing, ec)) {
+        fs::remove(part, ec);
+        return;
+    }
+    fs::permissions(part, fs::perms::owner_write, fs::perm_options::add, ec);
+    fs::last_write_time(part, fs::last_write_time(shipped, ec), ec);
+    fs::rename(part, place, ec);
+    if (ec) fs::remove(part, ec);
 }
 
 }  // namespace
@@ -96,8 +127,10 @@ void PrepareAppFolder(const AppFolderChoice& choice) {
     for (fs::directory_iterator it(program, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (EqualsIgnoringCase(name, layout::kStories)) shipped_stories = it->path();
-        if (IsStoryFolderOrMark(name)) continue;
-        LinkShippedItem(it->path(), data / name);
+        if (StaysInInstall(name)) continue;
+        std::error_code type_ec;
+        if (it->is_directory(type_ec)) LinkShippedFolder(it->path(), data / name);
+        else if (it->is_regular_file(type_ec)) CopyShippedFile(it->path(), data / name);
     }
 
     // The stories the install ships, once: a story the user deleted later

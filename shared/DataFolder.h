@@ -11,10 +11,11 @@
 //   $HOME/.local/share/lorvane otherwise
 //
 // That folder is then AppFolder: it holds DigitalStories and
-// DigitalStoriesTest, and a link to each shipped item of the program folder
-// (the players, AUTORUN.INF, the final pages, end.jpg, the runtime, the stock
-// libraries below Elements), so that every path below AppFolder reaches the
-// read-only files of the install unchanged.
+// DigitalStoriesTest, a link to each shipped folder of the program folder
+// (the stock libraries below Elements, autorun's runtime), read in place, and
+// a copy of each shipped file (the players, AUTORUN.INF, the final pages,
+// end.jpg), which the programs copy and start only as files, never through a
+// link. Every path below AppFolder thus reaches what the install ships.
 #pragma once
 
 #include <string>
@@ -55,11 +56,13 @@ bool StoriesBesideProgram(const std::string& program_folder);
 AppFolderChoice ResolveAppFolder(const std::string& program_folder);
 
 // Makes the user's data folder ready when the choice is in the data home:
-// creates it; links into it, by the same name, every item of the program
-// folder except the two story folders and INSTALLED.txt (a link left by an
-// earlier install is replaced; a file or folder of the user's own is never
-// touched); and when DigitalStories does not exist yet, copies the stories
-// the install ships (the sample story) into it. Failures are ignored, like
+// creates it; links into it, by the same name, every folder of the program
+// folder but the two story folders (a link left by an earlier install is
+// replaced, a folder of the user's own never touched); copies into it every
+// file but INSTALLED.txt and the editor itself, when missing or older than the
+// shipped one (with the shipped file's time, so that a copy the user changed
+// later stays); and when DigitalStories does not exist yet, copies the
+// stories the install ships (the sample story) into it. Failures are ignored, like
 // every folder step of the programs. Does nothing for a choice beside the
 // program.
 void PrepareAppFolder(const AppFolderChoice& choice);

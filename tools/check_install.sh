@@ -111,6 +111,22 @@ cmp -s "$data/DigitalStories/Sample Memory/swtpinst/swtp.ini" "$app/DigitalStori
   fail "the stock libraries and the players are not reachable from the user's data folder"
 [ ! -e "$app/DigitalStoriesTest" ] && pass || fail "the editor wrote a test folder into the install"
 
+# --- a disc of the sample story, prepared in the user's data folder ------------------
+# Prep CD's steps (the build's disc_prep_cd runs them on a folder) copy the
+# player, its files and its runtime from AppFolder into the story's burn folder.
+prep_cd=$build/tests/disc/disc_prep_cd
+if [ -x "$prep_cd" ]; then
+  burn="$data/DigitalStories/Sample Memory/BurnFolder"
+  if out=$("$prep_cd" "$data" "Sample Memory" 2>&1); then pass; else fail "Prep CD in the user's data folder: $out"; fi
+  [ -f "$burn/autorun" ] && [ ! -L "$burn/autorun" ] && [ -x "$burn/autorun" ] && cmp -s "$burn/autorun" "$app/autorun" &&
+    pass || fail "the burn folder lacks the installed autorun"
+  for f in AUTORUN.INF end.jpg swtp.ini runtime/CONTENTS.txt; do
+    [ -s "$burn/$f" ] && pass || fail "the burn folder lacks $f"
+  done
+else
+  echo "check_install.sh: no $prep_cd; the disc from the data folder is not checked"
+fi
+
 # --- a story exported by the installed editor --------------------------------------
 if out=$("$prefix/bin/lorvane" --export "Sample Memory" "$scratch/sample.mp4" --size 320x240 --fps 10 2>&1); then
   got=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 "$scratch/sample.mp4")

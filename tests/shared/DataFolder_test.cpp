@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -130,9 +131,15 @@ protected:
 
 TEST_F(PreparedDataFolderTest, ShippedFilesAreReadThroughTheDataFolder) {
     PrepareAppFolder(choice_);
+    // Files are copied (the programs copy and start files, never links) ...
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data_ / "FW.HTML")));
     EXPECT_EQ(ReadBytes(data_ / "FW.HTML"), "<html>final</html>\r\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data_ / "proofplay")));
+    EXPECT_EQ(ReadBytes(data_ / "proofplay"), "#!/bin/sh\n");
+    EXPECT_NE(fs::status(data_ / "proofplay").permissions() & fs::perms::owner_exec, fs::perms::none);
+    // ... and the stock libraries are read in place.
+    EXPECT_EQ(fs::read_symlink(data_ / "Elements"), program_ / "Elements");
     EXPECT_EQ(ReadBytes(data_ / "Elements/Graphics/Backgrounds/Dusk.jpg"), "dusk");
-    EXPECT_EQ(fs::canonical(data_ / "proofplay"), fs::canonical(program_ / "proofplay"));
     EXPECT_FALSE(fs::exists(data_ / std::string(layout::kInstalledMark)));
     // The test folder is the user's own, not the install's.
     EXPECT_FALSE(fs::exists(data_ / "DigitalStoriesTest"));
@@ -157,13 +164,26 @@ TEST_F(PreparedDataFolderTest, ShippedStoriesAreCopiedOnceAsTheUsersOwn) {
     EXPECT_TRUE(fs::is_directory(data_ / "DigitalStories"));
 }
 
-TEST_F(PreparedDataFolderTest, AnEarlierInstallsLinkIsReplacedAndTheUsersOwnFileKept) {
+TEST_F(PreparedDataFolderTest, AnEarlierInstallsLinksAreReplacedAndTheUsersOwnFileKept) {
     fs::create_directories(data_);
     fs::create_symlink(root_ / "old/prefix/Elements", data_ / "Elements");
+    fs::create_symlink(root_ / "old/prefix/proofplay", data_ / "proofplay");
     WriteBytes(data_ / "FW.HTML", "my own final page");
     PrepareAppFolder(choice_);
     EXPECT_EQ(fs::read_symlink(data_ / "Elements"), program_ / "Elements");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data_ / "proofplay")));
     EXPECT_EQ(ReadBytes(data_ / "FW.HTML"), "my own final page");
+}
+
+TEST_F(PreparedDataFolderTest, AnUpgradesNewerFilesReplaceTheCopies) {
+    PrepareAppFolder(choice_);
+    const auto copied = fs::last_write_time(data_ / "FW.HTML");
+    WriteBytes(program_ / "FW.HTML", "<html>final, upgraded</html>\r\n");
+    fs::last_write_time(program_ / "FW.HTML", copied + std::chrono::hours(1));
+    PrepareAppFolder(choice_);
+    EXPECT_EQ(ReadBytes(data_ / "FW.HTML"), "<html>final, upgraded</html>\r\n");
+    EXPECT_EQ(fs::last_write_time(data_ / "FW.HTML"), fs::last_write_time(program_ / "FW.HTML"));
+    EXPECT_FALSE(fs::exists(data_ / ".FW.HTML.part"));
 }
 
 }  // namespace
