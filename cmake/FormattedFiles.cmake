@@ -5,6 +5,9 @@
 set(LORVANE_FORMATTED_FILES
   shared/FolderLayout.h
   shared/FolderLayout.cpp
+  shared/DataFolder.h
+  shared/DataFolder.cpp
+  tests/shared/DataFolder_test.cpp
   shared/TextCodec.h
   shared/TextCodec.cpp
   editor/story/StoryEditor.h

@@ -6,12 +6,22 @@
 #include <csignal>
 #include <iostream>
 
+#include "DataFolder.h"
 #include "ExportCommand.h"
 #include "ExportCommandLine.h"
 #include "QtServices.h"
 #include "StartUp.h"
 
 namespace {
+// AppFolder: the folder of the running program, or the user's data folder
+// when this is an installed copy (DataFolder.h), made ready for use.
+std::string RecordAppFolder() {
+    const lorvane::AppFolderChoice choice =
+        lorvane::ResolveAppFolder(QCoreApplication::applicationDirPath().toStdString());
+    lorvane::PrepareAppFolder(choice);
+    return choice.app_folder;
+}
+
 std::atomic<bool> interrupted{false};
 extern "C" void Interrupt(int) { interrupted = true; }
 
@@ -21,8 +31,7 @@ int ExportFromCommandLine(int argc, char* argv[]) {
     std::signal(SIGINT, Interrupt);
     std::signal(SIGTERM, Interrupt);
     const std::vector<std::string> arguments(argv, argv + argc);
-    return lorvane::video_export::RunExportCommand(QCoreApplication::applicationDirPath().toStdString(), arguments,
-                                                   std::cout, std::cerr, &interrupted);
+    return lorvane::video_export::RunExportCommand(RecordAppFolder(), arguments, std::cout, std::cerr, &interrupted);
 }
 }  // namespace
 
@@ -31,8 +40,7 @@ int main(int argc, char* argv[]) {
         return ExportFromCommandLine(argc, argv);
 
     QApplication app(argc, argv);
-    // AppFolder: the folder of the running program.
-    const std::string app_folder = QCoreApplication::applicationDirPath().toStdString();
+    const std::string app_folder = RecordAppFolder();
 
     lorvane::QtDialogs dialogs;
     lorvane::QtSoundService sound;

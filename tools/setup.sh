@@ -9,7 +9,8 @@ PKGS="cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev pkg-config 
  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
  libgtest-dev libgmock-dev googletest libbenchmark-dev
  libisofs-dev
- ffmpeg xvfb xauth"
+ ffmpeg xvfb xauth
+ desktop-file-utils appstream"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -20,7 +20,9 @@ struct PartCase {
     StoryPart part;
     const char* path;
 };
-void PrintTo(const PartCase& c, std::ostream* os) { *os << c.path; }
+// Quoted: a test's listed name that ended in "\" would run into the next
+// one's when CTest discovers the tests.
+void PrintTo(const PartCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 class StoryParts : public ::testing::TestWithParam<PartCase> {};
 
 TEST_P(StoryParts, EndInASeparator) { EXPECT_EQ(StoryPartPath("/opt/lv", "Trip", GetParam().part), GetParam().path); }
