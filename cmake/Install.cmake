@@ -4,7 +4,8 @@
 # folder that the editor reads as its program folder:
 #
 #   P/lib/lorvane/            lorvane, proofplay, autorun (with its runtime/),
-#                             AUTORUN.INF, FW.HTML, fwcd.html, end.jpg, the
+#                             AUTORUN.INF, FW.HTML, fwcd.html, end.jpg, the disc's
+#                             launchers autorun.sh and Play.desktop, the
 #                             stock libraries below Elements, the sample story
 #                             below DigitalStories and INSTALLED.txt
 #   P/bin/lorvane             a link to ../lib/lorvane/lorvane
@@ -47,6 +48,7 @@ install(TARGETS lorvane proofplay autorun RUNTIME DESTINATION ${LORVANE_INSTALL_
 install(FILES
   "${LORVANE_APP_DIR}/AUTORUN.INF" "${LORVANE_APP_DIR}/FW.HTML"
   "${LORVANE_APP_DIR}/fwcd.html" "${LORVANE_APP_DIR}/end.jpg"
+  "${LORVANE_APP_DIR}/autorun.sh" "${LORVANE_APP_DIR}/Play.desktop"
   "${_desktop_src}/INSTALLED.txt"
   DESTINATION ${LORVANE_INSTALL_APP_DIR})
 install(DIRECTORY "${LORVANE_APP_DIR}/Elements" DESTINATION ${LORVANE_INSTALL_APP_DIR})

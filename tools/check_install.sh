@@ -120,7 +120,7 @@ if [ -x "$prep_cd" ]; then
   if out=$("$prep_cd" "$data" "Sample Memory" 2>&1); then pass; else fail "Prep CD in the user's data folder: $out"; fi
   [ -f "$burn/autorun" ] && [ ! -L "$burn/autorun" ] && [ -x "$burn/autorun" ] && cmp -s "$burn/autorun" "$app/autorun" &&
     pass || fail "the burn folder lacks the installed autorun"
-  for f in AUTORUN.INF end.jpg swtp.ini runtime/CONTENTS.txt; do
+  for f in AUTORUN.INF autorun.sh Play.desktop end.jpg swtp.ini runtime/CONTENTS.txt; do
     [ -s "$burn/$f" ] && pass || fail "the burn folder lacks $f"
   done
 else
