@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -81,8 +84,9 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The running program's file, as the kernel knows it (absolute, links resolved).
-std::string ProgramFile() {
+// The running program's file, as the kernel knows it (absolute, links
+// resolved): the ELF loader when the program was started through it.
+std::string KernelProgramFile() {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
@@ -90,13 +94,69 @@ std::string ProgramFile() {
     return path.front() == '/' ? path : std::string{};
 }
 
+// The file mapped at the program's first loaded segment, as the kernel names
+// it in /proc/self/maps (absolute, links resolved): the program the loader
+// started, however it was started. Empty when it cannot be told.
+std::string MappedProgramFile() {
+    std::uintptr_t address = 0;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
+                *static_cast<std::uintptr_t*>(data) = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+                break;
+            }
+            return 1;  // the first object is the program
+        },
+        &address);
+    if (address == 0) return {};
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        // start-end perms offset dev inode   path
+        std::uintptr_t start = 0, end = 0;
+        int consumed = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %*s %n", &start, &end, &consumed) < 2)
+            continue;
+        if (address < start || address >= end) continue;
+        if (consumed <= 0 || static_cast<std::size_t>(consumed) >= line.size()) return {};
+        const std::string path = line.substr(static_cast<std::size_t>(consumed));
+        return path.front() == '/' ? path : std::string{};
+    }
+    return {};
+}
+
+// The path with "." and ".." parts and links resolved; as given when that fails.
+std::string Canonical(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
+}
+
+struct ProgramFiles {
+    std::string program;  // the player's own file
+    std::string kernel;   // what the kernel runs: the player, or the ELF loader
+};
+
+// Found once.
+const ProgramFiles& Programs() {
+    static const ProgramFiles files = [] {
+        ProgramFiles f;
+        f.kernel = KernelProgramFile();
+        const std::string mapped = MappedProgramFile();
+        f.program = mapped.empty() ? f.kernel : Canonical(mapped);
+        return f;
+    }();
+    return files;
+}
+
+std::string ProgramFile() { return Programs().program; }
+
 // The paths of every object the dynamic loader has loaded.
 std::vector<std::string> LoadedObjects() {
     std::vector<std::string> names;
     ::dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* data) {
             if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
-                static_cast<std::vector<std::string>*>(data)->emplace_back(info->dlpi_name);
+                static_cast<std::vector<std::string>*>(data)->emplace_back(Canonical(info->dlpi_name));
             return 0;
         },
         &names);
@@ -163,15 +223,97 @@ void PreferNewerCxxRuntime(char** argv, const std::vector<std::string>& loaded, 
     const std::optional<std::string> preload = GetEnv("LD_PRELOAD");
     SetEnv("LD_PRELOAD", preload && !preload->empty() ? added + ":" + *preload : added);
     SetEnv(kPreloadedMark, added);
-    ::execv("/proc/self/exe", argv);
+    const ProgramFiles& files = Programs();
+    if (files.program != files.kernel && !files.kernel.empty()) {
+        // Started through the ELF loader: start it the same way again.
+        std::vector<char*> args{const_cast<char*>(files.kernel.c_str()), const_cast<char*>(files.program.c_str())};
+        for (char** arg = argv + 1; *arg != nullptr; ++arg) args.push_back(*arg);
+        args.push_back(nullptr);
+        ::execv(files.kernel.c_str(), args.data());
+    } else {
+        ::execv("/proc/self/exe", argv);
+    }
     // Could not start again: go on with the carried run-time.
     SetEnv("LD_PRELOAD", preload);
     SetEnv(kPreloadedMark, std::nullopt);
 }
 
+bool ReadWhole(const std::string& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+// Writes the file unless it already holds these bytes; a new file takes the
+// old one's place whole.
+bool WriteIfChanged(const std::string& path, const std::string& bytes) {
+    std::string old;
+    if (ReadWhole(path, old) && old == bytes) return true;
+    const std::string part = path + ".part" + std::to_string(::getpid());
+    {
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) {
+            ::unlink(part.c_str());
+            return false;
+        }
+    }
+    if (::rename(part.c_str(), path.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The user's copy of the runtime folder's registry, with this folder's
+// padded path; false when there is none to make.
+bool PrepareShippedRegistry(const std::string& folder, const std::string& registry) {
+    const std::string plugins = PaddedPluginFolder(folder);
+    if (plugins.empty()) return false;
+    std::string shipped;
+    if (!ReadWhole(folder + "/gstreamer-registry." + kArch + ".bin", shipped)) return false;
+    const std::string relocated = RelocatedRegistry(shipped, plugins);
+    return !relocated.empty() && WriteIfChanged(registry, relocated);
+}
+
 }  // namespace
 
-std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder, const std::string& registry_file) {
+std::string PaddedPluginFolder(const std::string& runtime_folder) {
+    static const std::string kName = "gstreamer-1.0";
+    if (runtime_folder.size() + 1 + kName.size() > kRegistryPathLength) return {};
+    return runtime_folder + std::string(kRegistryPathLength - runtime_folder.size() - kName.size(), '/') + kName;
+}
+
+std::string RelocatedRegistry(const std::string& shipped, const std::string& plugin_folder) {
+    if (plugin_folder.size() != kRegistryPathLength) return {};
+    // A plug-in's file name: <padded folder>/libgst<name>.so, a string of its own.
+    static const std::string kMark = "//gstreamer-1.0/libgst";
+    const std::size_t mark = shipped.find(kMark);
+    if (mark == std::string::npos) return {};
+    const std::size_t end = mark + kMark.size() - std::string("/libgst").size();
+    const std::size_t nul = shipped.rfind('\0', mark);
+    const std::size_t begin = nul == std::string::npos ? 0 : nul + 1;
+    if (end - begin != kRegistryPathLength || shipped[begin] != '/') return {};
+    const std::string old = shipped.substr(begin, end - begin);
+    std::string result;
+    result.reserve(shipped.size());
+    std::size_t from = 0;
+    for (std::size_t at = shipped.find(old); at != std::string::npos; at = shipped.find(old, from)) {
+        result.append(shipped, from, at - from);
+        result += plugin_folder;
+        from = at + old.size();
+    }
+    result.append(shipped, from, std::string::npos);
+    return result;
+}
+
+std::string ProgramFolder() {
+    const std::string program = ProgramFile();
+    return program.empty() ? std::string{} : FolderOf(program);
+}
+
+std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder, const std::string& registry_file,
+                                              bool shipped_registry) {
     return {
         // Qt: the carried plug-ins first; a platform theme or style named for
         // the machine's own Qt could be a plug-in built for another Qt and
@@ -185,7 +327,8 @@ std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder,
         // player's own process (no helper program to start from the disc),
         // with the registry outside the read-only disc and apart from the
         // machine's own GStreamer registry.
-        {"GST_PLUGIN_SYSTEM_PATH_1_0", runtime_folder + "/gstreamer-1.0"},
+        {"GST_PLUGIN_SYSTEM_PATH_1_0",
+         shipped_registry ? PaddedPluginFolder(runtime_folder) : runtime_folder + "/gstreamer-1.0"},
         {"GST_PLUGIN_SYSTEM_PATH", std::nullopt},
         {"GST_PLUGIN_PATH_1_0", std::nullopt},
         {"GST_PLUGIN_PATH", std::nullopt},
@@ -194,6 +337,9 @@ std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder,
         {"GST_REGISTRY_FORK", "no"},
         {"GST_REGISTRY_1_0", registry_file},
         {"GST_REGISTRY", std::nullopt},
+        // The shipped registry is used as it is; a registry of the user's
+        // own is brought up to date.
+        {"GST_REGISTRY_UPDATE", shipped_registry ? std::optional<std::string>("no") : std::nullopt},
         // GLib: none of the machine's GIO modules (built for its own GLib).
         {"GIO_MODULE_DIR", runtime_folder + "/gio-modules"},
         {"GIO_EXTRA_MODULES", std::nullopt},
@@ -274,7 +420,8 @@ void PrepareDiscEnvironment(char** argv) {
     const std::string registry = !user_folder.empty()
                                      ? user_folder + "/disc-registry." + kArch + ".bin"
                                      : folder + "/gstreamer-registry." + kArch + ".bin";
-    for (const EnvChange& change : DiscEnvironmentChanges(folder, registry)) Apply(change);
+    const bool shipped = !user_folder.empty() && PrepareShippedRegistry(folder, registry);
+    for (const EnvChange& change : DiscEnvironmentChanges(folder, registry, shipped)) Apply(change);
 }
 
 std::vector<std::string> HostEnvironment() {
