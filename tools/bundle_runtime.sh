@@ -344,6 +344,7 @@ fi
   for rel in $(printf '%s\n' "${!ORIGIN_OF[@]}" | sort); do
     case $rel in
       lib/*) why=${WHY[${rel#lib/}]:-} ;;
+      plugins/wayland-*) kind=${rel#plugins/wayland-}; kind=${kind%%/*}; why="the Wayland platform's ${kind//-/ }" ;;
       plugins/*) why=${PLUGIN_WHY[${rel#plugins/}]:-} ;;
       gstreamer-1.0/*) name=${rel#gstreamer-1.0/libgst}; why=${PLUGIN_WHY[${name%.so}]:-} ;;
       *) why= ;;
