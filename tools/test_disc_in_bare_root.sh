@@ -337,7 +337,7 @@ trap cleanup EXIT
 fs_pid_of() {
   local mp=$1 p
   for p in /proc/[0-9]*; do
-    if tr '\0' '\n' < "$p/cmdline" 2>/dev/null | grep -qxF -- "$mp"; then echo "${p#/proc/}"; return; fi
+    if { tr '\0' '\n' < "$p/cmdline"; } 2>/dev/null | grep -qxF -- "$mp"; then echo "${p#/proc/}"; return; fi
   done
 }
 
@@ -355,7 +355,9 @@ attach() {
 # the root), image (the image file, empty for a folder), dev (its loop
 # device) and fs_pid (the FUSE file system's process).
 mount_disc() {
-  local medium=$1 title=$2 burn=$3 size mp tmp wdev label=LORVANE
+  # (a volume label that no file of the disc's root is named: fusefat lists
+  # the label as a file and finds it before a folder of the same name)
+  local medium=$1 title=$2 burn=$3 size mp tmp wdev label=STICK
   disc=/media/viewer/$title
   mp=$root$disc
   image=
@@ -568,7 +570,9 @@ play_disc() {
              fi ;;
     esac
   done < "$root$disc/swtp.ini"
-  if grep -qx "final $disc/fw.html" "$trace"; then pass "final page $disc/fw.html reached"; else fail "no final page: $(tail -2 "$trace" | tr '\n' ';')"; fi
+  # (on FAT and exFAT, which match names without regard to case, the player
+  # may name the page as it asked for it)
+  if grep -qix "final $disc/fw.html" "$trace"; then pass "final page $disc/fw.html reached"; else fail "no final page: $(tail -2 "$trace" | tr '\n' ';')"; fi
   if grep -q '^message ' "$trace"; then fail "the player said: $(grep '^message ' "$trace" | tr '\n' ';')"; else pass "no message"; fi
 
   # No library or plug-in missing; an element that the player tried to make

@@ -276,6 +276,48 @@ bool PrepareShippedRegistry(const std::string& folder, const std::string& regist
     return !relocated.empty() && WriteIfChanged(registry, relocated);
 }
 
+// The bytes of the section ".dynstr" of a 64-bit little-endian ELF file;
+// empty when the file is not one or has no such section.
+std::string DynamicStrings(std::ifstream& file) {
+    const auto read_at = [&file](std::uint64_t offset, std::size_t size) {
+        std::string bytes(size, '\0');
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(offset));
+        if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::string{};
+        return bytes;
+    };
+    const auto number = [](const std::string& bytes, std::size_t at, std::size_t size) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        return value;
+    };
+    const std::string header = read_at(0, 64);
+    if (header.size() != 64 || header.compare(0, 4, "\x7f" "ELF") != 0 || header[4] != 2 || header[5] != 1) return {};
+    const std::uint64_t table = number(header, 0x28, 8);
+    const std::uint64_t entry_size = number(header, 0x3A, 2);
+    const std::uint64_t count = number(header, 0x3C, 2);
+    const std::uint64_t names_index = number(header, 0x3E, 2);
+    if (entry_size != 64 || count == 0 || count > 4096 || names_index >= count) return {};
+    const std::string sections = read_at(table, static_cast<std::size_t>(count * entry_size));
+    if (sections.empty()) return {};
+    const auto section = [&](std::uint64_t index, std::size_t field, std::size_t size) {
+        return number(sections, static_cast<std::size_t>(index * entry_size) + field, size);
+    };
+    const std::uint64_t names_size = section(names_index, 0x20, 8);
+    if (names_size > (1u << 20)) return {};
+    const std::string names = read_at(section(names_index, 0x18, 8), static_cast<std::size_t>(names_size));
+    for (std::uint64_t i = 0; i < count && !names.empty(); ++i) {
+        const std::uint64_t name = section(i, 0, 4);
+        if (name >= names.size() || names.compare(static_cast<std::size_t>(name), 8, std::string(".dynstr\0", 8)) != 0)
+            continue;
+        const std::uint64_t size = section(i, 0x20, 8);
+        if (size == 0 || size > (16u << 20)) return {};
+        return read_at(section(i, 0x18, 8), static_cast<std::size_t>(size));
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string PaddedPluginFolder(const std::string& runtime_folder) {
@@ -358,7 +400,14 @@ std::string RegistryFolder(const EnvLookup& env) {
 int CxxRuntimeLevel(const std::string& library_file) {
     std::ifstream file(library_file, std::ios::binary);
     if (!file) return -1;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The version names live in the dynamic string table: only that is read
+    // (the file may be on a slow disc); the whole file when it cannot be found.
+    std::string bytes = DynamicStrings(file);
+    if (bytes.empty()) {
+        file.clear();
+        file.seekg(0);
+        bytes.assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
     static const std::string kTag = "GLIBCXX_3.4";
     int level = -1;
     for (std::size_t at = bytes.find(kTag); at != std::string::npos; at = bytes.find(kTag, at + 1)) {
