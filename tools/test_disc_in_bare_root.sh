@@ -5,6 +5,9 @@
 #
 #   tools/test_disc_in_bare_root.sh [BUILD_DIR]        (default: build-disc)
 #
+# LORVANE_DISC_MEDIA names the media to play from (default: "folder fat32
+# exfat iso").
+#
 # Needs: root (chroot, a private mount namespace for /proc, FUSE, loop
 # devices, dropping the page cache), debootstrap, unshare, the FUSE file
 # systems fusefat, exfat-fuse and fuseiso, mkfs.vfat (dosfstools), mkfs.exfat
@@ -64,6 +67,7 @@ build=$(cd "${1:-$repo/build-disc}" 2>/dev/null && pwd) || { echo "no build fold
 app=$build/app
 work=$build/bare-root
 suite=bookworm
+media=${LORVANE_DISC_MEDIA:-folder fat32 exfat iso}
 prep_cd=$build/tests/disc/disc_prep_cd
 viewer_uid=1000
 frame_limit=30   # seconds a story may take beyond its frames' times
@@ -376,8 +380,9 @@ mount_disc() {
     fat32)
       image=$work/disc-fat32.img
       if [ ! -f "$image.done" ]; then
-        rm -f "$image"; truncate -s "${size}M" "$image"
-        mkfs.vfat -F 32 -n "$label" "$image" > /dev/null || { fail "mkfs.vfat failed"; return 1; }
+        # 4 KB clusters, as on a stick of a few gigabytes (FAT32 needs 65525 of them)
+        rm -f "$image"; truncate -s "$(( size > 300 ? size : 300 ))M" "$image"
+        mkfs.vfat -F 32 -s 8 -n "$label" "$image" > /dev/null || { fail "mkfs.vfat failed"; return 1; }
         fusefat -o rw+ "$image" "$tmp" > /dev/null 2>&1 || { fail "fusefat could not mount the image to write"; return 1; }
         cp -r "$burn/." "$tmp/"; sync
         fusermount -u "$tmp"
@@ -532,7 +537,10 @@ play_disc() {
   local title=$1 medium=$2 out frames n kind video line outside
   echo
   echo "== $title ($medium)"
-  [ "$medium" = folder ] && prepare_burn "$title"
+  if [ -z "${prepared[$title]:-}" ]; then
+    prepare_burn "$title"
+    prepared[$title]=1
+  fi
   burn=$scratch/DigitalStories/$title/BurnFolder
   mount_disc "$medium" "$title" "$burn" || return
   echo "  disc: $(du -sh "$burn" | cut -f1) in $(find "$burn" -type f | wc -l) files" \
@@ -657,11 +665,15 @@ play_disc() {
 }
 
 figures=()
-for title in "Sample Memory" "Every Kind" "Ten Pictures"; do
-  play_disc "$title" folder
-done
-for medium in fat32 exfat iso; do
-  play_disc "Every Kind" "$medium"
+declare -A prepared=()
+for medium in $media; do
+  if [ "$medium" = folder ]; then
+    for title in "Sample Memory" "Every Kind" "Ten Pictures"; do
+      play_disc "$title" folder
+    done
+  else
+    play_disc "Every Kind" "$medium"
+  fi
 done
 
 echo
