@@ -9,7 +9,7 @@ PKGS="cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev pkg-config 
  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
  libgtest-dev libgmock-dev googletest libbenchmark-dev
  ffmpeg xvfb xauth
- debootstrap fusefat fuseiso exfat-fuse exfatprogs dosfstools xorriso util-linux"
+ debootstrap fusefat fuseiso exfat-fuse exfatprogs dosfstools xorriso util-linux mount"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

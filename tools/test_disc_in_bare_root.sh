@@ -558,6 +558,9 @@ play_disc() {
   run_player "$out" "$limit" final
   local first_medium=$read_medium first_fs=$read_fs
   echo "  started with: $(cat "$root$out/started" 2>/dev/null)"
+  if [ ! -f "$root$disc/autorun.sh" ]; then
+    echo "  NOTE: the disc has no launcher autorun.sh at its root; started through the ELF loader instead"
+  fi
   local trace=$root$out/trace
   [ -f "$root$out/ended" ] && fail "$(cat "$root$out/ended")"
   # Every frame in order, each video playing, the final page, no message.
