@@ -23,8 +23,8 @@
 // The player may be started through the ELF loader
 // (`/lib64/ld-linux-x86-64.so.2 ./autorun`, which runs a file without an
 // execute bit); the kernel then names the loader as the running program, so
-// the program's folder is taken from the loader's own record of what it
-// started (ProgramFolder).
+// the program's folder is taken from the file that is mapped as the program
+// (ProgramFolder).
 #pragma once
 
 #include <cstddef>
