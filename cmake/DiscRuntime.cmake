@@ -12,12 +12,15 @@
 #
 # autorun finds the folder through its search path $ORIGIN/runtime/lib and
 # the environment set by PrepareDiscEnvironment (player/disc/).
+#
+# autorun itself goes onto the disc stripped (player/CMakeLists.txt).
 
 if(NOT TARGET autorun)
   return()
 endif()
 
 find_program(LORVANE_READELF readelf REQUIRED)
+find_program(LORVANE_GST_INSPECT gst-inspect-1.0 REQUIRED)
 
 set(_disc_runtime_dir "${LORVANE_APP_DIR}/runtime")
 set(_disc_runtime_script "${CMAKE_SOURCE_DIR}/tools/bundle_runtime.sh")
@@ -29,7 +32,7 @@ if(NOT QT6_INSTALL_PREFIX OR NOT QT6_INSTALL_PLUGINS)
 endif()
 set(_disc_qt_plugins "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
 
-set(_disc_runtime_depends "${_disc_runtime_script}")
+set(_disc_runtime_depends "${_disc_runtime_script}" "${CMAKE_SOURCE_DIR}/tools/make_stand_in_library.sh")
 if(EXISTS /var/lib/dpkg/status)
   list(APPEND _disc_runtime_depends /var/lib/dpkg/status)
 endif()

@@ -5,12 +5,13 @@ set -e
 PKGS="cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev pkg-config binutils
  qt6-base-dev qt6-multimedia-dev qt6-qpa-plugins libgl-dev libqt6opengl6-dev
  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
- gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa qt6-wayland
+ gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa gstreamer1.0-tools qt6-wayland
  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
  libgtest-dev libgmock-dev googletest libbenchmark-dev
  libisofs-dev
  ffmpeg xvfb xauth
- desktop-file-utils appstream"
+ desktop-file-utils appstream
+ gstreamer1.0-tools debootstrap fusefat fuseiso exfat-fuse exfatprogs dosfstools xorriso util-linux mount"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -5,11 +5,18 @@
 #
 #   tools/test_disc_in_bare_root.sh [BUILD_DIR]        (default: build-disc)
 #
-# Needs: root (chroot, a private mount namespace for /proc), debootstrap and
-# unshare, a built BUILD_DIR (autorun, its runtime folder, disc_prep_cd), and
-# the first time a Debian mirror ($LORVANE_DEBIAN_MIRROR, default
-# http://deb.debian.org/debian): the root is made once and kept in
-# BUILD_DIR/bare-root/cache (about 2 minutes), each run works on a copy.
+# LORVANE_DISC_MEDIA names the media to play from (default: "folder fat32
+# exfat iso").
+#
+# Needs: root (chroot, a private mount namespace for /proc, FUSE, loop
+# devices, dropping the page cache), debootstrap, unshare, the FUSE file
+# systems fusefat, exfat-fuse and fuseiso, mkfs.vfat (dosfstools), mkfs.exfat
+# (exfatprogs), xorriso, losetup and blockdev (util-linux), a built BUILD_DIR
+# (autorun, its runtime folder, disc_prep_cd), and the first time the Debian
+# mirror that this machine's apt sources name (/etc/apt/sources.list and
+# /etc/apt/sources.list.d, one-line and deb822 forms; $LORVANE_DEBIAN_MIRROR
+# instead when set): the root is made once and kept in BUILD_DIR/bare-root/cache
+# (about 2 minutes), each run works on a copy.
 #
 # The root is `debootstrap --variant=minbase bookworm` plus a plain desktop's
 # libraries: the Debian packages of those libraries that the runtime folder
@@ -22,8 +29,12 @@
 # sounds, and "Ten Pictures" with ten pictures and one short video):
 #   1. runs Prep CD's steps (disc_prep_cd) in a scratch install folder;
 #   2. copies the burn folder, read-only, to /media/viewer/<title> in the root;
-#   3. runs its autorun there as an ordinary user, headless (the offscreen
-#      platform plug-in must come from the disc), with the player's trace;
+#   3. starts it there as an ordinary user, headless (the offscreen platform
+#      plug-in must come from the disc), with the player's trace, the way a
+#      desktop's launcher does: `sh autorun.sh` at the disc's root when the
+#      disc has that launcher, else through the ELF loader
+#      (/lib64/ld-linux-x86-64.so.2 <disc>/autorun), so that no execute bit is
+#      needed;
 #   4. waits for the final page, then ends the player, and checks that every
 #      frame was shown, every video played with its pictures moving on the
 #      screen to its end (the trace counts the pictures delivered to the video
@@ -31,15 +42,32 @@
 #      message came up, no library or
 #      plug-in was missing, and no library was loaded from outside the disc
 #      but the plain desktop's.
-# Prints the disc's size and what its runtime folder carries. Ends with
-# "N passed, M failed".
+# "Every Kind" is then played from the media a disc meets, each mounted in
+# the root at /media/viewer/<title> through FUSE (the kernel here mounts none
+# of them): a FAT32 stick image (written and read through fusefat), an exFAT
+# one (exfat-fuse on a loop device, mounted with fmask=0133 so that no file has
+# an execute bit) and an ISO 9660 image with Rock Ridge and Joliet (the one
+# Prep CD writes beside the burn folder when there is one, else made here with
+# xorriso; read through fuseiso). On each the showexec rule of the desktop's
+# FAT mounts (only names ending in .exe, .com or .bat get execute bits) is
+# checked on the image's file names, and what the player reads from the
+# medium before frame 1 is on the screen is measured, on a first start (no
+# registry of the user's) and on a later one (the page cache dropped and the
+# medium mounted afresh before each). Each image is read through a read-only
+# loop device as a stick or a CD drive would serve it (direct I/O, so no cache
+# of the image file in between, and a read-ahead of 128 KB): the bytes read
+# from that device (its block-layer count), and those the FUSE file system
+# read (/proc/<pid>/io). At most 60 MB and 30 MB.
+# Prints the disc's size, the runtime folder's with autorun's (at most 120 MB)
+# and what the runtime folder carries. Ends with "N passed, M failed".
 set -uo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$repo/build-disc}" 2>/dev/null && pwd) || { echo "no build folder ${1:-$repo/build-disc}" >&2; exit 2; }
 app=$build/app
 work=$build/bare-root
-mirror=${LORVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+suite=bookworm
+media=${LORVANE_DISC_MEDIA:-folder fat32 exfat iso}
 prep_cd=$build/tests/disc/disc_prep_cd
 viewer_uid=1000
 frame_limit=30   # seconds a story may take beyond its frames' times
@@ -47,8 +75,9 @@ frame_limit=30   # seconds a story may take beyond its frames' times
 die() { echo "test_disc_in_bare_root.sh: $*" >&2; exit 2; }
 
 [ "$(id -u)" -eq 0 ] || die "must run as root (chroot and mounts)"
-for tool in debootstrap unshare chroot readelf ldconfig dpkg-query; do
-  command -v "$tool" >/dev/null || die "$tool not found (debootstrap: apt-get install debootstrap)"
+for tool in debootstrap unshare chroot readelf ldconfig dpkg-query fusefat fuseiso mount.exfat-fuse mkfs.vfat \
+            mkfs.exfat xorriso losetup blockdev fusermount mountpoint; do
+  command -v "$tool" >/dev/null || die "$tool not found (tools/setup.sh installs it)"
 done
 for f in "$app/autorun" "$app/runtime/CONTENTS.txt" "$prep_cd" "$app/DigitalStories/Sample Memory/swtpinst/swtp.ini"; do
   [ -e "$f" ] || die "missing $f: build first (cmake --build $build)"
@@ -58,6 +87,34 @@ passed=0
 failed=0
 pass() { echo "  ok: $*"; passed=$((passed + 1)); }
 fail() { echo "  FAILED: $*"; failed=$((failed + 1)); }
+
+# ---- the Debian mirror, from this machine's apt sources ---------------------------
+
+# Prints the first address of a source of binary packages for the suite, from
+# one-line entries ("deb [options] URI SUITE COMPONENT...") and deb822 ones
+# (Types/URIs/Suites/Enabled fields).
+apt_mirror() {
+  local want=$1 f
+  {
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk -v s="$want" '$1 == "deb" && $3 == s { print $2 }'
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      # (a comment line is no paragraph break)
+      sed -e '/^[[:space:]]*#/d' -e 's/#.*//' "$f" | awk -v s="$want" '
+        function flush() { if (types ~ /(^| )deb( |$)/ && enabled != "no" && (" " suites " ") ~ (" " s " ") && uris != "") { split(uris, u, " "); print u[1] }
+                           types = ""; uris = ""; suites = ""; enabled = "" }
+        /^[ \t]*$/ { flush(); next }
+        { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
+          if (key == "types") types = $0; else if (key == "uris") uris = $0
+          else if (key == "suites") suites = $0; else if (key == "enabled") enabled = tolower($0) }
+        END { flush() }'
+    done
+  } | head -1
+}
+mirror=${LORVANE_DEBIAN_MIRROR:-$(apt_mirror "$suite")}
 
 # ---- the bare root ------------------------------------------------------------
 
@@ -77,13 +134,14 @@ desktop_packages() {
 
 packages=$(desktop_packages | sort -u | tr '\n' ',' | sed 's/,$//')
 cache=$work/cache
-stamp="bookworm minbase $packages"
+stamp="$suite minbase $packages"
 mkdir -p "$work"
 if [ ! -d "$cache" ] || [ "$(cat "$work/cache.stamp" 2>/dev/null)" != "$stamp" ]; then
-  echo "Making the bare root (debootstrap --variant=minbase bookworm) with a plain desktop's libraries:"
+  [ -n "$mirror" ] || die "no source of $suite packages in this machine's apt sources (or set LORVANE_DEBIAN_MIRROR)"
+  echo "Making the bare root (debootstrap --variant=minbase $suite, from $mirror) with a plain desktop's libraries:"
   echo "  $packages"
   rm -rf --one-file-system "$cache" "$cache.new"
-  if ! debootstrap --variant=minbase --include="$packages" bookworm "$cache.new" "$mirror" > "$work/debootstrap.log" 2>&1; then
+  if ! debootstrap --variant=minbase --include="$packages" "$suite" "$cache.new" "$mirror" > "$work/debootstrap.log" 2>&1; then
     tail -20 "$work/debootstrap.log" >&2
     die "debootstrap failed (log: $work/debootstrap.log)"
   fi
@@ -128,8 +186,9 @@ machine_gst_plugins=$(dirname "$(readlink -f "$gst_lib")")/gstreamer-1.0
 
 scratch=$work/app
 rm -rf --one-file-system "$scratch"
+rm -f "$work"/disc-fat32.img* "$work"/disc-exfat.img* "$work"/disc.iso*
 mkdir -p "$scratch/DigitalStories"
-for f in autorun AUTORUN.INF end.jpg fwcd.html FW.HTML; do
+for f in autorun autorun.sh Play.desktop AUTORUN.INF end.jpg fwcd.html FW.HTML; do
   [ -e "$app/$f" ] && cp -a "$app/$f" "$scratch/"
 done
 cp -a "$app/runtime" "$scratch/runtime"
@@ -192,37 +251,49 @@ make_story "Ten Pictures" "${ten[@]}"
 
 # ---- one disc -------------------------------------------------------------------
 
-# Runs inside the root as the viewer: starts the player, waits for its final
-# page, keeps its memory map, ends it.
+# Runs inside the root as the viewer: starts the disc the way a desktop's
+# launcher does, waits for its final page (or, with "frame1", for its first
+# frame), keeps the player's memory map, ends it.
 cat > "$root/run-disc.sh" <<'EOF'
 #!/bin/sh
-disc=$1 out=$2 limit=$3
+disc=$1 out=$2 limit=$3 until=$4
 cd /home/viewer || exit 1
 : > "$out/trace"
-QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 GST_DEBUG=2,wavparse:4 GST_DEBUG_NO_COLOR=1 \
-LORVANE_PLAYER_TRACE="$out/trace" LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/ld" \
-  "$disc/autorun" > "$out/stdout" 2> "$out/stderr" &
+export QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 GST_DEBUG=2,wavparse:4 GST_DEBUG_NO_COLOR=1 \
+  LORVANE_PLAYER_TRACE="$out/trace"
+if [ -f "$disc/autorun.sh" ]; then
+  echo "sh autorun.sh" > "$out/started"
+  (cd "$disc" && LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/ld" exec sh ./autorun.sh) > "$out/stdout" 2> "$out/stderr" &
+else
+  echo "/lib64/ld-linux-x86-64.so.2 $disc/autorun" > "$out/started"
+  LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/ld" /lib64/ld-linux-x86-64.so.2 "$disc/autorun" > "$out/stdout" 2> "$out/stderr" &
+fi
 pid=$!
+mark='^final '
+[ "$until" = frame1 ] && mark='^frame 1 '
 waited=0
-while ! grep -q '^final ' "$out/trace"; do
+while ! grep -q "$mark" "$out/trace"; do
   if ! kill -0 "$pid" 2>/dev/null; then echo "the player ended before its final page" > "$out/ended"; break; fi
-  if [ "$waited" -ge "$limit" ]; then echo "no final page within ${limit}s" > "$out/ended"; break; fi
-  sleep 1
+  if [ "$waited" -ge "$((limit * 10))" ]; then echo "no final page within ${limit}s" > "$out/ended"; break; fi
+  sleep 0.1
   waited=$((waited + 1))
 done
-sleep 1
-cat "/proc/$pid/maps" > "$out/maps" 2>/dev/null
-kill "$pid" 2>/dev/null
+[ "$until" = frame1 ] || sleep 1
+# The player: the process that maps the disc's Qt (a launcher may start it as a child).
+player=$pid
+for p in /proc/[0-9]*; do
+  grep -q -F "$disc/runtime/lib/libQt6Core.so" "$p/maps" 2>/dev/null && player=${p#/proc/}
+done
+cat "/proc/$player/maps" > "$out/maps" 2>/dev/null
+echo "$player" > "$out/pid"
+kill "$player" "$pid" 2>/dev/null
+sleep 0.5
+kill -9 "$player" "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 exit 0
 EOF
 chmod 0755 "$root/run-disc.sh"
 
-# A video frame's video counts as played when its pictures reached the screen
-# and moved: the trace's last line for it (ended, or stopped with its frame)
-# counts the pictures delivered to the video output and painted, and how far
-# into the video they came. No picture, one or a few (a frozen picture), a
-# stall, or an early end fail.
 check_video() {  # check_video FRAME VIDEO TRACE
   local n=$1 video=$2 trace=$3 last how shown delivered upto length
   last=$(grep -i -E "^video (ended|stopped) .*/lorvane/$video: [0-9]+ pictures shown of [0-9]+ delivered, up to [0-9]+ ms of [0-9]+ ms\$" "$trace" | tail -1)
@@ -254,17 +325,181 @@ summarise_runtime() {
   echo "    left to the machine: $(sed -n 's/^# Assumed on the machine and not carried: //p' "$rt/CONTENTS.txt")"
 }
 
-play_disc() {
-  local title=$1 burn disc out frames n kind video line outside
-  burn=$scratch/DigitalStories/$title/BurnFolder
-  echo
-  echo "== $title"
-  "$prep_cd" "$scratch" "$title" | sed 's/^/  Prep CD: /'
 
+# ---- the media --------------------------------------------------------------------
+
+mounts=()   # FUSE mount points to take down at the end
+loops=()    # loop devices to detach
+cleanup() {
+  local m l
+  for m in "${mounts[@]}"; do mountpoint -q "$m" 2>/dev/null && fusermount -u "$m" 2>/dev/null; done
+  for l in "${loops[@]}"; do losetup -d "$l" 2>/dev/null; done
+}
+trap cleanup EXIT
+
+# The process of the FUSE file system mounted at a folder.
+fs_pid_of() {
+  local mp=$1 p
+  for p in /proc/[0-9]*; do
+    if { tr '\0' '\n' < "$p/cmdline"; } 2>/dev/null | grep -qxF -- "$mp"; then echo "${p#/proc/}"; return; fi
+  done
+}
+
+# A read-only loop device for an image, as a stick or a CD drive: no cache of
+# the image file in between (direct I/O) and a read-ahead of 128 KB.
+attach() {
+  local d
+  d=$(losetup -f --show -r --direct-io=on "$1") || return 1
+  blockdev --setra 256 "$d"
+  echo "$d"
+}
+
+# mount_disc MEDIUM TITLE BURN: puts the burn folder on the medium and mounts
+# it read-only at /media/viewer/<title> in the root. Sets disc (the path in
+# the root), image (the image file, empty for a folder), dev (its loop
+# device) and fs_pid (the FUSE file system's process).
+mount_disc() {
+  # (a volume label that no file of the disc's root is named: fusefat lists
+  # the label as a file and finds it before a folder of the same name)
+  local medium=$1 title=$2 burn=$3 size mp tmp wdev label=STICK
+  disc=/media/viewer/$title
+  mp=$root$disc
+  image=
+  dev=
+  fs_pid=
+  mkdir -p "$mp"
+  size=$(( $(du -sb "$burn" | cut -f1) * 12 / 10 / 1048576 + 64 ))
+  tmp=$work/medium-rw
+  mkdir -p "$tmp"
+  case $medium in
+    folder)
+      cp -a "$burn/." "$mp/"
+      chown -R root:root "$mp"
+      chmod -R a-w "$mp"
+      return 0 ;;
+    fat32)
+      image=$work/disc-fat32.img
+      if [ ! -f "$image.done" ]; then
+        # 4 KB clusters, as on a stick of a few gigabytes (FAT32 needs 65525 of them)
+        rm -f "$image"; truncate -s "$(( size > 300 ? size : 300 ))M" "$image"
+        mkfs.vfat -F 32 -s 8 -n "$label" "$image" > /dev/null || { fail "mkfs.vfat failed"; return 1; }
+        fusefat -o rw+ "$image" "$tmp" > /dev/null 2>&1 || { fail "fusefat could not mount the image to write"; return 1; }
+        cp -r "$burn/." "$tmp/"; sync
+        fusermount -u "$tmp"
+        touch "$image.done"
+      fi
+      dev=$(attach "$image") || { fail "no loop device for the FAT32 image"; return 1; }
+      loops+=("$dev")
+      fusefat -o ro,allow_other "$dev" "$mp" > /dev/null 2>&1 || { fail "fusefat could not mount the image"; return 1; } ;;
+    exfat)
+      image=$work/disc-exfat.img
+      if [ ! -f "$image.done" ]; then
+        rm -f "$image"; truncate -s "${size}M" "$image"
+        mkfs.exfat -L "$label" "$image" > /dev/null || { fail "mkfs.exfat failed"; return 1; }
+        # (exfat-fuse run by root mounts block devices only)
+        wdev=$(losetup -f --show "$image") || { fail "no loop device for the exFAT image"; return 1; }
+        loops+=("$wdev")
+        mount.exfat-fuse -o rw "$wdev" "$tmp" > /dev/null 2>&1 || { fail "exfat-fuse could not mount the image to write"; return 1; }
+        cp -r "$burn/." "$tmp/"; sync
+        fusermount -u "$tmp"
+        sleep 0.2
+        losetup -d "$wdev"
+        touch "$image.done"
+      fi
+      dev=$(attach "$image") || { fail "no loop device for the exFAT image"; return 1; }
+      loops+=("$dev")
+      mount.exfat-fuse -o ro,allow_other,fmask=0133,dmask=0022 "$dev" "$mp" > /dev/null 2>&1 ||
+        { fail "exfat-fuse could not mount the image"; return 1; } ;;
+    iso)
+      image=$(dirname "$burn")/$title.iso
+      if [ -f "$image" ]; then
+        echo "  the image Prep CD wrote: ${image##*/}"
+      else
+        image=$work/disc.iso
+        if [ ! -f "$image.done" ]; then
+          echo "  NOTE: Prep CD wrote no image beside the burn folder; made here with xorriso (Rock Ridge, Joliet)"
+          rm -f "$image"
+          xorriso -as mkisofs -quiet -R -J -joliet-long -V "$title" -o "$image" "$burn" > /dev/null 2>&1 ||
+            { fail "xorriso could not make the image"; return 1; }
+          touch "$image.done"
+        fi
+      fi
+      dev=$(attach "$image") || { fail "no loop device for the ISO image"; return 1; }
+      loops+=("$dev")
+      fuseiso -n "$dev" "$mp" -o allow_other > /dev/null 2>&1 || { fail "fuseiso could not mount the image"; return 1; } ;;
+  esac
+  mounts+=("$mp")
+  fs_pid=$(fs_pid_of "$mp")
+  return 0
+}
+
+unmount_disc() {
+  local mp=$root$disc
+  if mountpoint -q "$mp"; then fusermount -u "$mp" || { sleep 1; fusermount -u "$mp"; }; sleep 0.2; fi
+  if [ -n "$dev" ]; then losetup -d "$dev" 2>/dev/null; fi
+  dev=
+  chmod -R u+w "$mp" 2>/dev/null
+  rm -rf --one-file-system "$mp"
+}
+
+# What the medium delivered: bytes read from its loop device (the block
+# layer's count of sectors read), and bytes that the FUSE file system read.
+medium_read() { if [ -n "$dev" ]; then awk '{ print $3 * 512 }' "/sys/block/${dev#/dev/}/stat"; else echo 0; fi; }
+fs_read() { if [ -n "$fs_pid" ]; then awk '$1 == "rchar:" { print $2 }' "/proc/$fs_pid/io" 2>/dev/null; else echo 0; fi; }
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1048576 }'; }
+
+# run_player OUT LIMIT UNTIL: plays the mounted disc as the viewer; with the
+# page cache dropped first, records in read_medium and read_fs what was read
+# from the medium when frame 1 came on the screen.
+run_player() {
+  local out=$1 limit=$2 until=$3 fs0 medium0
+  sync; echo 3 > /proc/sys/vm/drop_caches
+  fs0=$(fs_read)
+  medium0=$(medium_read)
+  env -i PATH=/usr/bin:/bin HOME=/home/viewer USER=viewer LANG=C.UTF-8 \
+    "$(command -v unshare)" --mount --pid --fork --mount-proc="$root/proc" \
+    "$(command -v chroot)" --userspec="$viewer_uid:$viewer_uid" "$root" /bin/sh /run-disc.sh "$disc" "$out" "$limit" "$until" &
+  local job=$!
+  read_medium=
+  read_fs=
+  while kill -0 "$job" 2>/dev/null; do
+    if [ -z "$read_medium" ] && grep -q '^frame 1 ' "$root$out/trace" 2>/dev/null; then
+      read_medium=$(( $(medium_read) - medium0 ))
+      read_fs=$(( $(fs_read) - fs0 ))
+    fi
+    sleep 0.05
+  done
+  wait "$job"
+  for f in trace maps stdout stderr; do [ -f "$root$out/$f" ] || : > "$root$out/$f"; done
+}
+
+summarise_runtime() {
+  local rt=$1 player=$2 total
+  echo "  runtime/ carries $(find "$rt" -type f | wc -l) files, $(du -sh "$rt" | cut -f1):"
+  echo "    Qt plug-ins:        $(cd "$rt/plugins" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')"
+  echo "    GStreamer plug-ins: $(cd "$rt/gstreamer-1.0" && find . -type f -printf '%f\n' | sed 's/^libgst//; s/\.so$//' | sort | tr '\n' ' ')"
+  echo "    libraries ($(find "$rt/lib" -type f | wc -l), $(grep -c $'\tstand-in' "$rt/CONTENTS.txt") of them stand-ins):"
+  find "$rt/lib" -type f -printf '%f\n' | sort | sed 's/\.so[.0-9]*$//' | tr '\n' ' ' | fold -s -w 100 | sed 's/^/      /'
+  echo
+  echo "    largest: $(sort -n -r "$rt/CONTENTS.txt" | grep -v '^#' | head -5 | awk '{ printf "%s (%.1f MB) ", $2, $1 / 1048576 }')"
+  echo "    left to the machine: $(sed -n 's/^# Assumed on the machine and not carried: //p' "$rt/CONTENTS.txt")"
+  total=$(( $(du -sb "$rt" | cut -f1) + $(stat -c %s "$player") ))
+  if [ "$total" -le $((120 * 1048576)) ]; then
+    pass "runtime folder and autorun: $(mb "$total") ($total bytes; at most 120 MB)"
+  else
+    fail "runtime folder and autorun: $(mb "$total") ($total bytes), more than 120 MB"
+  fi
+  if readelf -S "$player" | grep -q '\.debug_'; then fail "autorun carries debug information"; else pass "autorun carries no debug information ($(mb "$(stat -c %s "$player")"))"; fi
+}
+
+# Prep CD's steps for a story; sets burn.
+prepare_burn() {
+  local title=$1 want have
+  burn=$scratch/DigitalStories/$title/BurnFolder
+  "$prep_cd" "$scratch" "$title" | sed 's/^/  Prep CD: /'
   # What Prep CD put in the runtime folder against the install folder's: the
   # same files of the same sizes. Until Prep CD copies that folder, it is
   # laid out here by hand.
-  local want have
   want=$(cd "$scratch/runtime" && find . -type f -printf '%P %s\n' | sort)
   have=$(cd "$burn/runtime" 2>/dev/null && find . -type f -printf '%P %s\n' | sort)
   if [ "$want" = "$have" ]; then
@@ -277,29 +512,57 @@ play_disc() {
     fail "Prep CD carried $(grep -c . <<<"$have") files of the runtime folder, the install folder has $(wc -l <<<"$want"):" \
          "$(diff <(echo "$want") <(echo "$have") | grep '^[<>]' | head -5 | tr '\n' ' ')"
   fi
+}
 
-  disc=/media/viewer/$title
-  mkdir -p "$root$disc"
-  cp -a "$burn/." "$root$disc/"
-  chown -R root:root "$root$disc"
-  chmod -R a-w "$root$disc"
-  echo "  disc: $(du -sh "$root$disc" | cut -f1) in $(find "$root$disc" -type f | wc -l) files" \
-       "(runtime $(du -sh "$root$disc/runtime" | cut -f1), story $(du -sh --exclude=runtime "$root$disc" | cut -f1))"
+# The desktop's FAT mounts (showexec) give execute bits only to names ending
+# in .exe, .com or .bat: the disc must start without any other.
+check_showexec() {
+  local medium=$1 names exec_names
+  names=$(cd "$root$disc" && find . -type f | sed 's|^\./||')
+  exec_names=$(grep -i -E '\.(exe|com|bat)$' <<<"$names" || true)
+  if grep -qx 'autorun' <<<"$exec_names"; then
+    fail "$medium: autorun would get an execute bit under showexec"
+  else
+    pass "$medium: showexec gives an execute bit to $(grep -c . <<<"$exec_names") of $(grep -c . <<<"$names") files${exec_names:+ ($(tr '\n' ' ' <<<"$exec_names"))}; the disc starts without"
+  fi
+  if [ "$medium" = exfat ]; then
+    local with_x
+    with_x=$(find "$root$disc" -type f -perm /111 | head -3)
+    if [ -z "$with_x" ]; then pass "exfat: no file on the stick has an execute bit"; else fail "exfat: files with execute bits: $with_x"; fi
+  fi
+}
+
+# play_disc TITLE MEDIUM: the disc of a story from a medium, to its final page.
+play_disc() {
+  local title=$1 medium=$2 out frames n kind video line outside
+  echo
+  echo "== $title ($medium)"
+  if [ -z "${prepared[$title]:-}" ]; then
+    prepare_burn "$title"
+    prepared[$title]=1
+  fi
+  burn=$scratch/DigitalStories/$title/BurnFolder
+  mount_disc "$medium" "$title" "$burn" || return
+  echo "  disc: $(du -sh "$burn" | cut -f1) in $(find "$burn" -type f | wc -l) files" \
+       "(runtime $(du -sh "$burn/runtime" | cut -f1), story $(du -sh --exclude=runtime "$burn" | cut -f1))"
   echo "  root of the disc: $(find "$root$disc" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')"
+  [ "$medium" = folder ] || check_showexec "$medium"
 
-  out=/home/viewer/$(tr -c 'A-Za-z0-9\n' '_' <<<"$title")
+  out=/home/viewer/$(tr -c 'A-Za-z0-9\n' '_' <<<"$title")_$medium
+  rm -rf "$root$out" "$root/home/viewer/.cache"
   mkdir -p "$root$out"
   chown "$viewer_uid:$viewer_uid" "$root$out"
   frames=$(sed -n 2p "$root$disc/swtp.ini" | tr -d '\r ')
   local limit
   limit=$((frame_limit + 5 + $(awk 'BEGIN { RS = "\r\n" } /^-+$/ { getline; getline; getline; getline; getline; getline; getline; s += $1 } END { print s }' "$root$disc/swtp.ini")))
-  env -i PATH=/usr/bin:/bin HOME=/home/viewer USER=viewer LANG=C.UTF-8 \
-    "$(command -v unshare)" --mount --pid --fork --mount-proc="$root/proc" \
-    "$(command -v chroot)" --userspec="$viewer_uid:$viewer_uid" "$root" /bin/sh /run-disc.sh "$disc" "$out" "$limit"
+  run_player "$out" "$limit" final
+  local first_medium=$read_medium first_fs=$read_fs
+  echo "  started with: $(cat "$root$out/started" 2>/dev/null)"
+  if [ ! -f "$root$disc/autorun.sh" ]; then
+    echo "  NOTE: the disc has no launcher autorun.sh at its root; started through the ELF loader instead"
+  fi
   local trace=$root$out/trace
-  for f in trace maps stdout stderr; do [ -f "$root$out/$f" ] || : > "$root$out/$f"; done
   [ -f "$root$out/ended" ] && fail "$(cat "$root$out/ended")"
-
   # Every frame in order, each video playing, the final page, no message.
   local shown
   shown=$(grep -c '^frame ' "$trace")
@@ -318,7 +581,9 @@ play_disc() {
              fi ;;
     esac
   done < "$root$disc/swtp.ini"
-  if grep -qx "final $disc/fw.html" "$trace"; then pass "final page $disc/fw.html reached"; else fail "no final page: $(tail -2 "$trace" | tr '\n' ';')"; fi
+  # (on FAT and exFAT, which match names without regard to case, the player
+  # may name the page as it asked for it)
+  if grep -qix "final $disc/fw.html" "$trace"; then pass "final page $disc/fw.html reached"; else fail "no final page: $(tail -2 "$trace" | tr '\n' ';')"; fi
   if grep -q '^message ' "$trace"; then fail "the player said: $(grep '^message ' "$trace" | tr '\n' ';')"; else pass "no message"; fi
 
   # No library or plug-in missing; an element that the player tried to make
@@ -357,7 +622,9 @@ play_disc() {
   # Every library the player loaded, from the loader's own record and the
   # memory map at the final page: on the disc, or the plain desktop's.
   local loaded=$work/loaded.txt
-  { grep -h 'calling init: /' "$root$out"/ld.* 2>/dev/null | sed 's/.*calling init: //'
+  # (the loader's record of the player's process: a launcher's own helpers
+  # are none of the disc's business)
+  { grep -h 'calling init: /' "$root$out/ld.$(cat "$root$out/pid" 2>/dev/null)" 2>/dev/null | sed 's/.*calling init: //'
     awk '$6 ~ /\.so/ { print $6 }' "$root$out/maps"; } | sort -u > "$loaded"
   local on_disc
   on_disc=$(grep -c "^$disc/" "$loaded")
@@ -371,16 +638,52 @@ play_disc() {
   else
     fail "loaded from outside the disc: $(tr '\n' ' ' <<<"$outside")"
   fi
-  if [ "$title" = "Sample Memory" ]; then summarise_runtime "$root$disc/runtime"; fi
+
+  # What was read from the medium before frame 1 came on the screen: on the
+  # first start, and on a later one with the medium mounted afresh.
+  if [ "$medium" != folder ]; then
+    local later=${out}_later later_medium later_fs
+    unmount_disc
+    mount_disc "$medium" "$title" "$burn" > /dev/null || return
+    rm -rf "$root$later"; mkdir -p "$root$later"; chown "$viewer_uid:$viewer_uid" "$root$later"
+    run_player "$later" 60 frame1
+    later_medium=$read_medium later_fs=$read_fs
+    echo "  read from the medium before frame 1: first start $(mb "${first_medium:-0}") ($(mb "${first_fs:-0}") by the" \
+         "file system), later start $(mb "${later_medium:-0}") ($(mb "${later_fs:-0}"))"
+    if [ -n "$first_medium" ] && [ "$first_medium" -le $((60 * 1048576)) ]; then
+      pass "$medium: a first start read $(mb "$first_medium") from the medium before frame 1 (at most 60 MB)"
+    else
+      fail "$medium: a first start read $(mb "${first_medium:-0}") from the medium before frame 1 (at most 60 MB)"
+    fi
+    if [ -n "$later_medium" ] && [ "$later_medium" -le $((30 * 1048576)) ]; then
+      pass "$medium: a later start read $(mb "$later_medium") from the medium before frame 1 (at most 30 MB)"
+    else
+      fail "$medium: a later start read $(mb "${later_medium:-0}") from the medium before frame 1 (at most 30 MB)"
+    fi
+    figures+=("$(printf '%-6s first start %9s (file system %9s), later start %9s (file system %9s)' "$medium" \
+      "$(mb "${first_medium:-0}")" "$(mb "${first_fs:-0}")" "$(mb "${later_medium:-0}")" "$(mb "${later_fs:-0}")")")
+  fi
+  if [ "$title" = "Sample Memory" ]; then summarise_runtime "$root$disc/runtime" "$root$disc/autorun"; fi
+  unmount_disc
 }
 
-for title in "Sample Memory" "Every Kind" "Ten Pictures"; do
-  play_disc "$title"
+figures=()
+declare -A prepared=()
+for medium in $media; do
+  if [ "$medium" = folder ]; then
+    for title in "Sample Memory" "Every Kind" "Ten Pictures"; do
+      play_disc "$title" folder
+    done
+  else
+    play_disc "Every Kind" "$medium"
+  fi
 done
 
 echo
 echo "Ten Pictures (10 pictures, one 3-second video): burn folder $(du -sh "$scratch/DigitalStories/Ten Pictures/BurnFolder" | cut -f1)" \
      "($(du -sb "$scratch/DigitalStories/Ten Pictures/BurnFolder" | cut -f1) bytes; a CD holds 700 MB)"
+echo "Read from the medium before frame 1 (Every Kind; the medium's block reads at a read-ahead of 128 KB after dropping the page cache, and the FUSE file system's reads):"
+printf '  %s\n' "${figures[@]}"
 echo
 echo "disc: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

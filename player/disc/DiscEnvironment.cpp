@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -82,8 +85,9 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The file the kernel started (absolute, links resolved).
-std::string ExecutedFile() {
+// The running program's file, as the kernel knows it (absolute, links
+// resolved): the ELF loader when the program was started through it.
+std::string KernelProgramFile() {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return {};
@@ -91,55 +95,61 @@ std::string ExecutedFile() {
     return path.front() == '/' ? path : std::string{};
 }
 
-std::string RealPath(const char* path) {
-    if (path == nullptr) return {};
-    char buffer[PATH_MAX];
-    return ::realpath(path, buffer) != nullptr ? std::string(buffer) : std::string{};
-}
-
-// The dynamic loader named in the running program's own header (PT_INTERP).
-std::string ProgramInterpreter() {
-    std::string interpreter;
+// The file mapped at the program's first loaded segment, as the kernel names
+// it in /proc/self/maps (absolute, links resolved): the program the loader
+// started, however it was started. Empty when it cannot be told.
+std::string MappedProgramFile() {
+    std::uintptr_t address = 0;
     ::dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* data) {
-            // The first object is the program itself.
-            for (int i = 0; i < info->dlpi_phnum; ++i)
-                if (info->dlpi_phdr[i].p_type == PT_INTERP)
-                    *static_cast<std::string*>(data) =
-                        reinterpret_cast<const char*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-            return 1;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                if (info->dlpi_phdr[i].p_type != PT_LOAD) continue;
+                *static_cast<std::uintptr_t*>(data) = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
+                break;
+            }
+            return 1;  // the first object is the program
         },
-        &interpreter);
-    return interpreter;
+        &address);
+    if (address == 0) return {};
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        // start-end perms offset dev inode   path
+        std::uintptr_t start = 0, end = 0;
+        int consumed = 0;
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %*s %n", &start, &end, &consumed) < 2)
+            continue;
+        if (address < start || address >= end) continue;
+        if (consumed <= 0 || static_cast<std::size_t>(consumed) >= line.size()) return {};
+        const std::string path = line.substr(static_cast<std::size_t>(consumed));
+        return path.front() == '/' ? path : std::string{};
+    }
+    return {};
 }
 
-// Set by PrepareDiscEnvironment: the program's file, and whether the kernel
-// started the dynamic loader with the program as its argument.
-std::string& RecordedProgramFile() {
-    static std::string file;
-    return file;
-}
-bool& StartedThroughLoader() {
-    static bool through = false;
-    return through;
+// The path with "." and ".." parts and links resolved; as given when that fails.
+std::string Canonical(const std::string& path) {
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
 }
 
-// The running program's file. Where a medium gives its files no execute bits,
-// the disc's launcher starts the dynamic loader with the program as its
-// argument: the kernel then knows the loader as the running file, and the
-// program is the argv[0] the loader passed on (resolved against the folder
-// the program started in).
-std::string ProgramFile(char** argv, bool* through_loader) {
-    const std::string executed = ExecutedFile();
-    if (through_loader) *through_loader = false;
-    if (executed.empty()) return {};
-    const std::string interpreter = RealPath(ProgramInterpreter().c_str());
-    if (interpreter.empty() || interpreter != executed || argv == nullptr || argv[0] == nullptr) return executed;
-    const std::string program = RealPath(argv[0]);
-    if (program.empty() || program == executed) return executed;
-    if (through_loader) *through_loader = true;
-    return program;
+struct ProgramFiles {
+    std::string program;  // the player's own file
+    std::string kernel;   // what the kernel runs: the player, or the ELF loader
+};
+
+// Found once.
+const ProgramFiles& Programs() {
+    static const ProgramFiles files = [] {
+        ProgramFiles f;
+        f.kernel = KernelProgramFile();
+        const std::string mapped = MappedProgramFile();
+        f.program = mapped.empty() ? f.kernel : Canonical(mapped);
+        return f;
+    }();
+    return files;
 }
+
+std::string ProgramFile() { return Programs().program; }
 
 // The paths of every object the dynamic loader has loaded.
 std::vector<std::string> LoadedObjects() {
@@ -149,8 +159,7 @@ std::vector<std::string> LoadedObjects() {
             // A program started through the loader by a relative name has its
             // libraries named with "./" in their paths.
             if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
-                static_cast<std::vector<std::string>*>(data)->emplace_back(
-                    std::filesystem::path(info->dlpi_name).lexically_normal().string());
+                static_cast<std::vector<std::string>*>(data)->emplace_back(Canonical(info->dlpi_name));
             return 0;
         },
         &names);
@@ -217,12 +226,13 @@ void PreferNewerCxxRuntime(char** argv, const std::vector<std::string>& loaded, 
     const std::optional<std::string> preload = GetEnv("LD_PRELOAD");
     SetEnv("LD_PRELOAD", preload && !preload->empty() ? added + ":" + *preload : added);
     SetEnv(kPreloadedMark, added);
-    if (StartedThroughLoader()) {
-        // The loader again, with the program and its arguments.
-        std::vector<char*> args{argv[0], RecordedProgramFile().data()};
+    const ProgramFiles& files = Programs();
+    if (files.program != files.kernel && !files.kernel.empty()) {
+        // Started through the ELF loader: start it the same way again.
+        std::vector<char*> args{const_cast<char*>(files.kernel.c_str()), const_cast<char*>(files.program.c_str())};
         for (char** arg = argv + 1; *arg != nullptr; ++arg) args.push_back(*arg);
         args.push_back(nullptr);
-        ::execv("/proc/self/exe", args.data());
+        ::execv(files.kernel.c_str(), args.data());
     } else {
         ::execv("/proc/self/exe", argv);
     }
@@ -231,9 +241,124 @@ void PreferNewerCxxRuntime(char** argv, const std::vector<std::string>& loaded, 
     SetEnv(kPreloadedMark, std::nullopt);
 }
 
+bool ReadWhole(const std::string& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+// Writes the file unless it already holds these bytes; a new file takes the
+// old one's place whole.
+bool WriteIfChanged(const std::string& path, const std::string& bytes) {
+    std::string old;
+    if (ReadWhole(path, old) && old == bytes) return true;
+    const std::string part = path + ".part" + std::to_string(::getpid());
+    {
+        std::ofstream file(part, std::ios::binary | std::ios::trunc);
+        if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) {
+            ::unlink(part.c_str());
+            return false;
+        }
+    }
+    if (::rename(part.c_str(), path.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The user's copy of the runtime folder's registry, with this folder's
+// padded path; false when there is none to make.
+bool PrepareShippedRegistry(const std::string& folder, const std::string& registry) {
+    const std::string plugins = PaddedPluginFolder(folder);
+    if (plugins.empty()) return false;
+    std::string shipped;
+    if (!ReadWhole(folder + "/gstreamer-registry." + kArch + ".bin", shipped)) return false;
+    const std::string relocated = RelocatedRegistry(shipped, plugins);
+    return !relocated.empty() && WriteIfChanged(registry, relocated);
+}
+
+// The bytes of the section ".dynstr" of a 64-bit little-endian ELF file;
+// empty when the file is not one or has no such section.
+std::string DynamicStrings(std::ifstream& file) {
+    const auto read_at = [&file](std::uint64_t offset, std::size_t size) {
+        std::string bytes(size, '\0');
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(offset));
+        if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::string{};
+        return bytes;
+    };
+    const auto number = [](const std::string& bytes, std::size_t at, std::size_t size) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        return value;
+    };
+    const std::string header = read_at(0, 64);
+    if (header.size() != 64 || header.compare(0, 4, "\x7f" "ELF") != 0 || header[4] != 2 || header[5] != 1) return {};
+    const std::uint64_t table = number(header, 0x28, 8);
+    const std::uint64_t entry_size = number(header, 0x3A, 2);
+    const std::uint64_t count = number(header, 0x3C, 2);
+    const std::uint64_t names_index = number(header, 0x3E, 2);
+    if (entry_size != 64 || count == 0 || count > 4096 || names_index >= count) return {};
+    const std::string sections = read_at(table, static_cast<std::size_t>(count * entry_size));
+    if (sections.empty()) return {};
+    const auto section = [&](std::uint64_t index, std::size_t field, std::size_t size) {
+        return number(sections, static_cast<std::size_t>(index * entry_size) + field, size);
+    };
+    const std::uint64_t names_size = section(names_index, 0x20, 8);
+    if (names_size > (1u << 20)) return {};
+    const std::string names = read_at(section(names_index, 0x18, 8), static_cast<std::size_t>(names_size));
+    for (std::uint64_t i = 0; i < count && !names.empty(); ++i) {
+        const std::uint64_t name = section(i, 0, 4);
+        if (name >= names.size() || names.compare(static_cast<std::size_t>(name), 8, std::string(".dynstr\0", 8)) != 0)
+            continue;
+        const std::uint64_t size = section(i, 0x20, 8);
+        if (size == 0 || size > (16u << 20)) return {};
+        return read_at(section(i, 0x18, 8), static_cast<std::size_t>(size));
+    }
+    return {};
+}
+
 }  // namespace
 
-std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder, const std::string& registry_file) {
+std::string PaddedPluginFolder(const std::string& runtime_folder) {
+    static const std::string kName = "gstreamer-1.0";
+    if (runtime_folder.size() + 1 + kName.size() > kRegistryPathLength) return {};
+    return runtime_folder + std::string(kRegistryPathLength - runtime_folder.size() - kName.size(), '/') + kName;
+}
+
+std::string RelocatedRegistry(const std::string& shipped, const std::string& plugin_folder) {
+    if (plugin_folder.size() != kRegistryPathLength) return {};
+    // A plug-in's file name: <padded folder>/libgst<name>.so, a string of its own.
+    static const std::string kMark = "//gstreamer-1.0/libgst";
+    const std::size_t mark = shipped.find(kMark);
+    if (mark == std::string::npos) return {};
+    const std::size_t end = mark + kMark.size() - std::string("/libgst").size();
+    const std::size_t nul = shipped.rfind('\0', mark);
+    const std::size_t begin = nul == std::string::npos ? 0 : nul + 1;
+    if (end - begin != kRegistryPathLength || shipped[begin] != '/') return {};
+    const std::string old = shipped.substr(begin, end - begin);
+    std::string result;
+    result.reserve(shipped.size());
+    std::size_t from = 0;
+    for (std::size_t at = shipped.find(old); at != std::string::npos; at = shipped.find(old, from)) {
+        result.append(shipped, from, at - from);
+        result += plugin_folder;
+        from = at + old.size();
+    }
+    result.append(shipped, from, std::string::npos);
+    return result;
+}
+
+std::string ProgramFolder() {
+    const std::string program = ProgramFile();
+    return program.empty() ? std::string{} : FolderOf(program);
+}
+
+std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder, const std::string& registry_file,
+                                              bool shipped_registry) {
     return {
         // Qt: the carried plug-ins first; a platform theme or style named for
         // the machine's own Qt could be a plug-in built for another Qt and
@@ -247,7 +372,8 @@ std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder,
         // player's own process (no helper program to start from the disc),
         // with the registry outside the read-only disc and apart from the
         // machine's own GStreamer registry.
-        {"GST_PLUGIN_SYSTEM_PATH_1_0", runtime_folder + "/gstreamer-1.0"},
+        {"GST_PLUGIN_SYSTEM_PATH_1_0",
+         shipped_registry ? PaddedPluginFolder(runtime_folder) : runtime_folder + "/gstreamer-1.0"},
         {"GST_PLUGIN_SYSTEM_PATH", std::nullopt},
         {"GST_PLUGIN_PATH_1_0", std::nullopt},
         {"GST_PLUGIN_PATH", std::nullopt},
@@ -256,6 +382,9 @@ std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder,
         {"GST_REGISTRY_FORK", "no"},
         {"GST_REGISTRY_1_0", registry_file},
         {"GST_REGISTRY", std::nullopt},
+        // The shipped registry is used as it is; a registry of the user's
+        // own is brought up to date.
+        {"GST_REGISTRY_UPDATE", shipped_registry ? std::optional<std::string>("no") : std::nullopt},
         // GLib: none of the machine's GIO modules (built for its own GLib).
         {"GIO_MODULE_DIR", runtime_folder + "/gio-modules"},
         {"GIO_EXTRA_MODULES", std::nullopt},
@@ -274,7 +403,14 @@ std::string RegistryFolder(const EnvLookup& env) {
 int CxxRuntimeLevel(const std::string& library_file) {
     std::ifstream file(library_file, std::ios::binary);
     if (!file) return -1;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The version names live in the dynamic string table: only that is read
+    // (the file may be on a slow disc); the whole file when it cannot be found.
+    std::string bytes = DynamicStrings(file);
+    if (bytes.empty()) {
+        file.clear();
+        file.seekg(0);
+        bytes.assign((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
     static const std::string kTag = "GLIBCXX_3.4";
     int level = -1;
     for (std::size_t at = bytes.find(kTag); at != std::string::npos; at = bytes.find(kTag, at + 1)) {
@@ -318,14 +454,8 @@ std::string NewerMachineCxxRuntime(const std::string& carried, const std::vector
     return {};
 }
 
-std::string ProgramFolder() {
-    const std::string program = RecordedProgramFile().empty() ? ExecutedFile() : RecordedProgramFile();
-    return program.empty() ? std::string{} : FolderOf(program);
-}
-
 void PrepareDiscEnvironment(char** argv) {
-    const std::string program = ProgramFile(argv, &StartedThroughLoader());
-    RecordedProgramFile() = program;
+    const std::string program = ProgramFile();
     if (program.empty()) return;
     const std::string runtime = FolderOf(program) == "/" ? "/runtime" : FolderOf(program) + "/runtime";
     if (!IsDirectory(runtime + "/lib")) return;
@@ -342,7 +472,8 @@ void PrepareDiscEnvironment(char** argv) {
     const std::string registry = !user_folder.empty()
                                      ? user_folder + "/disc-registry." + kArch + ".bin"
                                      : folder + "/gstreamer-registry." + kArch + ".bin";
-    for (const EnvChange& change : DiscEnvironmentChanges(folder, registry)) Apply(change);
+    const bool shipped = !user_folder.empty() && PrepareShippedRegistry(folder, registry);
+    for (const EnvChange& change : DiscEnvironmentChanges(folder, registry, shipped)) Apply(change);
 }
 
 std::vector<std::string> HostEnvironment() {

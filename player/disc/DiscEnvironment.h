@@ -9,8 +9,25 @@
 // nowhere else), keeps GStreamer's plug-in registry in a writable folder of
 // the user's outside the disc, and keeps GLib from loading the machine's own
 // modules into the player.
+//
+// The runtime folder ships GStreamer's registry of its plug-ins
+// (gstreamer-registry.<arch>.bin), made when the folder was laid out with the
+// plug-in folder named by a path of kRegistryPathLength bytes. At start the
+// player writes a copy with its own plug-in folder, padded to the same
+// length, in that path's place, into the user's folder, and tells GStreamer
+// to use it as it is: no start loads every plug-in to learn what it holds; a
+// plug-in is loaded when a story needs one of its elements. Without a shipped
+// registry (or a folder of the user's) GStreamer scans the plug-ins into the
+// user's registry as before.
+//
+// The player may be started through the ELF loader
+// (`/lib64/ld-linux-x86-64.so.2 ./autorun`, which runs a file without an
+// execute bit); the kernel then names the loader as the running program, so
+// the program's folder is taken from the file that is mapped as the program
+// (ProgramFolder).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,10 +44,8 @@ namespace lorvane::disc {
 // machine's graphics drivers may need it).
 void PrepareDiscEnvironment(char** argv);
 
-// The folder of the running program's file (links resolved): the folder that
-// holds `autorun` also when the disc's launcher started it through the
-// dynamic loader (a medium without execute bits), where the kernel knows the
-// loader as the running file. Call PrepareDiscEnvironment first.
+// The folder of the running program (absolute, links resolved), also when it
+// was started through the ELF loader. Empty when it cannot be told.
 std::string ProgramFolder();
 
 // The environment that the machine gave the player, for programs that the
@@ -49,8 +64,25 @@ struct EnvChange {
 };
 
 // The variables and their values for a runtime folder (an absolute path with
-// no ':' in it) and a GStreamer registry file.
-std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder, const std::string& registry_file);
+// no ':' in it) and a GStreamer registry file. With shipped_registry the
+// registry file is the relocated copy of the folder's own registry: GStreamer
+// finds its plug-ins by the padded path that the copy names and does not
+// check them again.
+std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder, const std::string& registry_file,
+                                              bool shipped_registry = false);
+
+// The length in bytes of the plug-in folder's path in a shipped registry
+// (tools/bundle_runtime.sh lays it out with the same length).
+constexpr std::size_t kRegistryPathLength = 1024;
+
+// runtime_folder + "/" + slashes + "gstreamer-1.0", kRegistryPathLength bytes
+// long (the same folder); empty when the folder's path is too long for that.
+std::string PaddedPluginFolder(const std::string& runtime_folder);
+
+// The bytes of a shipped registry with its plug-in folder's padded path
+// replaced, wherever it occurs, by plugin_folder (as long). Empty when the
+// registry names no plug-in by such a path or the lengths differ.
+std::string RelocatedRegistry(const std::string& shipped, const std::string& plugin_folder);
 
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 

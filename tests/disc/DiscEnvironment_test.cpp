@@ -104,6 +104,81 @@ TEST(DiscEnvironmentTest, RegistryLivesInTheUsersCacheFolder) {
     EXPECT_EQ(RegistryFolder(env), "");
 }
 
+TEST(DiscEnvironmentTest, WithTheShippedRegistryGStreamerTakesItAsItIs) {
+    const std::string runtime = "/media/user/SUMMER/runtime";
+    const auto env = AsMap(DiscEnvironmentChanges(runtime, "/home/user/.cache/lorvane/r.bin", true));
+    EXPECT_EQ(env.at("GST_PLUGIN_SYSTEM_PATH_1_0"), PaddedPluginFolder(runtime));
+    EXPECT_EQ(env.at("GST_REGISTRY_1_0"), "/home/user/.cache/lorvane/r.bin");
+    EXPECT_EQ(env.at("GST_REGISTRY_UPDATE"), "no");
+    // A registry of the user's own is brought up to date, whatever the machine says.
+    const auto own = AsMap(DiscEnvironmentChanges(runtime, "/home/user/.cache/lorvane/r.bin", false));
+    ASSERT_TRUE(own.count("GST_REGISTRY_UPDATE"));
+    EXPECT_FALSE(own.at("GST_REGISTRY_UPDATE").has_value());
+}
+
+TEST(DiscEnvironmentTest, PaddedPluginFolderIsTheSameFolderAtAFixedLength) {
+    ScratchFolder scratch;
+    fs::create_directories(scratch.path() / "runtime/gstreamer-1.0");
+    WriteFile(scratch.path() / "runtime/gstreamer-1.0/libgstavi.so", "plug-in");
+    const std::string padded = PaddedPluginFolder((scratch.path() / "runtime").string());
+    ASSERT_EQ(padded.size(), kRegistryPathLength);
+    EXPECT_EQ(padded.rfind((scratch.path() / "runtime").string() + "//", 0), 0u);
+    EXPECT_EQ(padded.substr(padded.size() - 15), "//gstreamer-1.0");
+    EXPECT_EQ(fs::canonical(padded + "/libgstavi.so"), fs::canonical(scratch.path() / "runtime/gstreamer-1.0/libgstavi.so"));
+    // A folder too long for the padded path has none.
+    EXPECT_EQ(PaddedPluginFolder("/" + std::string(kRegistryPathLength - 14, 'a')), "");
+    EXPECT_EQ(PaddedPluginFolder("/" + std::string(kRegistryPathLength - 16, 'a')).size(), kRegistryPathLength);
+}
+
+// A registry as laid out: strings of the plug-ins' file names among other bytes.
+std::string ShippedRegistry(const std::string& padded) {
+    std::string bytes("\xc0\xde\xf0\x0d" "1.3.0", 9);
+    bytes += std::string(3, '\0');
+    for (const char* name : {"avi", "libav", "wavparse"}) {
+        bytes += std::string("plug-in ") + name + '\0';
+        bytes += padded + "/libgst" + name + ".so" + '\0';
+        bytes += std::string("\x01\x00\x00\x00\x2a", 5);
+    }
+    return bytes;
+}
+
+struct RelocationCase {
+    std::string name;
+    std::string built_for;  // the runtime folder the registry was made for
+    std::string disc;       // the runtime folder on the disc
+};
+void PrintTo(const RelocationCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistryRelocation : public ::testing::TestWithParam<RelocationCase> {};
+
+TEST_P(RegistryRelocation, NamesEveryPlugInInTheDiscsFolder) {
+    const RelocationCase& c = GetParam();
+    const std::string shipped = ShippedRegistry(PaddedPluginFolder(c.built_for));
+    const std::string disc_folder = PaddedPluginFolder(c.disc);
+    const std::string relocated = RelocatedRegistry(shipped, disc_folder);
+    // The same bytes but for the folder: every other offset stays.
+    EXPECT_EQ(relocated, ShippedRegistry(disc_folder));
+    EXPECT_EQ(relocated.size(), shipped.size());
+    if (c.built_for != c.disc) {
+        EXPECT_EQ(relocated.find(PaddedPluginFolder(c.built_for)), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RegistryRelocation,
+    ::testing::Values(RelocationCase{"LongerFolder", "/build/app/runtime", "/media/viewer/Every Kind of Story/runtime"},
+                      RelocationCase{"ShorterFolder", "/work/lorvane/build/app/.runtime.Xy12ab", "/cdrom/runtime"},
+                      RelocationCase{"SameFolder", "/media/cdrom/runtime", "/media/cdrom/runtime"}));
+
+TEST(DiscEnvironmentTest, ARegistryWithoutAPaddedPathIsNotRelocated) {
+    const std::string padded = PaddedPluginFolder("/media/cdrom/runtime");
+    // Made with the plug-ins in their plain folder: nothing to put in its place.
+    EXPECT_EQ(RelocatedRegistry(ShippedRegistry("/usr/lib/x86_64-linux-gnu/gstreamer-1.0"), padded), "");
+    EXPECT_EQ(RelocatedRegistry("", padded), "");
+    // The folder to put in must be as long as the one it replaces.
+    EXPECT_EQ(RelocatedRegistry(ShippedRegistry(padded), "/media/cdrom/runtime/gstreamer-1.0"), "");
+}
+
 TEST(DiscEnvironmentTest, ReadsTheLevelOfACxxRuntime) {
     ScratchFolder scratch;
     WriteFile(scratch.path() / "a.so", FakeCxxRuntime(30));

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,14 +49,14 @@ protected:
     }
 
     // Runs the player with a home of its own and some of the machine's own
-    // Qt and GStreamer settings; returns its lines.
-    // By default the player itself; `through` runs something else (from the
-    // root folder) that is to start it.
-    std::set<std::string> Run(const fs::path& disc, const std::string& through = {}) {
-        const std::string command = "cd / && env -u XDG_CACHE_HOME -u LD_LIBRARY_PATH HOME='" +
-                                    (root_ / "home").string() +
-                                    "' QT_PLUGIN_PATH=/opt/qt/plugins GST_PLUGIN_PATH_1_0=/opt/gst " +
-                                    (through.empty() ? "'" + (disc / "autorun").string() + "'" : through);
+    // Qt and GStreamer settings; returns its lines. The start is the command
+    // that names the player, run in the folder `in` (the disc's by default).
+    std::set<std::string> Run(const fs::path& disc, const std::string& start = {}, const fs::path& in = {}) {
+        const std::string program = start.empty() ? "'" + (disc / "autorun").string() + "'" : start;
+        const std::string command = "cd '" + (in.empty() ? disc : in).string() +
+                                    "' && env -u XDG_CACHE_HOME -u LD_LIBRARY_PATH HOME='" + (root_ / "home").string() +
+                                    "' QT_PLUGIN_PATH=/opt/qt/plugins GST_PLUGIN_PATH_1_0=/opt/gst GST_REGISTRY_UPDATE=yes " +
+                                    program;
         std::set<std::string> lines;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr) return lines;
@@ -101,6 +103,81 @@ TEST_F(DiscStartTest, PlayerWithItsRuntimeUsesTheCarriedPlugins) {
     }
 }
 
+// However the disc's player is started (a launcher on a stick whose files
+// have no execute bit starts it through the ELF loader), it finds its own
+// folder and the runtime beside it.
+struct StartCase {
+    std::string name;
+    std::string start;  // {disc} is the disc's folder
+    bool from_parent;   // run in the folder above the disc
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class DiscStartWays : public DiscStartTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(DiscStartWays, FindTheRuntimeBesideThePlayer) {
+    const StartCase& c = GetParam();
+    const fs::path disc = MakeDisc("STICK", true, true);
+    if (c.start.find("ld-linux") != std::string::npos) {
+        if (!fs::exists("/lib64/ld-linux-x86-64.so.2")) GTEST_SKIP() << "no /lib64/ld-linux-x86-64.so.2";
+        // As on a stick mounted with showexec: the player is no program file.
+        fs::permissions(disc / "autorun", fs::perms::owner_read | fs::perms::owner_write);
+    }
+    std::string start = c.start;
+    for (auto at = start.find("{disc}"); at != std::string::npos; at = start.find("{disc}"))
+        start.replace(at, 6, disc.string());
+    const auto lines = Run(disc, start, c.from_parent ? disc.parent_path() : fs::path{});
+    EXPECT_TRUE(Has(lines, "QT_PLUGIN_PATH=" + disc.string() + "/runtime/plugins"));
+    EXPECT_TRUE(Has(lines, "GST_PLUGIN_SYSTEM_PATH_1_0=" + disc.string() + "/runtime/gstreamer-1.0"));
+    EXPECT_TRUE(Has(lines, "GST_REGISTRY_1_0=" + (root_ / "home").string() + "/.cache/lorvane/disc-registry.x86_64.bin"));
+    EXPECT_TRUE(Has(lines, "host QT_PLUGIN_PATH=/opt/qt/plugins"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiscStartWays,
+    ::testing::Values(StartCase{"Directly", "'{disc}/autorun'", false},
+                      StartCase{"LoaderWithTheFullPath", "/lib64/ld-linux-x86-64.so.2 '{disc}/autorun'", false},
+                      StartCase{"LoaderInTheDiscsFolder", "/lib64/ld-linux-x86-64.so.2 ./autorun", false},
+                      StartCase{"LoaderFromTheFolderAbove", "/lib64/ld-linux-x86-64.so.2 ./STICK/autorun", true},
+                      StartCase{"LoaderThroughAShell", "sh -c 'exec /lib64/ld-linux-x86-64.so.2 ./autorun'", false}));
+
+// A registry as the runtime folder ships it: the plug-ins' file names with
+// the folder it was made in, padded.
+std::string ShippedRegistry(const std::string& padded_folder) {
+    std::string bytes("\xc0\xde\xf0\x0d" "1.3.0", 9);
+    bytes += std::string(3, '\0');
+    for (const char* name : {"avi", "libav", "wavparse"})
+        bytes += std::string(name) + '\0' + padded_folder + "/libgst" + name + ".so" + '\0' + "\x01\x02";
+    return bytes;
+}
+
+std::string Padded(const std::string& runtime) {
+    return runtime + std::string(1024 - runtime.size() - 13, '/') + "gstreamer-1.0";
+}
+
+TEST_F(DiscStartTest, TheShippedRegistryIsCopiedForTheDiscsFolderAndUsedAsItIs) {
+    const fs::path disc = MakeDisc("SUMMER", true, true);
+    std::ofstream(disc / "runtime/gstreamer-registry.x86_64.bin", std::ios::binary)
+        << ShippedRegistry(Padded("/build/app/.runtime.Ab12Cd"));
+    const std::string padded = Padded(disc.string() + "/runtime");
+    const std::string home = (root_ / "home").string();
+    for (int start = 1; start <= 2; ++start) {  // a first start, and a later one
+        const auto lines = Run(disc);
+        EXPECT_TRUE(Has(lines, "GST_PLUGIN_SYSTEM_PATH_1_0=" + padded)) << start;
+        EXPECT_TRUE(Has(lines, "GST_REGISTRY_1_0=" + home + "/.cache/lorvane/disc-registry.x86_64.bin")) << start;
+        EXPECT_TRUE(Has(lines, "GST_REGISTRY_UPDATE=no")) << start;
+        // The machine's own value for programs the player starts.
+        EXPECT_TRUE(Has(lines, "host GST_REGISTRY_UPDATE=yes")) << start;
+        std::ifstream copy(home + "/.cache/lorvane/disc-registry.x86_64.bin", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, ShippedRegistry(padded)) << start;
+    }
+    // The disc itself is left as it was.
+    std::ifstream shipped(disc / "runtime/gstreamer-registry.x86_64.bin", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, ShippedRegistry(Padded("/build/app/.runtime.Ab12Cd")));
+}
+
 TEST_F(DiscStartTest, PlayerWithoutRuntimeKeepsTheMachinesSettings) {
     for (const auto& [name, with_lib] : {std::pair{"bare", false}, std::pair{"empty-runtime", true}}) {
         const fs::path disc = MakeDisc(name, with_lib, false);
@@ -139,7 +216,7 @@ TEST_P(DiscLauncher, StartsThePlayerFromItsOwnFolder) {
     fs::copy_file(LORVANE_DISC_LAUNCHER, disc / "autorun.sh");
     fs::permissions(disc / "autorun.sh", fs::perms(0644));
     fs::permissions(disc / "autorun", GetParam().player_modes);
-    const auto lines = Run(disc, "sh '" + (disc / "autorun.sh").string() + "'");
+    const auto lines = Run(disc, "sh '" + (disc / "autorun.sh").string() + "'", "/");
     EXPECT_TRUE(Has(lines, "program folder=" + disc.string()));
     EXPECT_TRUE(Has(lines, "QT_PLUGIN_PATH=" + disc.string() + "/runtime/plugins"));
     EXPECT_TRUE(Has(lines, "GST_PLUGIN_SYSTEM_PATH_1_0=" + disc.string() + "/runtime/gstreamer-1.0"));

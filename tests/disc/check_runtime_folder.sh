@@ -7,7 +7,12 @@
 #     plug-ins for .avi, .mpg, .wmv and .wav;
 #   - each library that a carried file needs is carried too, or is one that a
 #     plain desktop has (tools/bundle_runtime.sh --assumed-pattern);
-#   - none of the libraries a plain desktop has is carried.
+#   - none of the libraries a plain desktop has is carried;
+#   - the runtime folder and autorun together take at most 120 MB, and
+#     autorun carries no debug information;
+#   - GStreamer's registry is shipped, naming the plug-ins by a padded path of
+#     1024 bytes that ends in the folder gstreamer-1.0;
+#   - CONTENTS.txt says for every file why it is carried.
 #
 #   check_runtime_folder.sh APP_DIR BUNDLE_SCRIPT
 set -uo pipefail
@@ -49,5 +54,29 @@ for f in "$rt"/lib/*; do
   [[ $name =~ $assumed ]] && fail "runtime/lib/$name is carried although a plain desktop has it"
 done
 
-echo "check_runtime_folder.sh: $checked programs and libraries checked, $(du -sh "$rt" | cut -f1) in runtime"
+total=$(( $(du -sb "$rt" | cut -f1) + $(stat -c %s "$app/autorun") ))
+[ "$total" -le $((120 * 1048576)) ] || fail "runtime folder and autorun take $total bytes, more than 120 MB"
+readelf -S "$app/autorun" | grep -q '\.debug_' && fail "autorun carries debug information"
+
+registry=$rt/gstreamer-registry.$(uname -m).bin
+if [ -s "$registry" ]; then
+  padded=$(grep -a -o -E '/[^[:cntrl:]]*//gstreamer-1\.0/libgstlibav\.so' "$registry" | head -1)
+  padded=${padded%/libgstlibav.so}
+  [ ${#padded} -eq 1024 ] || fail "the registry names libav by a path of ${#padded} bytes, not 1024"
+  for f in "$rt"/gstreamer-1.0/*.so; do
+    grep -a -q -F "$padded/${f##*/}" "$registry" || fail "the registry does not name ${f##*/}"
+  done
+else
+  fail "runtime/${registry##*/} is missing"
+fi
+
+while IFS=$'\t' read -r size file package why; do
+  case $size in '#'*) continue ;; esac
+  [ -e "$rt/$file" ] || fail "CONTENTS.txt names $file, which is not carried"
+  [ -n "$why" ] || fail "CONTENTS.txt does not say why $file is carried"
+done < "$rt/CONTENTS.txt"
+[ "$(grep -c -v '^#' "$rt/CONTENTS.txt")" -eq "$(find "$rt" -type f ! -name CONTENTS.txt | wc -l)" ] ||
+  fail "CONTENTS.txt does not list every carried file"
+
+echo "check_runtime_folder.sh: $checked programs and libraries checked, $(du -sh "$rt" | cut -f1) in runtime, $total bytes with autorun"
 [ $failed -eq 0 ] || { echo "check_runtime_folder.sh: $failed failed"; exit 1; }

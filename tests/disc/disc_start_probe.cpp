@@ -11,7 +11,8 @@ int main(int, char** argv) {
     lorvane::disc::PrepareDiscEnvironment(argv);
     std::cout << "program folder=" << lorvane::disc::ProgramFolder() << "\n";
     for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "QT_MEDIA_BACKEND", "GST_PLUGIN_SYSTEM_PATH_1_0",
-                             "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_FORK", "GST_REGISTRY_1_0", "GIO_MODULE_DIR"}) {
+                             "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_FORK", "GST_REGISTRY_1_0", "GST_REGISTRY_UPDATE",
+                             "GIO_MODULE_DIR"}) {
         const char* value = std::getenv(name);
         if (value)
             std::cout << name << "=" << value << "\n";
