@@ -41,7 +41,6 @@ add_custom_target(app_icons ALL DEPENDS ${_icon_pngs})
 
 # The programs. autorun finds the runtime it carries beside itself, on a disc
 # as in the install folder.
-set_target_properties(autorun PROPERTIES INSTALL_RPATH "\$ORIGIN/runtime/lib")
 install(TARGETS lorvane proofplay autorun RUNTIME DESTINATION ${LORVANE_INSTALL_APP_DIR})
 
 # The files the build laid out beside them.
