@@ -9,6 +9,9 @@ set(LORVANE_FORMATTED_FILES
   shared/TextCodec.cpp
   editor/story/StoryEditor.h
   editor/story/StoryEditor.cpp
+  editor/story/FrameEdits.cpp
+  editor/story/MediaNames.h
+  editor/story/MediaNames.cpp
   editor/ui/Form1.h
   editor/ui/Form1.cpp
   editor/ui/Form1_Story.cpp
@@ -25,6 +28,7 @@ set(LORVANE_FORMATTED_FILES
   tests/editor/StoryEditorMedia_test.cpp
   tests/editor/StoryEditorPlacement_test.cpp
   tests/editor/StoryEditorAudio_test.cpp
+  tests/editor/StoryEditorEdits_test.cpp
   tests/shared/FolderLayout_test.cpp
   tests/shared/TextCodec_test.cpp
   bench/editor/EditorPreview_bench.cpp
