@@ -21,6 +21,7 @@ set(LORVANE_FORMATTED_FILES
   editor/ui/Form1_Audio.cpp
   editor/ui/Form1_Preview.cpp
   editor/ui/Form1_Publish.cpp
+  editor/ui/Form1_FrameEdits.cpp
   tests/editor/Form1Ui.h
   tests/editor/StoryEditorFixture.h
   tests/editor/StoryEditorStory_test.cpp
@@ -29,6 +30,7 @@ set(LORVANE_FORMATTED_FILES
   tests/editor/StoryEditorPlacement_test.cpp
   tests/editor/StoryEditorAudio_test.cpp
   tests/editor/StoryEditorEdits_test.cpp
+  tests/editor/Form1FrameEdits_test.cpp
   tests/shared/FolderLayout_test.cpp
   tests/shared/TextCodec_test.cpp
   bench/editor/EditorPreview_bench.cpp

@@ -320,6 +320,38 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
     return Done();
 }
 
+Changes StoryEditor::AddPictures(const AddProgress& progress) {
+    changes_ = {};
+    if (!StoryIsOpen()) return Done();
+    const std::vector<std::string> picked =
+        dialogs_.OpenFiles(std::string(kOpenTitle), std::string(kPictureFilter),
+                           ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
+    if (picked.empty()) return Done();
+    return AddPictureFrames(picked, progress);
+}
+
+Changes StoryEditor::AddDroppedPictures(const std::vector<std::string>& host_paths, const AddProgress& progress) {
+    std::vector<std::string> files;
+    for (const std::string& path : host_paths) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path, ec)) {
+            files.push_back(path);
+            continue;
+        }
+        // A folder gives its pictures; its other files are not meant.
+        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+            const std::string file = entry.path().string();
+            if (IsPictureFile(file) && IsRegularFile(file)) files.push_back(file);
+        }
+    }
+    std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        const std::string name_a = FileNameOf(a), name_b = FileNameOf(b);
+        const std::string key_a = NameKey(name_a), key_b = NameKey(name_b);
+        return key_a != key_b ? key_a < key_b : name_a < name_b;
+    });
+    return AddPictureFrames(files, progress);
+}
+
 Changes StoryEditor::DropOnPreview(const std::string& host_path) {
     changes_ = {};
     if (!StoryIsOpen()) return Done();

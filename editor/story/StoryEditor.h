@@ -244,6 +244,13 @@ public:
     // and files that are no .jpg picture are left out and told. One undo step.
     using AddProgress = std::function<void(int done, int total, Changes shown)>;
     Changes AddPictureFrames(const std::vector<std::string>& host_paths, const AddProgress& progress = {});
+    // Add Pictures: the open dialog for several pictures, then each picked
+    // picture as a frame, in the order picked.
+    Changes AddPictures(const AddProgress& progress = {});
+    // Files and folders dropped on the frame list: the pictures dropped and
+    // the pictures in the folders dropped, as frames in the order of their
+    // file names.
+    Changes AddDroppedPictures(const std::vector<std::string>& host_paths, const AddProgress& progress = {});
 
     // ---- undo and redo ----
     bool CanUndo() const { return !undo_.empty(); }
