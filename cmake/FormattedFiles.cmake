@@ -34,4 +34,5 @@ set(LORVANE_FORMATTED_FILES
   tests/shared/FolderLayout_test.cpp
   tests/shared/TextCodec_test.cpp
   bench/editor/EditorPreview_bench.cpp
+  bench/editor/FrameEdits_bench.cpp
 )

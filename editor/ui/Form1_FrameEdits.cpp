@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,10 @@
 #include "Controls.h"
 #include "Form1.h"
 #include "Numbers.h"
+#include "PreviewPictures.h"
+
+#include <memory>
+#include <utility>
 
 namespace lorvane {
 
@@ -206,14 +211,24 @@ void Form1::DeleteKey() {
 }
 
 StoryEditor::AddProgress Form1::AddingProgress() {
-    return [this](int done, int total, Changes shown) {
+    // The window is redrawn with the first new frame at once, then about
+    // ten times a second while the copies go on: often enough to
+    // stay painted, seldom enough not to slow the copies down.
+    auto pending = std::make_shared<Changes>();
+    auto last = std::make_shared<QElapsedTimer>();
+    return [this, pending, last](int done, int total, Changes shown) {
+        *pending |= shown;
+        // The copies go on while the first new frame's background decodes on a worker thread.
+        const bool decoding = pending->Has(Changes::FrameShown) &&
+                              !pictures_->Ready(PreviewPictures::Layer::Background, editor_->BackgroundHostPath());
+        if (done != total && (decoding || (done != 1 && last->isValid() && last->elapsed() < 100))) return;
         AddPicturesProgress->setRange(0, total);
         AddPicturesProgress->setValue(done);
         AddPicturesProgress->show();
-        Redraw(shown);
-        // The window stays painted while the pictures are copied; the user's
-        // input waits until they are in.
+        Redraw(std::exchange(*pending, {}));
+        // The user's input waits until the pictures are in.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        last->start();
     };
 }
 
