@@ -94,13 +94,6 @@ void Form1::CreateFrameControls() {
     place(MoveFrameDownButton, 710, 10455, 560, 360);
     place(AddPicturesButton, 1300, 10455, 1100, 360);
 
-    AddPicturesProgress = new QProgressBar(this);
-    AddPicturesProgress->setObjectName(QStringLiteral("AddPicturesProgress"));
-    AddPicturesProgress->setFormat(QStringLiteral("%v of %m pictures"));
-    place(AddPicturesProgress, 2700, 10635, 8415, 390);
-    AddPicturesProgress->hide();
-    frameControls_.push_back(AddPicturesProgress);
-
     // The context menu of the frame list: the same actions, and undo and redo.
     FrameMenu = new QMenu(this);
     FrameMenu->setObjectName(QStringLiteral("FrameMenu"));
@@ -222,6 +215,14 @@ StoryEditor::AddProgress Form1::AddingProgress() {
         const bool decoding = pending->Has(Changes::FrameShown) &&
                               !pictures_->Ready(PreviewPictures::Layer::Background, editor_->BackgroundHostPath());
         if (done != total && (decoding || (done != 1 && last->isValid() && last->elapsed() < 100))) return;
+        if (!AddPicturesProgress) {
+            // Made when pictures are first added, under the preview where the progress captions stand.
+            AddPicturesProgress = new QProgressBar(this);
+            AddPicturesProgress->setObjectName(QStringLiteral("AddPicturesProgress"));
+            AddPicturesProgress->setFormat(QStringLiteral("%v of %m pictures"));
+            AddPicturesProgress->setGeometry(PixelsX(2700), PixelsY(10635), PixelsX(8415), PixelsY(390));
+            frameControls_.push_back(AddPicturesProgress);
+        }
         AddPicturesProgress->setRange(0, total);
         AddPicturesProgress->setValue(done);
         AddPicturesProgress->show();
@@ -233,7 +234,7 @@ StoryEditor::AddProgress Form1::AddingProgress() {
 }
 
 void Form1::EndAdding(const Changes& changes) {
-    AddPicturesProgress->hide();
+    if (AddPicturesProgress) AddPicturesProgress->hide();
     unsetCursor();
     Redraw(changes);
 }

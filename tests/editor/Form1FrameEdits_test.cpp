@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include "OpenStoryFixture.h"
@@ -242,7 +243,22 @@ TEST_F(FrameButtons, PicturesAndAFolderDroppedOnTheListBecomeFramesByFileName) {
     WriteBytes(Mine("photos/notes.txt"), "x");
     WriteJpeg(Mine("z.jpg"), 40, 30, Qt::blue);
     std::unique_ptr<QMimeData> data(FilesData({Mine("z.jpg"), Mine("photos")}));
+    // The window keeps handling its events while the pictures are copied: a
+    // timer looks at the progress bar and at the list meanwhile.
+    bool bar_seen = false;
+    int first_shown_at = 0;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* bar = form->control<QProgressBar>(QStringLiteral("AddPicturesProgress"));
+        if (bar && bar->isVisible()) bar_seen = true;
+        if (!first_shown_at && ui->Text4->text() == QStringLiteral("a")) first_shown_at = ui->List1->count();
+    });
+    look.start();
     Drop(ui->List1->viewport(), data.get());
+    look.stop();
+    EXPECT_TRUE(bar_seen);
+    EXPECT_GT(first_shown_at, 5);
     EXPECT_EQ(Items(), (std::vector<std::string>{"A", "B", "C", "a", "b", "z", "D", "E"}));
     EXPECT_EQ(ui->List1->currentRow(), 3);
     EXPECT_EQ(ReadBytes(Story("swtpinst/" + Frame(4).BackgroundFile)), ReadBytes(Mine("photos/a.jpg")));
