@@ -257,6 +257,27 @@ INSTANTIATE_TEST_SUITE_P(
                      e.editor.PickSound();
                  },
                  "Undo Select Sound"},
+        UndoCase{"Picture",
+                 [](Editing& e) {
+                     WritePicture(e.Mine("boat.jpg"), 30, 20);
+                     e.dialogs.QueueFile(e.Mine("boat.jpg").string());
+                     e.editor.PickPicture();
+                 },
+                 "Undo Select Image"},
+        UndoCase{"Video",
+                 [](Editing& e) {
+                     WriteBytes(e.Mine("clip.avi"), "video");
+                     e.dialogs.QueueFile(e.Mine("clip.avi").string());
+                     e.editor.PickVideo();
+                 },
+                 "Undo Select Video"},
+        UndoCase{"AudioTrack",
+                 [](Editing& e) {
+                     WriteBytes(e.Mine("song.wav"), "RIFF");
+                     e.dialogs.QueueFile(e.Mine("song.wav").string());
+                     e.editor.PickFeatureAudio();
+                 },
+                 "Undo Select Audio Track"},
         UndoCase{"Background",
                  [](Editing& e) {
                      WritePicture(e.Mine("sky.jpg"), 30, 20);
