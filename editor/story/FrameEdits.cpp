@@ -255,9 +255,14 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
     pictures.resize(pictures.size() - left_out);
 
     NamesInUse stems = BackgroundStemsInUse();
-    auto on_disk = [this](const std::string& name) {
-        return IsRegularFile(ResolvePath(StoryPath(StoryPart::Pictures, name)));
-    };
+    // The picture folder's names, read once: the copies below add to them.
+    NamesInUse files;
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(ResolvePath(StoryPath(StoryPart::Pictures)), ec))
+            files.insert(NameKey(entry.path().filename().string()));
+    }
+    auto on_disk = [&files](const std::string& name) { return files.count(NameKey(name)) > 0; };
     const int total = static_cast<int>(pictures.size());
     int at = current_frame_;
     int first = 0;
@@ -275,6 +280,8 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
             continue;
         }
         stems.insert(NameKey(stem));
+        files.insert(NameKey(stem + "1024.jpg"));
+        files.insert(NameKey(stem + "800.jpg"));
         // Nothing reads the second copy; a link to the first is enough where the file system allows it.
         const std::string second = ResolvePath(StoryPath(StoryPart::Pictures, stem + "800.jpg"));
         std::error_code ec;
