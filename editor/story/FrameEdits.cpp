@@ -257,9 +257,10 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
     NamesInUse stems = BackgroundStemsInUse();
     // The picture folder's names, read once: the copies below add to them.
     NamesInUse files;
+    const std::filesystem::path folder = ResolvePath(StoryPath(StoryPart::Pictures));
     {
         std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(ResolvePath(StoryPath(StoryPart::Pictures)), ec))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
             files.insert(NameKey(entry.path().filename().string()));
     }
     auto on_disk = [&files](const std::string& name) { return files.count(NameKey(name)) > 0; };
@@ -283,9 +284,8 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
         files.insert(NameKey(stem + "1024.jpg"));
         files.insert(NameKey(stem + "800.jpg"));
         // Nothing reads the second copy; a link to the first is enough where the file system allows it.
-        const std::string second = ResolvePath(StoryPath(StoryPart::Pictures, stem + "800.jpg"));
         std::error_code ec;
-        std::filesystem::create_hard_link(ResolvePath(shown), second, ec);
+        std::filesystem::create_hard_link(folder / (stem + "1024.jpg"), folder / (stem + "800.jpg"), ec);
         if (ec) CopyFile(picture, StoryPath(StoryPart::Pictures, stem + "800.jpg"));
 
         FrameRecord record = NewFrame(at + 1);
