@@ -271,6 +271,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::HandleKey(QKeyEvent* key, QObject* receiver) {
+    // While Save Test or Prep CD copies, the story stays as it is: the keys do nothing, as the buttons.
+    if (publishing()) return false;
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     const bool ctrl = mods == Qt::ControlModifier;
     const bool ctrl_shift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
