@@ -373,7 +373,8 @@ TEST_F(Edits, ClosingWithoutSavingLeavesTheSavedStoryIntact) {
 
     EXPECT_EQ(SavedFile(), saved);
     EXPECT_EQ(ReadBytes(app / "DigitalStories" / "Trip.vbk"), copy);
-    EXPECT_TRUE(editor.story() == ReadStoryFile(saved).story || Names(editor.story()) == Names(story));
+    EXPECT_EQ(WriteStoryFile(editor.story()).bytes, saved);
+    EXPECT_FALSE(editor.Modified());
     EXPECT_EQ(Names(editor.story()), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
     const std::map<std::string, std::string> now = FilesAndBytes(Story("swtpinst"));
     for (const auto& [name, bytes] : pictures) {
