@@ -12,6 +12,9 @@ set(LORVANE_FORMATTED_FILES
   shared/TextCodec.cpp
   editor/story/StoryEditor.h
   editor/story/StoryEditor.cpp
+  editor/story/FrameEdits.cpp
+  editor/story/MediaNames.h
+  editor/story/MediaNames.cpp
   editor/ui/Form1.h
   editor/ui/Form1.cpp
   editor/ui/Form1_Story.cpp
@@ -21,6 +24,7 @@ set(LORVANE_FORMATTED_FILES
   editor/ui/Form1_Audio.cpp
   editor/ui/Form1_Preview.cpp
   editor/ui/Form1_Publish.cpp
+  editor/ui/Form1_FrameEdits.cpp
   tests/editor/Form1Ui.h
   tests/editor/StoryEditorFixture.h
   tests/editor/StoryEditorStory_test.cpp
@@ -28,7 +32,10 @@ set(LORVANE_FORMATTED_FILES
   tests/editor/StoryEditorMedia_test.cpp
   tests/editor/StoryEditorPlacement_test.cpp
   tests/editor/StoryEditorAudio_test.cpp
+  tests/editor/StoryEditorEdits_test.cpp
+  tests/editor/Form1FrameEdits_test.cpp
   tests/shared/FolderLayout_test.cpp
   tests/shared/TextCodec_test.cpp
   bench/editor/EditorPreview_bench.cpp
+  bench/editor/FrameEdits_bench.cpp
 )

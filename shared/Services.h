@@ -46,6 +46,15 @@ public:
     // extensions match without regard to letter case. initial_folder is a host path.
     virtual PickedFile OpenFile(const std::string& title, const std::string& filter,
                                 const std::string& initial_folder) = 0;
+    // The open-file dialog for several files at once: their host paths in
+    // the order the dialog gives them; empty when cancelled. Without a dialog
+    // of its own, one file of OpenFile.
+    virtual std::vector<std::string> OpenFiles(const std::string& title, const std::string& filter,
+                                               const std::string& initial_folder) {
+        const PickedFile picked = OpenFile(title, filter, initial_folder);
+        if (picked.cancelled()) return {};
+        return {picked.path};
+    }
     // The save-file dialog, proposing proposed_path (a host path: folder and
     // name). It asks before an existing file is replaced; a name typed without
     // an ending gets the filter's first one. Empty when cancelled.

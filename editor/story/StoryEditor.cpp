@@ -21,6 +21,8 @@ const char* const kFrameCountPrompt = "Enter the number of frames for this digit
 const char* const kIntroMessage = "Please select the introduction background (1024x768).";
 const char* const kCopyFilter = "All Files (*.vbk)|*.vbk";
 const char* const kEnterClipLength = "Please enter the duration of the Audio Clip using the selection boxes.";
+const char* const kNoFreeBackgroundName =
+    "The Memory has no free background name left (V001BG to V999BG). The frame keeps its previous background.";
 const char* const kNoAudioSelected = "No audio selected of Select individual audio for each frame is checked.";
 
 // The percentages the size bar can show.
@@ -140,6 +142,8 @@ Changes StoryEditor::New() {
         return Done();
     }
     editing_ = true;
+    story_intro_ = intro_background_;
+    ForgetHistory();
     changes_ |= Changes::Title | Changes::Editing | Changes::EndProgram | Changes::TrackBox;
     if (!frame_list_.empty()) ShowFrame(1);
     return Done();
@@ -227,6 +231,8 @@ Changes StoryEditor::Open() {
     MakeStoryFolders(app_folder_, story_.Title);
     RemoveStoryLeftovers(app_folder_, story_.Title);
     editing_ = true;
+    story_intro_.clear();
+    ForgetHistory();
     changes_ |= Changes::Title | Changes::Editing | Changes::EndProgram | Changes::TrackBox;
     if (!frame_list_.empty()) ShowFrame(1);
     return Done();
@@ -294,6 +300,13 @@ Changes StoryEditor::SelectFrame(int frame) {
 }
 
 void StoryEditor::ShowFrame(int F) {
+    // Showing a frame tidies its fields (numbers in their plain form); that is no step of its own.
+    ++step_depth_;
+    ShowFrameFields(F);
+    --step_depth_;
+}
+
+void StoryEditor::ShowFrameFields(int F) {
     current_frame_ = static_cast<std::int16_t>(F);
     list_selection_ = F - 1;
     changes_ |= Changes::Selection | Changes::FrameTexts | Changes::FrameShown;
@@ -318,6 +331,7 @@ void StoryEditor::ShowFrame(int F) {
 
 Changes StoryEditor::Rename(const std::string& typed) {
     changes_ = {};
+    Step step(*this, "Rename Frame");
     const bool selected = list_selection_ >= 0 && list_selection_ < static_cast<int>(frame_list_.size());
     const std::string shown = selected ? frame_list_[static_cast<std::size_t>(list_selection_)] : std::string();
     if (typed != shown && current_frame_ >= 1) {
@@ -337,6 +351,7 @@ Changes StoryEditor::Rename(const std::string& typed) {
 // ---- the kinds ----
 
 Changes StoryEditor::SetKind(FrameKind kind) {
+    Step step(*this, "Change Frame Kind");
     kind_option_ = kind;
     if (FrameRecord* frame = Current()) frame->Kind = KindValue(kind);
     return Changes::KindOption;
@@ -415,12 +430,24 @@ Changes StoryEditor::PickBackground() {
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
                                                 ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
     if (picked.cancelled()) return Done();
-    const std::string shown = StoryPath(StoryPart::Pictures, BackgroundName(current_frame_));
-    if (TellFailedCopy(CopyFile(picked.path, shown), "background", shown, " The frame keeps its previous background."))
+    return SetBackgroundFrom(picked.path);
+}
+
+Changes StoryEditor::SetBackgroundFrom(const std::string& picked) {
+    Step step(*this, "Change Background");
+    // A background goes to a name of its own: the pictures that the saved
+    // story and the undo history name stay as they are.
+    const std::string stem = FreeStem();
+    if (stem.empty()) {
+        dialogs_.Message(kNoFreeBackgroundName);
         return Done();
-    const std::string second = StoryPath(StoryPart::Pictures, Background800Name(current_frame_));
-    TellFailedCopy(CopyFile(picked.path, second), "background", second, "");
-    story_.frame(current_frame_).BackgroundFile = BackgroundName(current_frame_);
+    }
+    const std::string shown = StoryPath(StoryPart::Pictures, stem + "1024.jpg");
+    if (TellFailedCopy(CopyFile(picked, shown), "background", shown, " The frame keeps its previous background."))
+        return Done();
+    const std::string second = StoryPath(StoryPart::Pictures, stem + "800.jpg");
+    TellFailedCopy(CopyFile(picked, second), "background", second, "");
+    story_.frame(current_frame_).BackgroundFile = stem + "1024.jpg";
     ShowFrame(current_frame_);
     return Done();
 }
@@ -431,7 +458,12 @@ Changes StoryEditor::PickPicture() {
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
                                                 ResolvePath(LibraryPath(app_folder_, Library::Images)));
     if (picked.cancelled()) return Done();
-    const std::string name = StoryFileName(FileNameOf(picked.path));
+    return SetPictureFrom(picked.path);
+}
+
+Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
+    Step step(*this, "Select Image");
+    const PickedFile picked{picked_path, FileNameOf(picked_path)};
     const std::string keeps = " The frame keeps its previous picture.";
 
     // The frame changes only for a picture that the preview can show and
@@ -447,6 +479,7 @@ Changes StoryEditor::PickPicture() {
         dialogs_.Message(size.message);
         return Done();
     }
+    const std::string name = FreeName(StoryPart::Pictures, StoryFileName(FileNameOf(picked.path)), picked.path);
     const std::string copy = StoryPath(StoryPart::Pictures, name);
     const CopyReport copied = CopyFile(picked.path, copy);
     const std::optional<PixelSize> copied_size = pictures_.DecodedSize(ResolvePath(copy));
@@ -478,10 +511,15 @@ Changes StoryEditor::PickVideo() {
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kVideoFilter),
                                                 ResolvePath(LibraryPath(app_folder_, Library::Videos)));
     if (picked.cancelled()) return Done();
-    const std::string name = StoryFileName(picked.title.empty() ? FileNameOf(picked.path) : picked.title);
+    return SetVideoFrom(picked.path, picked.title);
+}
+
+Changes StoryEditor::SetVideoFrom(const std::string& picked, const std::string& title) {
+    Step step(*this, "Select Video");
+    const std::string name =
+        FreeName(StoryPart::Videos, StoryFileName(title.empty() ? FileNameOf(picked) : title), picked);
     const std::string copy = StoryPath(StoryPart::Videos, name);
-    if (TellFailedCopy(CopyFile(picked.path, copy), "video", copy, " The frame keeps its previous video."))
-        return Done();
+    if (TellFailedCopy(CopyFile(picked, copy), "video", copy, " The frame keeps its previous video.")) return Done();
     story_.frame(current_frame_).VideoFile = name;
     ShowFrame(current_frame_);
     return Done();
@@ -490,6 +528,7 @@ Changes StoryEditor::PickVideo() {
 // ---- placing the front item ----
 
 Changes StoryEditor::NudgePicture(Nudge direction) {
+    Step nudge(*this, "Move Picture", true);
     changes_ = Changes::FrontPlace;
     FrameRecord* frame = Current();
     const float step = direction == Nudge::Up || direction == Nudge::Left ? -kNudgeTwips : kNudgeTwips;
@@ -530,6 +569,7 @@ Changes StoryEditor::PointerOverBackground(float x_twips, float y_twips) {
 }
 
 Changes StoryEditor::ClickBackground() {
+    Step step(*this, image_moving_ ? "Place Picture" : "Place Video");
     changes_ = {};
     if (image_moving_) {
         image_moving_ = false;
@@ -544,6 +584,7 @@ Changes StoryEditor::ClickBackground() {
 }
 
 Changes StoryEditor::ClickPicture() {
+    Step step(*this, "Place Picture");
     changes_ = Changes::Moving;
     image_moving_ = false;
     StoreFrontPlace();
@@ -551,6 +592,7 @@ Changes StoryEditor::ClickPicture() {
 }
 
 Changes StoryEditor::ClickVideo() {
+    Step step(*this, "Place Video");
     changes_ = Changes::Moving;
     video_moving_ = false;
     StoreVideoPlace();
@@ -582,6 +624,7 @@ void StoryEditor::StoreVideoPlace() {
 }
 
 Changes StoryEditor::SetScale(int percent) {
+    Step step(*this, "Size Picture", true);
     changes_ = {};
     scale_bar_ = BarPercent(percent);
     SizeHandling(scale_bar_);
@@ -591,36 +634,43 @@ Changes StoryEditor::SetScale(int percent) {
 // ---- timing and audio ----
 
 Changes StoryEditor::SetDuration(const std::string& text) {
+    Step step(*this, "Change Frame Time", true);
     if (FrameRecord* frame = Current()) frame->Duration = NormalizeNumericText(text);
     return {};
 }
 
 Changes StoryEditor::SetVideoWidth(const std::string& text) {
+    Step step(*this, "Change Video Width", true);
     if (FrameRecord* frame = Current()) frame->VideoWidth = NormalizeNumericText(text);
     return {};
 }
 
 Changes StoryEditor::SetVideoHeight(const std::string& text) {
+    Step step(*this, "Change Video Height", true);
     if (FrameRecord* frame = Current()) frame->VideoHeight = NormalizeNumericText(text);
     return {};
 }
 
 Changes StoryEditor::SetAudioPerFrame(bool per_frame) {
+    Step step(*this, "Change Audio Option");
     story_.AudioPerFrame = per_frame;
     return Changes::AudioOption;
 }
 
 Changes StoryEditor::SetClipMinutes(int index) {
+    Step step(*this, "Change Clip Length");
     story_.ClipMinutesIndex = static_cast<std::int16_t>(index);
     return {};
 }
 
 Changes StoryEditor::SetClipSeconds(int index) {
+    Step step(*this, "Change Clip Length");
     story_.ClipSecondsIndex = static_cast<std::int16_t>(index);
     return {};
 }
 
 Changes StoryEditor::SetFrameSeconds(int index) {
+    Step step(*this, "Change Frame Duration Estimate");
     story_.FrameSecondsIndex = static_cast<std::int16_t>(index);
     return {};
 }
@@ -630,7 +680,8 @@ Changes StoryEditor::PickFeatureAudio() {
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kSoundFilter),
                                                 ResolvePath(LibraryPath(app_folder_, Library::Audio)));
     if (picked.cancelled()) return Done();
-    const std::string name = StoryFileName(FileNameOf(picked.path));
+    Step step(*this, "Select Audio Track");
+    const std::string name = FreeName(StoryPart::Audio, StoryFileName(FileNameOf(picked.path)), picked.path);
     const std::string copy = StoryPath(StoryPart::Audio, name);
     if (TellFailedCopy(CopyFile(picked.path, copy), "audio track", copy, " The Memory keeps its previous audio track."))
         return Done();
@@ -661,6 +712,7 @@ void StoryEditor::PlaySound(int frame) {
 }
 
 Changes StoryEditor::SetSoundBox(bool checked) {
+    Step step(*this, "Change Sound with Still");
     sound_box_ = checked;
     if (FrameRecord* frame = Current()) {
         if (checked) {
@@ -679,10 +731,14 @@ Changes StoryEditor::PickSound() {
     const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kSoundFilter),
                                                 ResolvePath(LibraryPath(app_folder_, Library::Audio)));
     if (picked.cancelled()) return Done();
-    const std::string name = StoryFileName(FileNameOf(picked.path));
+    return SetSoundFrom(picked.path);
+}
+
+Changes StoryEditor::SetSoundFrom(const std::string& picked) {
+    Step step(*this, "Select Sound");
+    const std::string name = FreeName(StoryPart::Audio, StoryFileName(FileNameOf(picked)), picked);
     const std::string copy = StoryPath(StoryPart::Audio, name);
-    if (TellFailedCopy(CopyFile(picked.path, copy), "sound", copy, " The frame keeps its previous sound."))
-        return Done();
+    if (TellFailedCopy(CopyFile(picked, copy), "sound", copy, " The frame keeps its previous sound.")) return Done();
     FrameRecord& frame = story_.frame(current_frame_);
     frame.HasSound = 1;
     frame.SoundFile = name;
@@ -691,12 +747,14 @@ Changes StoryEditor::PickSound() {
 }
 
 Changes StoryEditor::SetRunAtEnd(bool checked, const std::string& path_box_text) {
+    Step step(*this, "Change End Program");
     story_.RunAtEnd = checked;
     if (checked) story_.RunAtEndProgram = path_box_text;
     return {};
 }
 
 Changes StoryEditor::SetEndProgram(const std::string& path_box_text) {
+    Step step(*this, "Change End Program", true);
     story_.RunAtEndProgram = path_box_text;
     return {};
 }
@@ -715,6 +773,7 @@ std::optional<std::string> StoryEditor::VideoForPreview() {
 }
 
 Changes StoryEditor::VideoOpened(const std::string& video_file, std::int64_t duration_ms, double frames_per_second) {
+    Step step(*this, "Change Frame Time");
     const std::int64_t length = VideoLength(video_file, duration_ms, frames_per_second);
     if (FrameRecord* frame = Current())
         frame->Duration = NormalizeNumericText(std::to_string(FrameTimeForVideo(video_file, length)));

@@ -15,12 +15,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "EditorStory.h"
 #include "FileOps.h"
+#include "MediaNames.h"
 #include "Placement.h"
 #include "Services.h"
 #include "StoryFile.h"
@@ -127,6 +130,14 @@ struct FrontLayer {
 inline constexpr const char* kExampleProgram = "\\example path\\setup.exe";
 // The title line before a story is open.
 inline constexpr const char* kStartTitle = "Select New or Open existing";
+// Why no frame can be added: the story holds as many as a story can.
+inline constexpr const char* kFrameLimitReason = "A Memory holds at most 100 frames.";
+// Why the last frame cannot be removed.
+inline constexpr const char* kLastFrameReason = "A Memory keeps at least one frame.";
+// The question before the selected frame is removed by the Delete key.
+std::string RemoveFrameQuestion(const std::string& frame_name);
+// The most steps the undo history keeps; older ones are forgotten.
+inline constexpr std::size_t kUndoSteps = 500;
 
 class StoryEditor {
 public:
@@ -200,6 +211,58 @@ public:
     // The name box's text after Enter or a focus loss.
     Changes Rename(const std::string& typed);
 
+    // ---- adding, removing and moving frames ----
+    // Why no frame can be added now (empty when one can): no story open, or
+    // the story holds kMaxFrames frames.
+    std::string WhyNoNewFrame() const;
+    // Why the selected frame cannot be removed or moved (empty when it can).
+    std::string WhyNoRemove() const;
+    std::string WhyNoMoveUp() const;
+    std::string WhyNoMoveDown() const;
+    // A new frame after the selected one, with the values NEW gives a frame
+    // and, as background, the introduction background picked with NEW in
+    // this session (copied under a free name), else the selected frame's
+    // background. The new frame is shown. A refusal is told.
+    Changes AddFrame();
+    // A copy of the selected frame after it, shown.
+    Changes DuplicateFrame();
+    // Removes the selected frame (never the last one); the frame after it,
+    // else the one before, is shown. No file is deleted.
+    Changes RemoveFrame();
+    // Asks whether the selected frame is to be removed: true for Yes.
+    bool AskRemoveFrame();
+    // Moves the selected frame one place up or down, or frame from (1 to
+    // FrameCount) to the place to; the moved frame stays selected.
+    Changes MoveFrameUp();
+    Changes MoveFrameDown();
+    Changes MoveFrame(int from, int to);
+    // Each picture (host paths of .jpg files, in this order) becomes a new
+    // frame after the selected one with it as background, each copied under a
+    // free background name. progress is called after each copy with the
+    // pictures done, their number and the parts to redraw (the first new
+    // frame is shown as soon as it is copied). Pictures beyond the frame limit
+    // and files that are no .jpg picture are left out and told. One undo step.
+    using AddProgress = std::function<void(int done, int total, Changes shown)>;
+    Changes AddPictureFrames(const std::vector<std::string>& host_paths, const AddProgress& progress = {});
+    // Add Pictures: the open dialog for several pictures, then each picked
+    // picture as a frame, in the order picked.
+    Changes AddPictures(const AddProgress& progress = {});
+    // Files and folders dropped on the frame list: the pictures dropped and
+    // the pictures in the folders dropped, as frames in the order of their
+    // file names.
+    Changes AddDroppedPictures(const std::vector<std::string>& host_paths, const AddProgress& progress = {});
+
+    // ---- undo and redo ----
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    // What the next undo or redo does ("Undo Move Frame"); empty when nothing.
+    std::string UndoText() const;
+    std::string RedoText() const;
+    // Puts back the story and the selection as they were before the last
+    // step (Undo), or as they were after the step last undone (Redo).
+    Changes Undo();
+    Changes Redo();
+
     // ---- the kinds ----
     Changes SetKind(FrameKind kind);
 
@@ -207,6 +270,11 @@ public:
     Changes PickBackground();
     Changes PickPicture();
     Changes PickVideo();
+    // A file dropped on the preview (host path): a .jpg picture becomes the
+    // front picture of a still-image frame, else the frame's background; a
+    // video becomes a video frame's video; a .wav file the frame's sound.
+    // The same checks, copies and names as the pickers; anything else is told.
+    Changes DropOnPreview(const std::string& host_path);
 
     // ---- placing the front item ----
     enum class Nudge { Up, Down, Left, Right };
@@ -259,6 +327,48 @@ public:
     void PlaySound(int frame);
 
 private:
+    // One step of the undo history: the story and the selection before it
+    // (on the undo side) or after it (on the redo side).
+    struct Snapshot {
+        std::string label;
+        StoryDocument story;
+        std::int16_t current_frame = 0;
+        bool mergeable = false;
+    };
+    // Records one edit: the story as it was when the outermost step began is
+    // kept when the step changed it. A mergeable step (typing into a box, the
+    // size bar) joins the step before it when that was the same edit of the
+    // same frame.
+    class Step {
+    public:
+        Step(StoryEditor& editor, const char* label, bool mergeable = false);
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        StoryEditor& editor_;
+        const char* label_;
+        bool mergeable_;
+    };
+    void ForgetHistory();
+    Changes Restore(const Snapshot& snapshot);
+    Changes ShowAfterFramesChanged(int frame);
+    void RebuildFrameList();
+    void InsertFrame(int at, const FrameRecord& record);
+    // The names some version of the story uses in one of its folders, as
+    // NameKey keys; for the pictures also the background stems.
+    NamesInUse MediaNamesInUse(StoryPart part) const;
+    NamesInUse BackgroundStemsInUse() const;
+    // Calls each with every version of the story: in memory, in the undo
+    // history, and as last saved (remembered, and in both story files).
+    void ForEachVersion(const std::function<void(const StoryDocument&)>& each) const;
+    std::string FreeStem() const;
+    std::string FreeName(StoryPart part, const std::string& name, const std::string& picked) const;
+    Changes SetBackgroundFrom(const std::string& picked);
+    Changes SetPictureFrom(const std::string& picked);
+    Changes SetVideoFrom(const std::string& picked, const std::string& title);
+    Changes SetSoundFrom(const std::string& picked);
     struct Kept;
     Kept Keep() const;
     Changes Done();
@@ -270,6 +380,7 @@ private:
     std::string StoryPath(StoryPart part, const std::string& name = {}) const;
     std::string PictureHostPath(const std::string& file_name) const;
     void ShowFrame(int frame);
+    void ShowFrameFields(int frame);
     void ShowBackGroundImage(int frame);
     void ShowImages(int frame);
     void LoadVideo(int frame);
@@ -293,6 +404,9 @@ private:
     StoryDocument story_;
     std::int16_t current_frame_ = 0;
     std::string intro_background_;
+    // The introduction background of the story in memory: set when NEW made
+    // it in this session, empty for an opened story.
+    std::string story_intro_;
     bool editing_ = false;
     std::vector<std::string> frame_list_;
     int list_selection_ = -1;
@@ -310,6 +424,13 @@ private:
     std::string saved_bytes_;
     // What the running operation changed.
     Changes changes_;
+    // The undo history, oldest first.
+    std::deque<Snapshot> undo_;
+    std::deque<Snapshot> redo_;
+    int step_depth_ = 0;
+    Snapshot step_before_;
+    // The last recorded step may take in the next one of the same edit.
+    bool may_merge_ = false;
 };
 
 }  // namespace lorvane

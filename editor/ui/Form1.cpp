@@ -31,6 +31,7 @@ Form1::Form1(std::string app_folder, Form1Services services, QWidget* parent)
     SetStartState();
     ConnectHandlers();
     Form_Load();
+    CreateFrameControls();
     publishingThread_ = std::make_unique<QThreadPool>();
     publishingThread_->setMaxThreadCount(1);
 }
@@ -50,8 +51,9 @@ int Form1::listIndex() const {
 }
 
 QWidget* Form1::FindControl(const QString& name) const {
-    for (QWidget* widget : controls_)
-        if (widget->objectName() == name) return widget;
+    for (const std::vector<QWidget*>* list : {&controls_, &frameControls_})
+        for (QWidget* widget : *list)
+            if (widget->objectName() == name) return widget;
     return nullptr;
 }
 
@@ -270,6 +272,7 @@ void Form1::Redraw(const Changes& changes) {
         Picture1->setAttribute(Qt::WA_TransparentForMouseEvents, e.videoMoving());
     }
     ShowCaption();
+    UpdateFrameControls();
 }
 
 void Form1::ShowCaption() {

@@ -16,6 +16,7 @@
 //   Form1_Preview.cpp    playing and stopping the video
 //   Form1_Publish.cpp    VerifyMemoryIntegrity, Save Test, Prep CD
 //   Form1_Export.cpp     Export Video
+//   Form1_FrameEdits.cpp adding, removing and moving frames, pictures as frames, drops, undo and redo, the keys
 //
 // The user's changes of a control reach its handler through the signals
 // wired in Form1.cpp (a text box's textChanged, a check box's toggled, the
@@ -41,13 +42,16 @@
 #include "StoryFile.h"
 #include "StoryModel.h"
 
+class QAction;
 class QAudioOutput;
+class QKeyEvent;
 class QCloseEvent;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QListWidget;
 class QMediaPlayer;
 class QProgressBar;
@@ -205,11 +209,34 @@ public:
     // while a progress dialog with Cancel shows; returns at once.
     void Command18_Click();
 
+    // ---- frames, drops, undo and the keys (Form1_FrameEdits.cpp) ----
+    void AddFrame_Click();
+    void DuplicateFrame_Click();
+    void RemoveFrame_Click();
+    void MoveFrameUp_Click();
+    void MoveFrameDown_Click();
+    // Add Pictures: several pictures picked at once become frames.
+    void AddPictures_Click();
+    void Undo_Click();
+    void Redo_Click();
+    // The Delete key: removes the selected frame when the user says Yes.
+    void DeleteKey();
+    // Files and folders (host paths) dropped on List1 become frames.
+    void DropOnList(const std::vector<std::string>& host_paths);
+    // A frame dragged in List1 from one row to another.
+    void DragInList(int from_row, int to_row);
+    // A file (host path) dropped on the preview.
+    void DropOnPreview(const std::string& host_path);
+    // The frame controls beside List1 and its context menu, found by name
+    // as the controls of Form1 are.
+    QMenu* frameMenu() const { return FrameMenu; }
+
 signals:
     // Save Test or Prep CD has ended and the window is usable again.
     void PublishingFinished();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing the window with a story that differs from its file asks first.
     void closeEvent(QCloseEvent* event) override;
 
@@ -325,6 +352,31 @@ private:
     QAudioOutput* previewAudio_ = nullptr;
 
     std::vector<QWidget*> controls_;
+    // The controls added beside List1 to add, remove and move frames, the
+    // progress of Add Pictures; found by name like controls_.
+    std::vector<QWidget*> frameControls_;
+    QPushButton* AddFrameButton = nullptr;
+    QPushButton* DuplicateFrameButton = nullptr;
+    QPushButton* RemoveFrameButton = nullptr;
+    QPushButton* MoveFrameUpButton = nullptr;
+    QPushButton* MoveFrameDownButton = nullptr;
+    QPushButton* AddPicturesButton = nullptr;
+    QProgressBar* AddPicturesProgress = nullptr;
+    QMenu* FrameMenu = nullptr;
+    QAction* AddFrameAction = nullptr;
+    QAction* DuplicateFrameAction = nullptr;
+    QAction* RemoveFrameAction = nullptr;
+    QAction* MoveFrameUpAction = nullptr;
+    QAction* MoveFrameDownAction = nullptr;
+    QAction* AddPicturesAction = nullptr;
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
+    void CreateFrameControls();
+    void UpdateFrameControls();
+    bool HandleKey(QKeyEvent* key, QObject* receiver);
+    bool HandleDrop(QObject* watched, QEvent* event);
+    StoryEditor::AddProgress AddingProgress();
+    void EndAdding(const Changes& changes);
 
     QWidget* FindControl(const QString& name) const;
     // Form1.cpp: shows what an operation of the story editor changed, and

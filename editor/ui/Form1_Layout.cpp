@@ -208,7 +208,8 @@ void Form1::PlaceControls() {
     place(Command7, 120, 1410, 900, 420);
     place(Command18, 1110, 1410, 1290, 420);
     place(Text4, 120, 2010, 2280, 330);
-    place(List1, 120, 2460, 2280, 8355);
+    // The list leaves room below it for the frame buttons (Form1_FrameEdits.cpp).
+    place(List1, 120, 2460, 2280, 7515);
 
     // Middle: the title over the preview.
     place(Label3, 2700, 90, kPreviewWidth, 420);

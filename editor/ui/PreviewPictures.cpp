@@ -81,6 +81,12 @@ void PreviewPictures::DecodeAhead(Layer layer, const std::string& host_path, QSi
         std::async(std::launch::async, [host_path, size, cheap] { return DecodePicture(host_path, size, cheap); });
 }
 
+bool PreviewPictures::Ready(Layer layer, const std::string& host_path) {
+    Ahead& ahead = Slot(layer);
+    if (!ahead.image.valid() || ahead.path != host_path) return true;
+    return ahead.image.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 QImage PreviewPictures::Take(Layer layer, const std::string& host_path, QSize size) {
     Ahead& ahead = Slot(layer);
     if (ahead.image.valid()) {

@@ -60,6 +60,8 @@ public:
     // was started for the same file and size (waiting for it if need be),
     // otherwise decoded now.
     QImage Take(Layer layer, const std::string& host_path, QSize size);
+    // False while a layer's picture of host_path is still being decoded ahead.
+    bool Ready(Layer layer, const std::string& host_path);
 
     // The front picture the layer shows, as ShowImages put it there.
     FrontPicture front;

@@ -96,6 +96,17 @@ PickedFile QtDialogs::OpenFile(const std::string& title, const std::string& filt
     return picked;
 }
 
+std::vector<std::string> QtDialogs::OpenFiles(const std::string& title, const std::string& filter,
+                                              const std::string& initial_folder) {
+    QFileDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(initial_folder));
+    PrepareOpenDialog(dialog, filter);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    std::vector<std::string> paths;
+    if (dialog.exec() != QDialog::Accepted) return paths;
+    for (const QString& path : dialog.selectedFiles()) paths.push_back(path.toStdString());
+    return paths;
+}
+
 PickedFile QtDialogs::SaveFile(const std::string& title, const std::string& filter,
                                const std::string& proposed_path) {
     QFileDialog dialog(parent_, QString::fromStdString(title));

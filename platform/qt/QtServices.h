@@ -27,6 +27,8 @@ public:
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
+    std::vector<std::string> OpenFiles(const std::string& title, const std::string& filter,
+                                       const std::string& initial_folder) override;
     PickedFile SaveFile(const std::string& title, const std::string& filter,
                         const std::string& proposed_path) override;
     std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items,

@@ -53,6 +53,18 @@ PickedFile ScriptedDialogs::OpenFile(const std::string& title, const std::string
     return picked;
 }
 
+std::vector<std::string> ScriptedDialogs::OpenFiles(const std::string& title, const std::string& filter,
+                                                    const std::string& initial_folder) {
+    shown_.push_back({"open files", title + "|" + filter + "|" + initial_folder});
+    if (many_files_.empty()) {
+        unexpected_.push_back("open files: " + filter);
+        return {};
+    }
+    std::vector<std::string> picked = std::move(many_files_.front());
+    many_files_.pop_front();
+    return picked;
+}
+
 PickedFile ScriptedDialogs::SaveFile(const std::string& title, const std::string& filter,
                                      const std::string& proposed_path) {
     shown_.push_back({"save", title + "|" + filter + "|" + proposed_path});

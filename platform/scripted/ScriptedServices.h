@@ -26,6 +26,8 @@ public:
     void QueueInput(std::optional<std::string> answer) { inputs_.push_back(std::move(answer)); }
     void QueueFile(std::string host_path) { files_.push_back(std::move(host_path)); }
     void QueueCancelFile() { files_.push_back({}); }
+    // The answer of the next open dialog for several files; none for a cancel.
+    void QueueFiles(std::vector<std::string> host_paths) { many_files_.push_back(std::move(host_paths)); }
     void QueueSaveFile(std::string host_path) { save_files_.push_back(std::move(host_path)); }
     void QueueCancelSaveFile() { save_files_.push_back({}); }
     void QueueChoice(std::optional<int> index) { choices_.push_back(index); }
@@ -36,6 +38,9 @@ public:
     std::optional<std::string> Input(const std::string& prompt) override;
     PickedFile OpenFile(const std::string& title, const std::string& filter,
                         const std::string& initial_folder) override;
+    // Recorded as "open files": "title|filter|folder".
+    std::vector<std::string> OpenFiles(const std::string& title, const std::string& filter,
+                                       const std::string& initial_folder) override;
     // Recorded as "save": "title|filter|proposed path", and "choose":
     // "prompt|item|item..." with the item picked at first marked by "*".
     PickedFile SaveFile(const std::string& title, const std::string& filter,
@@ -47,7 +52,7 @@ public:
     std::vector<std::string> messages() const;  // the texts of the message boxes, in order
     const std::vector<std::string>& unexpected() const { return unexpected_; }
     bool AllAnswersUsed() const {
-        return yes_no_.empty() && yes_no_cancel_.empty() && inputs_.empty() && files_.empty() &&
+        return yes_no_.empty() && yes_no_cancel_.empty() && inputs_.empty() && files_.empty() && many_files_.empty() &&
                save_files_.empty() && choices_.empty();
     }
     void Clear() { shown_.clear(); unexpected_.clear(); }
@@ -57,6 +62,7 @@ private:
     std::deque<Answer> yes_no_cancel_;
     std::deque<std::optional<std::string>> inputs_;
     std::deque<std::string> files_;
+    std::deque<std::vector<std::string>> many_files_;
     std::deque<std::string> save_files_;
     std::deque<std::optional<int>> choices_;
     std::vector<Shown> shown_;

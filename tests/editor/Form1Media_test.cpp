@@ -177,27 +177,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 class BackgroundPick : public ::testing::TestWithParam<int> {};
 
-TEST_P(BackgroundPick, CopiesThePictureTwiceUnderTheFramesNames) {
+// The copies take the first background name no version of the story uses;
+// the frame's old background stays for the saved story.
+TEST_P(BackgroundPick, CopiesThePictureTwiceUnderAFreeName) {
     const int frame = GetParam();
     OpenStoryWindow editor;
     editor.Open(StoryOf("Trip", frame));
     editor.Select(frame);
     WriteJpeg(editor.Mine("sunset.jpg"), 80, 60, QColor(250, 120, 40));
     const std::string picked = ReadBytes(editor.Mine("sunset.jpg"));
-    const std::string other_frames = frame > 1 ? ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")) : "";
+    char own[4];
+    std::snprintf(own, sizeof own, "%03d", frame);
+    const std::string old_background = ReadBytes(editor.Story(std::string("swtpinst/V") + own + "BG1024.jpg"));
 
     editor.dialogs.QueueFile(editor.Mine("sunset.jpg").string());
     editor.ui->Command1->click();
 
     char nnn[4];
-    std::snprintf(nnn, sizeof nnn, "%03d", frame);
+    std::snprintf(nnn, sizeof nnn, "%03d", frame + 1);
     EXPECT_EQ(ReadBytes(editor.Story(std::string("swtpinst/V") + nnn + "BG1024.jpg")), picked);
     EXPECT_EQ(ReadBytes(editor.Story(std::string("swtpinst/V") + nnn + "BG800.jpg")), picked);
     EXPECT_EQ(editor.Frame(frame).BackgroundFile, std::string("V") + nnn + "BG1024.jpg");
     EXPECT_EQ(Shown(editor.ui->Text19), std::string("V") + nnn + "BG1024.jpg");
-    if (frame > 1) {
-        EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")), other_frames);
-    }
+    EXPECT_EQ(ReadBytes(editor.Story(std::string("swtpinst/V") + own + "BG1024.jpg")), old_background);
     // The preview shows the new background.
     EXPECT_NEAR(editor.ui->Image1->pixmap().toImage().pixelColor(10, 10).red(), 250, 5);
     EXPECT_TRUE(editor.dialogs.messages().empty());
@@ -205,7 +207,7 @@ TEST_P(BackgroundPick, CopiesThePictureTwiceUnderTheFramesNames) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::Values(1, 7, 100));
 
-TEST(BackgroundPick, PickingAgainReplacesBothCopies) {
+TEST(BackgroundPick, PickingAgainKeepsEveryEarlierPicture) {
     OpenStoryWindow editor;
     editor.Open(StoryOf("Trip", 2));
     WriteJpeg(editor.Mine("first.jpg"), 80, 60, Qt::red);
@@ -214,8 +216,10 @@ TEST(BackgroundPick, PickingAgainReplacesBothCopies) {
     editor.ui->Command1->click();
     editor.dialogs.QueueFile(editor.Mine("second.jpg").string());
     editor.ui->Command1->click();
-    EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG1024.jpg")), ReadBytes(editor.Mine("second.jpg")));
-    EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V001BG800.jpg")), ReadBytes(editor.Mine("second.jpg")));
+    EXPECT_EQ(editor.Frame(1).BackgroundFile, "V004BG1024.jpg");
+    EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V004BG1024.jpg")), ReadBytes(editor.Mine("second.jpg")));
+    EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V004BG800.jpg")), ReadBytes(editor.Mine("second.jpg")));
+    EXPECT_EQ(ReadBytes(editor.Story("swtpinst/V003BG1024.jpg")), ReadBytes(editor.Mine("first.jpg")));
     EXPECT_FALSE(fs::exists(editor.Story("swtpinst/V002BG800.jpg")));
 }
 

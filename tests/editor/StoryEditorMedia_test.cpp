@@ -100,24 +100,28 @@ INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
 
 class BackgroundPick : public Editing, public ::testing::TestWithParam<int> {};
 
-TEST_P(BackgroundPick, CopiesThePictureTwiceUnderTheFramesNamesAndShowsTheFrame) {
+// The copies go to the first background name that no frame of the story,
+// of its saved file or of the undo history uses and that is not on disk:
+// the frame's old background stays for the saved story.
+TEST_P(BackgroundPick, CopiesThePictureTwiceUnderAFreeNameAndShowsTheFrame) {
     const int frame = GetParam();
     Open(StoryOf("Trip", frame));
     Select(frame);
     WritePicture(Mine("sunset.jpg"), 80, 60);
-    const std::string other_frames = frame > 1 ? ReadBytes(Story("swtpinst/V001BG1024.jpg")) : "";
+    char own[4];
+    std::snprintf(own, sizeof own, "%03d", frame);
+    const std::string old_background = ReadBytes(Story(std::string("swtpinst/V") + own + "BG1024.jpg"));
+    WritePicture(Mine("sunset.jpg"), 80, 60);
 
     dialogs.QueueFile(Mine("sunset.jpg").string());
     const Changes changes = editor.PickBackground();
 
     char nnn[4];
-    std::snprintf(nnn, sizeof nnn, "%03d", frame);
+    std::snprintf(nnn, sizeof nnn, "%03d", frame + 1);
     EXPECT_EQ(ReadBytes(Story(std::string("swtpinst/V") + nnn + "BG1024.jpg")), ReadBytes(Mine("sunset.jpg")));
     EXPECT_EQ(ReadBytes(Story(std::string("swtpinst/V") + nnn + "BG800.jpg")), ReadBytes(Mine("sunset.jpg")));
     EXPECT_EQ(Frame(frame).BackgroundFile, std::string("V") + nnn + "BG1024.jpg");
-    if (frame > 1) {
-        EXPECT_EQ(ReadBytes(Story("swtpinst/V001BG1024.jpg")), other_frames);
-    }
+    EXPECT_EQ(ReadBytes(Story(std::string("swtpinst/V") + own + "BG1024.jpg")), old_background);
     EXPECT_TRUE(changes.Has(Changes::FrameShown));
     EXPECT_TRUE(changes.Has(Changes::FrameTexts));
     EXPECT_TRUE(dialogs.messages().empty());
@@ -125,17 +129,43 @@ TEST_P(BackgroundPick, CopiesThePictureTwiceUnderTheFramesNamesAndShowsTheFrame)
 
 INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::Values(1, 7, 100));
 
-TEST_F(BackgroundPick, PickingAgainReplacesBothCopies) {
+TEST_F(BackgroundPick, PickingAgainKeepsTheFirstPickForUndo) {
     Open(StoryOf("Trip", 2));
+    const std::string saved = ReadBytes(Story("swtpinst/V001BG1024.jpg"));
     WritePicture(Mine("first.jpg"), 80, 60);
     WritePicture(Mine("second.jpg"), 50, 40);
     dialogs.QueueFile(Mine("first.jpg").string());
     editor.PickBackground();
     dialogs.QueueFile(Mine("second.jpg").string());
     editor.PickBackground();
-    EXPECT_EQ(ReadBytes(Story("swtpinst/V001BG1024.jpg")), ReadBytes(Mine("second.jpg")));
-    EXPECT_EQ(ReadBytes(Story("swtpinst/V001BG800.jpg")), ReadBytes(Mine("second.jpg")));
+    EXPECT_EQ(Frame(1).BackgroundFile, "V004BG1024.jpg");
+    EXPECT_EQ(ReadBytes(Story("swtpinst/V004BG1024.jpg")), ReadBytes(Mine("second.jpg")));
+    EXPECT_EQ(ReadBytes(Story("swtpinst/V004BG800.jpg")), ReadBytes(Mine("second.jpg")));
+    EXPECT_EQ(ReadBytes(Story("swtpinst/V003BG1024.jpg")), ReadBytes(Mine("first.jpg")));
+    EXPECT_EQ(ReadBytes(Story("swtpinst/V001BG1024.jpg")), saved);
     EXPECT_FALSE(fs::exists(Story("swtpinst/V002BG800.jpg")));
+    editor.Undo();
+    EXPECT_EQ(Frame(1).BackgroundFile, "V003BG1024.jpg");
+    EXPECT_EQ(editor.BackgroundHostPath(), Story("swtpinst/V003BG1024.jpg").string());
+}
+
+TEST_F(BackgroundPick, ACopyThatFailsIsToldAndTheFrameKeepsItsBackground) {
+    Open(StoryOf("Trip", 2));
+    const StoryDocument before = editor.story();
+    dialogs.QueueFile(Mine("gone.jpg").string());
+    const Changes changes = editor.PickBackground();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const std::string told = dialogs.messages()[0];
+    EXPECT_EQ(told.rfind("The background could not be copied into the Memory as \"" +
+                             Story("swtpinst/V003BG1024.jpg").string() + "\" (" + Mine("gone.jpg").string() + ": ",
+                         0),
+              0u)
+        << told;
+    const std::string keeps = " The frame keeps its previous background.";
+    EXPECT_EQ(told.substr(told.size() - keeps.size()), keeps) << told;
+    EXPECT_TRUE(editor.story() == before);
+    EXPECT_TRUE(changes.None());
+    EXPECT_FALSE(editor.CanUndo());
 }
 
 // ---- copies that fail ----
@@ -190,9 +220,7 @@ TEST_P(FailedCopy, IsToldAndTheStoryKeepsItsOldValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pickers, FailedCopy,
-    ::testing::Values(FailedCopyCase{"Background", Picker::Background, "sky.jpg", "swtpinst/V001BG1024.jpg",
-                                     "The background", " The frame keeps its previous background."},
-                      FailedCopyCase{"Video", Picker::Video, "clip.avi", "videos/clip.avi", "The video",
+    ::testing::Values(FailedCopyCase{"Video", Picker::Video, "clip.avi", "videos/clip.avi", "The video",
                                      " The frame keeps its previous video."},
                       FailedCopyCase{"Sound", Picker::Sound, "bell.wav", "Audio/bell.wav", "The sound",
                                      " The frame keeps its previous sound."},
@@ -390,7 +418,9 @@ TEST(VideoPick, CopiesTheVideoIntoTheVideosFolderUnderItsName) {
     EXPECT_TRUE(changes.Has(Changes::FrameTexts));
 }
 
-TEST(VideoPick, TheSameNameFromAnotherFolderReplacesTheCopyForBothFrames) {
+// A file of the same name that the story uses is never replaced: the later
+// pick gets a name of its own, and each frame keeps its own video.
+TEST(VideoPick, TheSameNameFromAnotherFolderGetsANameOfItsOwn) {
     Editing e;
     StoryDocument story = StoryOf("Trip", 2);
     story.frame(1).Kind = 1;
@@ -403,8 +433,13 @@ TEST(VideoPick, TheSameNameFromAnotherFolderReplacesTheCopyForBothFrames) {
     e.Select(2);
     e.dialogs.QueueFile(e.Mine("b/clip.avi").string());
     e.editor.PickVideo();
-    EXPECT_EQ(ReadBytes(e.Story("videos/clip.avi")), "second");
+    EXPECT_EQ(ReadBytes(e.Story("videos/clip.avi")), "first");
+    EXPECT_EQ(ReadBytes(e.Story("videos/clip_2.avi")), "second");
     EXPECT_EQ(e.Frame(1).VideoFile, "clip.avi");
+    EXPECT_EQ(e.Frame(2).VideoFile, "clip_2.avi");
+    // The same bytes again take the copy that holds them.
+    e.dialogs.QueueFile(e.Mine("a/clip.avi").string());
+    e.editor.PickVideo();
     EXPECT_EQ(e.Frame(2).VideoFile, "clip.avi");
 }
 

@@ -249,7 +249,8 @@ class PrepCdOfAChangedStory : public PublishWindow, public ::testing::WithParamI
 
 TEST_P(PrepCdOfAChangedStory, AsksToSaveFirst) {
     OpenTrip();
-    // The user makes frame 2 a still image with a picture of his own named Rings.jpg.
+    // The user makes frame 2 a still image with a picture of his own named
+    // Rings.jpg; frame 1 shows another Rings.jpg, so his enters as Rings_2.jpg.
     ui().List1->setCurrentRow(1);
     ui().Option2->click();
     QImage picture(40, 30, QImage::Format_RGB32);
@@ -258,7 +259,7 @@ TEST_P(PrepCdOfAChangedStory, AsksToSaveFirst) {
     ASSERT_TRUE(picture.save(QString::fromStdString((app() / "mine/Rings.jpg").string()), "JPG"));
     dialogs().QueueFile((app() / "mine/Rings.jpg").string());
     ui().Command11->click();
-    ASSERT_EQ(form().editor().story().frame(2).PictureFile, "Rings.jpg");
+    ASSERT_EQ(form().editor().story().frame(2).PictureFile, "Rings_2.jpg");
     dialogs().Clear();
     const StoryDocument changed = form().editor().story();
     const std::string saved_bytes = ReadBytes(story_folder() / "swtpinst/swtp.ini");
@@ -273,7 +274,8 @@ TEST_P(PrepCdOfAChangedStory, AsksToSaveFirst) {
     EXPECT_EQ(ReadBytes(story_folder() / "swtpinst/swtp.ini"), disc_story_file);
     EXPECT_EQ(ReadBytes(burn() / "swtp.ini"), disc_story_file);
     // The pages come from the story in memory either way.
-    EXPECT_NE(ReadBytes(burn() / "wtpFrame2.HTML").find(R"(<img src="\lorvane\Rings.jpg")"), std::string::npos);
+    EXPECT_NE(ReadBytes(burn() / "wtpFrame2.HTML").find(R"(<img src="\lorvane\Rings_2.jpg")"), std::string::npos);
+    EXPECT_EQ(ReadBytes(burn() / "lorvane/Rings.jpg"), "front picture");
     EXPECT_TRUE(ui().Label6[1]->isVisible());
 }
 

@@ -6,7 +6,9 @@
 // started from there, reads the swtp.ini beside it and plays the story from
 // the disc's files to the disc's final page. The players tell what they showed
 // through the file named in LORVANE_PLAYER_TRACE.
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -184,6 +186,84 @@ TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
     EXPECT_TRUE(video_played) << autorun.trace();
     EXPECT_TRUE(dialogs.unexpected().empty());
     EXPECT_TRUE(dialogs.AllAnswersUsed());
+}
+
+// Pictures added as frames, a frame dragged to another place, two removed and
+// the second removal undone, SAVE: the real proofplay plays the frames in the
+// new order, each from its own picture, and the disc's pages name them so.
+TEST_F(PublishRun, PicturesAddedAsFramesPlayInTheirNewOrder) {
+    const fs::path test_folder = app / "DigitalStoriesTest";
+    const fs::path burn = app / "DigitalStories/Album/BurnFolder";
+    ScriptedDialogs& dialogs = editor.services.dialogs;
+    TracedPlayer proofplay(app / "proofplay-trace.txt");
+    Form1 form(app.string(), Form1Services{dialogs, editor.services.sound, editor.services.screen, proofplay});
+    const Form1Ui ui(form);
+
+    const fs::path mine = app / "mine";
+    fs::create_directories(mine);
+    const std::vector<std::pair<std::string, QColor>> photos = {
+        {"1 red", Qt::red}, {"2 green", Qt::green}, {"3 blue", Qt::blue}, {"4 yellow", Qt::yellow}};
+    for (const auto& [name, color] : photos) {
+        QImage photo(320, 240, QImage::Format_RGB32);
+        photo.fill(color);
+        ASSERT_TRUE(photo.save(QString::fromStdString((mine / (name + ".jpg")).string()), "JPG"));
+    }
+    auto bytes_of = [&](const std::string& name) {
+        return name == "Intro" ? ReadBytes(Stock("Graphics/Backgrounds/Dusk.jpg")) : ReadBytes(mine / (name + ".jpg"));
+    };
+
+    dialogs.QueueInput("Album");
+    dialogs.QueueFile(Stock("Graphics/Backgrounds/Dusk.jpg").string());
+    dialogs.QueueInput("1");
+    ui.Command4->click();
+    ASSERT_EQ(ui.List1->count(), 1);
+    ui.Text4->setText("Intro");
+    form.Text4_LostFocus();
+    form.DropOnList({mine.string()});
+    ASSERT_EQ(ui.List1->count(), 5);
+    for (int row = 0; row < 5; ++row) {
+        ui.List1->setCurrentRow(row);
+        ui.Text3->setText("1");
+    }
+    form.DragInList(4, 1);  // Intro, 4 yellow, 1 red, 2 green, 3 blue
+    ui.List1->setCurrentRow(3);
+    form.control<QPushButton>(QStringLiteral("RemoveFrame"))->click();  // 2 green
+    ui.List1->setCurrentRow(1);
+    form.control<QPushButton>(QStringLiteral("RemoveFrame"))->click();  // 4 yellow
+    form.Undo_Click();
+    const std::vector<std::string> order = {"Intro", "4 yellow", "1 red", "3 blue"};
+    std::vector<std::string> shown;
+    for (int row = 0; row < ui.List1->count(); ++row) shown.push_back(ui.List1->item(row)->text().toStdString());
+    ASSERT_EQ(shown, order);
+    ui.Command6->click();
+
+    dialogs.QueueYesNo(true);
+    ClickAndWait(ui.Command9, form);
+    ASSERT_EQ(proofplay.started, std::vector<std::string>{(app / "proofplay").string()});
+    ASSERT_TRUE(proofplay.WaitForLine("final ", kStoryMs)) << "proofplay showed:\n" << proofplay.trace();
+    EXPECT_EQ(proofplay.trace(), "splash\nframe 1 kind 0\nframe 2 kind 0\nframe 3 kind 0\nframe 4 kind 0\nfinal " +
+                                     (test_folder / "FW.HTML").string() + "\n");
+    proofplay.Stop();
+
+    dialogs.QueueYesNo(true);
+    ClickAndWait(ui.Command7, form);
+    const StoryFileRead played = LoadStoryFile((test_folder / "swtp.ini").string());
+    ASSERT_TRUE(played.ok) << played.reason;
+    ASSERT_EQ(played.story.FrameCount, 4);
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const std::string name = order[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(played.story.frame(n).Name, name);
+        const std::string picture = BackgroundStem(played.story.frame(n).BackgroundFile) + "1024.jpg";
+        // What proofplay read and showed, and its page of the frame.
+        EXPECT_EQ(ReadBytes(test_folder / picture), bytes_of(name));
+        EXPECT_NE(ReadBytes(test_folder / FramePageName(n)).find(picture), std::string::npos);
+        // The disc: its page names the picture in its media folder, which holds the same bytes.
+        EXPECT_NE(ReadBytes(burn / FramePageName(n)).find("\\lorvane\\" + picture), std::string::npos);
+        EXPECT_EQ(ReadBytes(burn / "lorvane" / picture), bytes_of(name));
+    }
+    EXPECT_EQ(ReadBytes(burn / "swtp.ini"), ReadBytes(test_folder / "swtp.ini"));
+    EXPECT_TRUE(dialogs.unexpected().empty());
 }
 
 }  // namespace

@@ -1,0 +1,448 @@
+// The story editor's frame edits (adding, duplicating, removing, moving,
+// pictures as frames, media dropped on the preview), its undo history, and
+// the names under which media enter the story folder.
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "FileOps.h"
+#include "FolderLayout.h"
+#include "MediaImport.h"
+#include "Paths.h"
+#include "StoryEditor.h"
+#include "TextCodec.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kFirstCannotMoveUp = "The first frame cannot move up.";
+const char* const kLastCannotMoveDown = "The last frame cannot move down.";
+
+bool IsPictureFile(const std::string& path) {
+    return EndsWithIgnoringCase(path, ".jpg") || EndsWithIgnoringCase(path, ".jpeg");
+}
+
+bool IsVideoFile(const std::string& path) {
+    for (const char* ending : {".avi", ".swf", ".mpg", ".mpeg", ".wmv"})
+        if (EndsWithIgnoringCase(path, ending)) return true;
+    return false;
+}
+
+bool IsRegularFile(const std::string& host_path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(host_path, ec);
+}
+
+// A picture's file name without its ending, as a frame name when the story file can hold it.
+std::string FrameNameOf(const std::string& host_path, int frame) {
+    std::string name = FileNameOf(host_path);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return !name.empty() && FitsStoryFile(name).fits ? name : NewFrame(frame).Name;
+}
+
+}  // namespace
+
+std::string RemoveFrameQuestion(const std::string& frame_name) {
+    return "Remove the frame \"" + frame_name + "\" from the Memory?";
+}
+
+// ---- the undo history ----
+
+StoryEditor::Step::Step(StoryEditor& editor, const char* label, bool mergeable)
+    : editor_(editor), label_(label), mergeable_(mergeable) {
+    if (editor_.step_depth_++ == 0)
+        editor_.step_before_ = Snapshot{label_, editor_.story_, editor_.current_frame_, mergeable_};
+}
+
+StoryEditor::Step::~Step() {
+    if (--editor_.step_depth_ != 0) return;
+    StoryEditor& e = editor_;
+    if (!e.editing_ || e.story_ == e.step_before_.story) return;
+    const bool joins = mergeable_ && e.may_merge_ && !e.undo_.empty() && e.undo_.back().mergeable &&
+                       e.undo_.back().label == label_ && e.undo_.back().current_frame == e.current_frame_ &&
+                       e.step_before_.current_frame == e.current_frame_;
+    if (!joins) {
+        e.undo_.push_back(std::move(e.step_before_));
+        if (e.undo_.size() > kUndoSteps) e.undo_.pop_front();
+    }
+    e.redo_.clear();
+    e.may_merge_ = mergeable_;
+}
+
+void StoryEditor::ForgetHistory() {
+    undo_.clear();
+    redo_.clear();
+    may_merge_ = false;
+}
+
+std::string StoryEditor::UndoText() const { return undo_.empty() ? std::string() : "Undo " + undo_.back().label; }
+
+std::string StoryEditor::RedoText() const { return redo_.empty() ? std::string() : "Redo " + redo_.back().label; }
+
+Changes StoryEditor::Undo() {
+    changes_ = {};
+    if (undo_.empty()) return Done();
+    Snapshot before = std::move(undo_.back());
+    undo_.pop_back();
+    redo_.push_back(Snapshot{before.label, story_, current_frame_, before.mergeable});
+    return Restore(before);
+}
+
+Changes StoryEditor::Redo() {
+    changes_ = {};
+    if (redo_.empty()) return Done();
+    Snapshot after = std::move(redo_.back());
+    redo_.pop_back();
+    undo_.push_back(Snapshot{after.label, story_, current_frame_, after.mergeable});
+    return Restore(after);
+}
+
+Changes StoryEditor::Restore(const Snapshot& snapshot) {
+    may_merge_ = false;
+    story_ = snapshot.story;
+    image_moving_ = video_moving_ = false;
+    RebuildFrameList();
+    changes_ |= Changes::FrameList | Changes::Selection | Changes::AudioOption | Changes::ListSettings |
+                Changes::TrackBox | Changes::EndProgram | Changes::Moving;
+    const int frame = std::clamp<int>(snapshot.current_frame, 1, std::max<int>(1, story_.FrameCount));
+    // The sound box shows the frame's sound as it was: its own handling must not clear it.
+    sound_box_ = EndsWithIgnoringCase(story_.frame(frame).SoundFile, "WAV");
+    if (!frame_list_.empty()) ShowFrame(frame);
+    return Done();
+}
+
+// ---- adding, removing and moving frames ----
+
+void StoryEditor::RebuildFrameList() {
+    frame_list_.clear();
+    for (int n = 1; n <= story_.FrameCount; ++n) frame_list_.push_back(story_.frame(n).Name);
+}
+
+void StoryEditor::InsertFrame(int at, const FrameRecord& record) {
+    for (int n = story_.FrameCount; n >= at; --n) story_.frame(n + 1) = story_.frame(n);
+    story_.frame(at) = record;
+    ++story_.FrameCount;
+}
+
+Changes StoryEditor::ShowAfterFramesChanged(int frame) {
+    RebuildFrameList();
+    changes_ |= Changes::FrameList | Changes::Selection;
+    ShowFrame(frame);
+    return Done();
+}
+
+std::string StoryEditor::WhyNoNewFrame() const {
+    if (!editing_ || frame_list_.empty() || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
+    if (story_.FrameCount >= kMaxFrames) return kFrameLimitReason;
+    return {};
+}
+
+std::string StoryEditor::WhyNoRemove() const {
+    if (!editing_ || frame_list_.empty() || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
+    if (story_.FrameCount <= 1) return kLastFrameReason;
+    return {};
+}
+
+std::string StoryEditor::WhyNoMoveUp() const {
+    if (!editing_ || frame_list_.empty() || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
+    if (current_frame_ <= 1) return kFirstCannotMoveUp;
+    return {};
+}
+
+std::string StoryEditor::WhyNoMoveDown() const {
+    if (!editing_ || frame_list_.empty() || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
+    if (current_frame_ >= story_.FrameCount) return kLastCannotMoveDown;
+    return {};
+}
+
+Changes StoryEditor::AddFrame() {
+    changes_ = {};
+    if (const std::string why = WhyNoNewFrame(); !why.empty()) {
+        dialogs_.Message(why);
+        return Done();
+    }
+    Step step(*this, "Add Frame");
+    const int at = current_frame_ + 1;
+    FrameRecord record = NewFrame(at);
+    record.BackgroundFile = story_.frame(current_frame_).BackgroundFile;
+    // A story made with NEW in this session starts its new frames on its
+    // introduction background, copied under a name of their own.
+    if (!story_intro_.empty() && IsRegularFile(story_intro_)) {
+        const std::string stem = FreeStem();
+        const std::string shown = StoryPath(StoryPart::Pictures, stem + "1024.jpg");
+        if (!stem.empty() && CopyFile(story_intro_, shown).ok()) {
+            CopyFile(story_intro_, StoryPath(StoryPart::Pictures, stem + "800.jpg"));
+            record.BackgroundFile = stem + "1024.jpg";
+        }
+    }
+    InsertFrame(at, record);
+    return ShowAfterFramesChanged(at);
+}
+
+Changes StoryEditor::DuplicateFrame() {
+    changes_ = {};
+    if (const std::string why = WhyNoNewFrame(); !why.empty()) {
+        dialogs_.Message(why);
+        return Done();
+    }
+    Step step(*this, "Duplicate Frame");
+    // The copy names the same files: no edit replaces a file a frame uses.
+    const int at = current_frame_ + 1;
+    InsertFrame(at, story_.frame(current_frame_));
+    return ShowAfterFramesChanged(at);
+}
+
+bool StoryEditor::AskRemoveFrame() {
+    if (current_frame_ < 1) return false;
+    return dialogs_.AskYesNo(RemoveFrameQuestion(story_.frame(current_frame_).Name));
+}
+
+Changes StoryEditor::RemoveFrame() {
+    changes_ = {};
+    if (const std::string why = WhyNoRemove(); !why.empty()) {
+        dialogs_.Message(why);
+        return Done();
+    }
+    Step step(*this, "Remove Frame");
+    const int gone = current_frame_;
+    for (int n = gone; n < story_.FrameCount; ++n) story_.frame(n) = story_.frame(n + 1);
+    story_.frame(story_.FrameCount) = FrameRecord{};
+    --story_.FrameCount;
+    return ShowAfterFramesChanged(std::min<int>(gone, story_.FrameCount));
+}
+
+Changes StoryEditor::MoveFrameUp() {
+    changes_ = {};
+    if (const std::string why = WhyNoMoveUp(); !why.empty()) {
+        dialogs_.Message(why);
+        return Done();
+    }
+    return MoveFrame(current_frame_, current_frame_ - 1);
+}
+
+Changes StoryEditor::MoveFrameDown() {
+    changes_ = {};
+    if (const std::string why = WhyNoMoveDown(); !why.empty()) {
+        dialogs_.Message(why);
+        return Done();
+    }
+    return MoveFrame(current_frame_, current_frame_ + 1);
+}
+
+Changes StoryEditor::MoveFrame(int from, int to) {
+    changes_ = {};
+    const int count = story_.FrameCount;
+    if (!editing_ || from < 1 || from > count || to < 1 || to > count || from == to) return Done();
+    Step step(*this, "Move Frame");
+    auto slot = [this](int n) { return story_.Frames.begin() + n; };
+    if (from < to) std::rotate(slot(from), slot(from + 1), slot(to + 1));
+    else std::rotate(slot(to), slot(from), slot(from + 1));
+    return ShowAfterFramesChanged(to);
+}
+
+Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths, const AddProgress& progress) {
+    changes_ = {};
+    if (!StoryIsOpen()) return Done();
+    Step step(*this, "Add Pictures");
+    std::vector<std::string> pictures;
+    std::vector<std::string> refused;
+    for (const std::string& path : host_paths)
+        (IsPictureFile(path) && IsRegularFile(path) ? pictures : refused).push_back(path);
+    const std::size_t room = static_cast<std::size_t>(kMaxFrames - story_.FrameCount);
+    const std::size_t left_out = pictures.size() > room ? pictures.size() - room : 0;
+    pictures.resize(pictures.size() - left_out);
+
+    NamesInUse stems = BackgroundStemsInUse();
+    // The picture folder's names, read once: the copies below add to them.
+    NamesInUse files;
+    const std::filesystem::path folder = ResolvePath(StoryPath(StoryPart::Pictures));
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            files.insert(NameKey(entry.path().filename().string()));
+    }
+    auto on_disk = [&files](const std::string& name) { return files.count(NameKey(name)) > 0; };
+    const int total = static_cast<int>(pictures.size());
+    int at = current_frame_;
+    int first = 0;
+    int done = 0;
+    std::vector<std::string> failed;
+    for (const std::string& picture : pictures) {
+        const std::string stem = FreeBackgroundStem(stems, on_disk);
+        if (stem.empty()) {
+            failed.push_back(picture);
+            continue;
+        }
+        const std::string shown = StoryPath(StoryPart::Pictures, stem + "1024.jpg");
+        if (!CopyFile(picture, shown).ok()) {
+            failed.push_back(picture);
+            continue;
+        }
+        stems.insert(NameKey(stem));
+        files.insert(NameKey(stem + "1024.jpg"));
+        files.insert(NameKey(stem + "800.jpg"));
+        // Nothing reads the second copy; a link to the first is enough where the file system allows it.
+        std::error_code ec;
+        std::filesystem::create_hard_link(folder / (stem + "1024.jpg"), folder / (stem + "800.jpg"), ec);
+        if (ec) CopyFile(picture, StoryPath(StoryPart::Pictures, stem + "800.jpg"));
+
+        FrameRecord record = NewFrame(at + 1);
+        record.Name = FrameNameOf(picture, at + 1);
+        record.BackgroundFile = stem + "1024.jpg";
+        InsertFrame(++at, record);
+        ++done;
+        if (first == 0) {
+            first = at;
+            RebuildFrameList();
+            changes_ |= Changes::FrameList | Changes::Selection;
+            ShowFrame(first);
+        }
+        if (progress) {
+            RebuildFrameList();
+            changes_ |= Changes::FrameList | Changes::Selection;
+            progress(done, total, std::exchange(changes_, {}));
+        }
+    }
+    RebuildFrameList();
+    changes_ |= Changes::FrameList | Changes::Selection;
+
+    std::string told;
+    if (!refused.empty()) {
+        told += "These files are no .jpg pictures and were not added:";
+        for (const std::string& path : refused) told += "\n" + path;
+    }
+    if (left_out > 0) {
+        if (!told.empty()) told += "\n\n";
+        told += std::string(kFrameLimitReason) + " The last " + std::to_string(left_out) +
+                (left_out == 1 ? " picture was" : " pictures were") + " not added.";
+    }
+    if (!failed.empty()) {
+        if (!told.empty()) told += "\n\n";
+        told += "These pictures could not be copied into the Memory and were not added:";
+        for (const std::string& path : failed) told += "\n" + path;
+    }
+    if (!told.empty()) dialogs_.Message(told);
+    return Done();
+}
+
+Changes StoryEditor::AddPictures(const AddProgress& progress) {
+    changes_ = {};
+    if (!StoryIsOpen()) return Done();
+    const std::vector<std::string> picked =
+        dialogs_.OpenFiles(std::string(kOpenTitle), std::string(kPictureFilter),
+                           ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
+    if (picked.empty()) return Done();
+    return AddPictureFrames(picked, progress);
+}
+
+Changes StoryEditor::AddDroppedPictures(const std::vector<std::string>& host_paths, const AddProgress& progress) {
+    std::vector<std::string> files;
+    for (const std::string& path : host_paths) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path, ec)) {
+            files.push_back(path);
+            continue;
+        }
+        // A folder gives its pictures; its other files are not meant.
+        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) {
+            const std::string file = entry.path().string();
+            if (IsPictureFile(file) && IsRegularFile(file)) files.push_back(file);
+        }
+    }
+    std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        const std::string name_a = FileNameOf(a), name_b = FileNameOf(b);
+        const std::string key_a = NameKey(name_a), key_b = NameKey(name_b);
+        return key_a != key_b ? key_a < key_b : name_a < name_b;
+    });
+    return AddPictureFrames(files, progress);
+}
+
+Changes StoryEditor::DropOnPreview(const std::string& host_path) {
+    changes_ = {};
+    if (!StoryIsOpen()) return Done();
+    const std::optional<FrameKind> kind = KindOf(story_.frame(current_frame_).Kind);
+    if (IsPictureFile(host_path))
+        return kind == FrameKind::StillImage ? SetPictureFrom(host_path) : SetBackgroundFrom(host_path);
+    if (IsVideoFile(host_path)) {
+        if (kind == FrameKind::Video) return SetVideoFrom(host_path, FileNameOf(host_path));
+        dialogs_.Message("The video \"" + FileNameOf(host_path) +
+                         "\" can be dropped only on a video frame. Choose Video for this frame first.");
+        return Done();
+    }
+    if (EndsWithIgnoringCase(host_path, ".wav")) return SetSoundFrom(host_path);
+    dialogs_.Message("The file \"" + FileNameOf(host_path) +
+                     "\" is no picture (.jpg), video (.avi, .swf, .mpg, .mpeg, .wmv) or wave sound (.wav).");
+    return Done();
+}
+
+// ---- the names in use ----
+
+namespace {
+
+template <typename Each>
+void ForFrames(const StoryDocument& story, Each each) {
+    const int count = std::clamp<int>(story.FrameCount, 0, kMaxFrames);
+    for (int n = 1; n <= count; ++n) each(story.frame(n));
+}
+
+}  // namespace
+
+NamesInUse StoryEditor::MediaNamesInUse(StoryPart part) const {
+    NamesInUse names;
+    auto take = [&](const StoryDocument& story) {
+        if (part == StoryPart::Audio) names.insert(NameKey(story.FeatureAudioFile));
+        ForFrames(story, [&](const FrameRecord& frame) {
+            switch (part) {
+                case StoryPart::Pictures:
+                    names.insert(NameKey(frame.BackgroundFile));
+                    names.insert(NameKey(BackgroundStem(frame.BackgroundFile) + "1024.jpg"));
+                    names.insert(NameKey(BackgroundStem(frame.BackgroundFile) + "800.jpg"));
+                    names.insert(NameKey(frame.PictureFile));
+                    break;
+                case StoryPart::Videos: names.insert(NameKey(frame.VideoFile)); break;
+                case StoryPart::Audio: names.insert(NameKey(frame.SoundFile)); break;
+                default: break;
+            }
+        });
+    };
+    ForEachVersion(take);
+    return names;
+}
+
+NamesInUse StoryEditor::BackgroundStemsInUse() const {
+    NamesInUse stems;
+    ForEachVersion([&](const StoryDocument& story) {
+        ForFrames(story,
+                  [&](const FrameRecord& frame) { stems.insert(NameKey(BackgroundStem(frame.BackgroundFile))); });
+    });
+    return stems;
+}
+
+void StoryEditor::ForEachVersion(const std::function<void(const StoryDocument&)>& each) const {
+    each(story_);
+    for (const Snapshot& step : undo_) each(step.story);
+    for (const Snapshot& step : redo_) each(step.story);
+    // The story as last saved: as the editor read, made or saved it, and as its files now hold it.
+    if (!saved_bytes_.empty()) each(ReadStoryFile(saved_bytes_).story);
+    if (!story_.Title.empty()) {
+        each(LoadStoryFile(ResolvePath(StoryFilePath(app_folder_, story_.Title))).story);
+        each(LoadStoryFile(ResolvePath(StoryCopyPath(app_folder_, story_.Title))).story);
+    }
+}
+
+std::string StoryEditor::FreeStem() const {
+    return FreeBackgroundStem(BackgroundStemsInUse(), [this](const std::string& name) {
+        return IsRegularFile(ResolvePath(StoryPath(StoryPart::Pictures, name)));
+    });
+}
+
+std::string StoryEditor::FreeName(StoryPart part, const std::string& name, const std::string& picked) const {
+    auto host = [this, part](const std::string& candidate) { return ResolvePath(StoryPath(part, candidate)); };
+    return FreeMediaName(
+        name, MediaNamesInUse(part), [&](const std::string& candidate) { return IsRegularFile(host(candidate)); },
+        [&](const std::string& candidate) { return SameFileBytes(host(candidate), picked); });
+}
+
+}  // namespace lorvane

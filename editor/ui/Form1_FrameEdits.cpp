@@ -1,0 +1,322 @@
+// Adding, duplicating, removing and moving frames (buttons beside the frame
+// list, its context menu, dragging in it), pictures as frames (Add Pictures
+// and files dropped on the list), media dropped on the preview, undo and
+// redo, and the window's keys. Each forwards to the story editor and redraws.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDataStream>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVideoWidget>
+
+#include "Controls.h"
+#include "Form1.h"
+#include "Numbers.h"
+#include "PreviewPictures.h"
+
+#include <memory>
+#include <utility>
+
+namespace lorvane {
+
+namespace {
+
+const char* const kAddFrameTip = "Add a new frame after the selected one (Add Frame).";
+const char* const kDuplicateFrameTip = "Add a copy of the selected frame after it (Duplicate Frame).";
+const char* const kRemoveFrameTip = "Remove the selected frame from the Memory (Delete).";
+const char* const kMoveUpTip = "Move the selected frame one place up (Ctrl+Up).";
+const char* const kMoveDownTip = "Move the selected frame one place down (Ctrl+Down).";
+const char* const kAddPicturesTip =
+    "Add pictures as new frames after the selected one, one frame for each picture. Pictures or a folder dropped "
+    "on the frame list are added too.";
+// What List1's drag of its own items carries.
+const char* const kListItemsFormat = "application/x-qabstractitemmodeldatalist";
+
+std::vector<std::string> LocalFiles(const QMimeData* mime) {
+    std::vector<std::string> paths;
+    if (!mime || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+// The first row the list's own drag carries, -1 for none.
+int DraggedRow(const QMimeData* mime) {
+    if (!mime || !mime->hasFormat(QString::fromLatin1(kListItemsFormat))) return -1;
+    QByteArray data = mime->data(QString::fromLatin1(kListItemsFormat));
+    QDataStream stream(&data, QIODevice::ReadOnly);
+    int row = -1, column = -1;
+    QMap<int, QVariant> roles;
+    stream >> row >> column >> roles;
+    return stream.status() == QDataStream::Ok ? row : -1;
+}
+
+bool IsTextEntry(QObject* object) {
+    return qobject_cast<QLineEdit*>(object) ||
+           (qobject_cast<QComboBox*>(object) && static_cast<QComboBox*>(object)->isEditable());
+}
+
+}  // namespace
+
+void Form1::CreateFrameControls() {
+    auto button = [this](const char* name, const char* caption, const char* tip) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), Frame1);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setToolTip(QString::fromUtf8(tip));
+        b->setAutoDefault(true);
+        frameControls_.push_back(b);
+        return b;
+    };
+    AddFrameButton = button("AddFrame", "Add", kAddFrameTip);
+    DuplicateFrameButton = button("DuplicateFrame", "Copy", kDuplicateFrameTip);
+    RemoveFrameButton = button("RemoveFrame", "Remove", kRemoveFrameTip);
+    MoveFrameUpButton = button("MoveFrameUp", "Up", kMoveUpTip);
+    MoveFrameDownButton = button("MoveFrameDown", "Down", kMoveDownTip);
+    AddPicturesButton = button("AddPictures", "Pictures\u2026", kAddPicturesTip);
+    auto place = [this](QWidget* w, double left, double top, double width, double height) {
+        w->setGeometry(PixelsX(left), PixelsY(top), PixelsX(width), PixelsY(height));
+    };
+    // Under the frame list, in the story panel.
+    place(AddFrameButton, 120, 10035, 740, 360);
+    place(DuplicateFrameButton, 890, 10035, 740, 360);
+    place(RemoveFrameButton, 1660, 10035, 740, 360);
+    place(MoveFrameUpButton, 120, 10455, 560, 360);
+    place(MoveFrameDownButton, 710, 10455, 560, 360);
+    place(AddPicturesButton, 1300, 10455, 1100, 360);
+
+    // The context menu of the frame list: the same actions, and undo and redo.
+    FrameMenu = new QMenu(this);
+    FrameMenu->setObjectName(QStringLiteral("FrameMenu"));
+    FrameMenu->setToolTipsVisible(true);
+    auto action = [this](const char* name, const char* text, const char* tip) {
+        QAction* a = FrameMenu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromUtf8(name));
+        a->setToolTip(QString::fromUtf8(tip));
+        return a;
+    };
+    AddFrameAction = action("AddFrameAction", "Add Frame", kAddFrameTip);
+    DuplicateFrameAction = action("DuplicateFrameAction", "Duplicate Frame", kDuplicateFrameTip);
+    RemoveFrameAction = action("RemoveFrameAction", "Remove Frame\tDelete", kRemoveFrameTip);
+    MoveFrameUpAction = action("MoveFrameUpAction", "Move Up\tCtrl+Up", kMoveUpTip);
+    MoveFrameDownAction = action("MoveFrameDownAction", "Move Down\tCtrl+Down", kMoveDownTip);
+    AddPicturesAction = action("AddPicturesAction", "Add Pictures\u2026", kAddPicturesTip);
+    FrameMenu->addSeparator();
+    UndoAction = action("UndoAction", "Undo\tCtrl+Z", "");
+    RedoAction = action("RedoAction", "Redo\tCtrl+Shift+Z", "");
+
+    List1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(List1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { FrameMenu->popup(List1->viewport()->mapToGlobal(at)); });
+
+    const std::pair<QPushButton*, QAction*> pairs[] = {
+        {AddFrameButton, AddFrameAction},           {DuplicateFrameButton, DuplicateFrameAction},
+        {RemoveFrameButton, RemoveFrameAction},     {MoveFrameUpButton, MoveFrameUpAction},
+        {MoveFrameDownButton, MoveFrameDownAction}, {AddPicturesButton, AddPicturesAction}};
+    const std::array<void (Form1::*)(), 6> handlers = {&Form1::AddFrame_Click,      &Form1::DuplicateFrame_Click,
+                                                       &Form1::RemoveFrame_Click,   &Form1::MoveFrameUp_Click,
+                                                       &Form1::MoveFrameDown_Click, &Form1::AddPictures_Click};
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        connect(pairs[i].first, &QPushButton::clicked, this, handlers[i]);
+        connect(pairs[i].second, &QAction::triggered, this, handlers[i]);
+    }
+    connect(UndoAction, &QAction::triggered, this, &Form1::Undo_Click);
+    connect(RedoAction, &QAction::triggered, this, &Form1::Redo_Click);
+
+    // Dragging a frame in the list, files dropped on the list and on the preview.
+    List1->setDragEnabled(true);
+    List1->setDragDropMode(QAbstractItemView::DragDrop);
+    List1->setDefaultDropAction(Qt::CopyAction);
+    List1->viewport()->setAcceptDrops(true);
+    List1->viewport()->installEventFilter(this);
+    for (QWidget* preview : std::initializer_list<QWidget*>{Image1, Image2, Picture1, MMControl1}) {
+        preview->setAcceptDrops(true);
+        preview->installEventFilter(this);
+    }
+    // The window's keys reach it from whichever of its controls has the focus.
+    qApp->installEventFilter(this);
+    UpdateFrameControls();
+}
+
+void Form1::UpdateFrameControls() {
+    if (!AddFrameButton) return;
+    const StoryEditor& e = *editor_;
+    auto set = [](QPushButton* button, QAction* action, const std::string& why, const char* tip) {
+        const QString told = QString::fromStdString(why.empty() ? std::string(tip) : why);
+        for (QObject* control : std::initializer_list<QObject*>{button, action}) {
+            if (auto* b = qobject_cast<QPushButton*>(control)) {
+                b->setEnabled(why.empty());
+                b->setToolTip(told);
+            } else if (auto* a = qobject_cast<QAction*>(control)) {
+                a->setEnabled(why.empty());
+                a->setToolTip(told);
+            }
+        }
+    };
+    set(AddFrameButton, AddFrameAction, e.WhyNoNewFrame(), kAddFrameTip);
+    set(DuplicateFrameButton, DuplicateFrameAction, e.WhyNoNewFrame(), kDuplicateFrameTip);
+    set(RemoveFrameButton, RemoveFrameAction, e.WhyNoRemove(), kRemoveFrameTip);
+    set(MoveFrameUpButton, MoveFrameUpAction, e.WhyNoMoveUp(), kMoveUpTip);
+    set(MoveFrameDownButton, MoveFrameDownAction, e.WhyNoMoveDown(), kMoveDownTip);
+    set(AddPicturesButton, AddPicturesAction, e.WhyNoNewFrame(), kAddPicturesTip);
+    UndoAction->setEnabled(e.CanUndo());
+    RedoAction->setEnabled(e.CanRedo());
+    const QString undo = e.CanUndo() ? QString::fromStdString(e.UndoText()) : QStringLiteral("Nothing to undo");
+    const QString redo = e.CanRedo() ? QString::fromStdString(e.RedoText()) : QStringLiteral("Nothing to redo");
+    UndoAction->setText(undo + QStringLiteral("\tCtrl+Z"));
+    UndoAction->setToolTip(undo);
+    RedoAction->setText(redo + QStringLiteral("\tCtrl+Shift+Z"));
+    RedoAction->setToolTip(redo);
+}
+
+// ---- the handlers ----
+
+void Form1::AddFrame_Click() { Redraw(editor_->AddFrame()); }
+
+void Form1::DuplicateFrame_Click() { Redraw(editor_->DuplicateFrame()); }
+
+void Form1::RemoveFrame_Click() { Redraw(editor_->RemoveFrame()); }
+
+void Form1::MoveFrameUp_Click() { Redraw(editor_->MoveFrameUp()); }
+
+void Form1::MoveFrameDown_Click() { Redraw(editor_->MoveFrameDown()); }
+
+void Form1::Undo_Click() { Redraw(editor_->Undo()); }
+
+void Form1::Redo_Click() { Redraw(editor_->Redo()); }
+
+void Form1::DeleteKey() {
+    const std::string why = editor_->WhyNoRemove();
+    if (!why.empty()) {
+        dialogs_.Message(why);
+        return;
+    }
+    if (editor_->AskRemoveFrame()) Redraw(editor_->RemoveFrame());
+}
+
+StoryEditor::AddProgress Form1::AddingProgress() {
+    // The window is redrawn with the first new frame at once, then about
+    // ten times a second while the copies go on: often enough to
+    // stay painted, seldom enough not to slow the copies down.
+    auto pending = std::make_shared<Changes>();
+    auto last = std::make_shared<QElapsedTimer>();
+    return [this, pending, last](int done, int total, Changes shown) {
+        *pending |= shown;
+        // The copies go on while the first new frame's background decodes on a worker thread.
+        const bool decoding = pending->Has(Changes::FrameShown) &&
+                              !pictures_->Ready(PreviewPictures::Layer::Background, editor_->BackgroundHostPath());
+        if (done != total && (decoding || (done != 1 && last->isValid() && last->elapsed() < 100))) return;
+        if (!AddPicturesProgress) {
+            // Made when pictures are first added, under the preview where the progress captions stand.
+            AddPicturesProgress = new QProgressBar(this);
+            AddPicturesProgress->setObjectName(QStringLiteral("AddPicturesProgress"));
+            AddPicturesProgress->setFormat(QStringLiteral("%v of %m pictures"));
+            AddPicturesProgress->setGeometry(PixelsX(2700), PixelsY(10635), PixelsX(8415), PixelsY(390));
+            frameControls_.push_back(AddPicturesProgress);
+        }
+        AddPicturesProgress->setRange(0, total);
+        AddPicturesProgress->setValue(done);
+        AddPicturesProgress->show();
+        Redraw(std::exchange(*pending, {}));
+        // The user's input waits until the pictures are in.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        last->start();
+    };
+}
+
+void Form1::EndAdding(const Changes& changes) {
+    if (AddPicturesProgress) AddPicturesProgress->hide();
+    unsetCursor();
+    Redraw(changes);
+}
+
+void Form1::AddPictures_Click() {
+    setCursor(Qt::WaitCursor);
+    EndAdding(editor_->AddPictures(AddingProgress()));
+}
+
+void Form1::DropOnList(const std::vector<std::string>& host_paths) {
+    setCursor(Qt::WaitCursor);
+    EndAdding(editor_->AddDroppedPictures(host_paths, AddingProgress()));
+}
+
+void Form1::DragInList(int from_row, int to_row) { Redraw(editor_->MoveFrame(from_row + 1, to_row + 1)); }
+
+void Form1::DropOnPreview(const std::string& host_path) { Redraw(editor_->DropOnPreview(host_path)); }
+
+// ---- keys and drops ----
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || widget->window() != this) break;
+            return HandleKey(static_cast<QKeyEvent*>(event), watched);
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: return HandleDrop(watched, event);
+        default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Form1::HandleKey(QKeyEvent* key, QObject* receiver) {
+    // While Save Test or Prep CD copies, the story stays as it is: the keys do nothing, as the buttons.
+    if (publishing()) return false;
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool ctrl_shift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    const int k = key->key();
+    if (ctrl && k == Qt::Key_Z) Undo_Click();
+    else if ((ctrl_shift && k == Qt::Key_Z) || (ctrl && k == Qt::Key_Y)) Redo_Click();
+    else if (ctrl && k == Qt::Key_N) Command4_Click();
+    else if (ctrl && k == Qt::Key_O) Command5_MouseUp(1, 0, 0, 0);
+    else if (ctrl && k == Qt::Key_S) Command6_Click();
+    else if (ctrl && k == Qt::Key_Up) MoveFrameUp_Click();
+    else if (ctrl && k == Qt::Key_Down) MoveFrameDown_Click();
+    else if (mods == Qt::NoModifier && k == Qt::Key_F5) {
+        if (Command9->isVisibleTo(this)) Command9_Click();
+    } else if (mods == Qt::NoModifier && k == Qt::Key_Delete && !IsTextEntry(receiver)) DeleteKey();
+    else return false;
+    key->accept();
+    return true;
+}
+
+bool Form1::HandleDrop(QObject* watched, QEvent* event) {
+    const bool on_list = watched == List1->viewport();
+    const bool on_preview = watched == Image1 || watched == Image2 || watched == Picture1 || watched == MMControl1;
+    if (!on_list && !on_preview) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QMimeData* mime = drop->mimeData();
+    const std::vector<std::string> files = LocalFiles(mime);
+    const int dragged = on_list ? DraggedRow(mime) : -1;
+    if (files.empty() && dragged < 0) {
+        drop->ignore();
+        return true;
+    }
+    // Copied, never moved: the list is drawn again from the story.
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (event->type() != QEvent::Drop) return true;
+    if (dragged >= 0) {
+        const QListWidgetItem* over = List1->itemAt(drop->position().toPoint());
+        DragInList(dragged, over ? List1->row(over) : List1->count() - 1);
+    } else if (on_list) {
+        DropOnList(files);
+    } else {
+        for (const std::string& file : files) DropOnPreview(file);
+    }
+    return true;
+}
+
+}  // namespace lorvane
