@@ -459,7 +459,9 @@ void PrepareDiscEnvironment(char** argv) {
     if (program.empty()) return;
     const std::string runtime = FolderOf(program) == "/" ? "/runtime" : FolderOf(program) + "/runtime";
     if (!IsDirectory(runtime + "/lib")) return;
-    const std::string lib_prefix = runtime + "/lib/";
+    // The loaded objects are named with links resolved: so is the folder
+    // they are looked for in (a runtime folder may be a link to another).
+    const std::string lib_prefix = Canonical(runtime + "/lib") + "/";
     const std::vector<std::string> loaded = LoadedObjects();
     if (std::none_of(loaded.begin(), loaded.end(), [&](const std::string& name) { return StartsWith(name, lib_prefix); }))
         return;  // linked against the machine's libraries: nothing to point elsewhere

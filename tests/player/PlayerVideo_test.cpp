@@ -144,8 +144,10 @@ protected:
         video.VideoHeight = "240";
         video.ItemLeft = kItemTwips;
         video.ItemTop = kItemTwips;
-        // Shown until the tick after 2 whole seconds: longer than the clip.
-        video.Duration = "2";
+        // Shown until the tick after 3 whole seconds: a second longer than the
+        // clip, for a disc's player that loads the clip's plug-ins only when
+        // its frame comes.
+        video.Duration = "3";
         const StoryFileBytes bytes = WriteStoryFile(story);
         ASSERT_TRUE(bytes.ok) << bytes.reason;
         WriteBytes(cd_mode ? folder / "swtp.ini" : media / "swtp.ini", bytes.bytes);
@@ -227,7 +229,7 @@ bool IsEarlierPicture(const QImage& image) {
 
 TEST_P(PlayerVideo, ThePicturesMoveForTheClipsLength) {
     Start();
-    // The splash (5 s on a disc), the drawn frame (1 s), the video frame (3 s) and room to spare.
+    // The splash (5 s on a disc), the drawn frame (1 s), the video frame (4 s) and room to spare.
     const bool finished = WaitForLine("final ", 40'000);
     const std::string lines = ReadBytes(trace);
     ASSERT_TRUE(finished) << "the player did not reach its final page; it showed:\n" << lines;
