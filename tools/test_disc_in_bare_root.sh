@@ -90,30 +90,7 @@ fail() { echo "  FAILED: $*"; failed=$((failed + 1)); }
 
 # ---- the Debian mirror, from this machine's apt sources ---------------------------
 
-# Prints the first address of a source of binary packages for the suite, from
-# one-line entries ("deb [options] URI SUITE COMPONENT...") and deb822 ones
-# (Types/URIs/Suites/Enabled fields).
-apt_mirror() {
-  local want=$1 f
-  {
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] || continue
-      sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk -v s="$want" '$1 == "deb" && $3 == s { print $2 }'
-    done
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      # (a comment line is no paragraph break)
-      sed -e '/^[[:space:]]*#/d' -e 's/#.*//' "$f" | awk -v s="$want" '
-        function flush() { if (types ~ /(^| )deb( |$)/ && enabled != "no" && (" " suites " ") ~ (" " s " ") && uris != "") { split(uris, u, " "); print u[1] }
-                           types = ""; uris = ""; suites = ""; enabled = "" }
-        /^[ \t]*$/ { flush(); next }
-        { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ +/, "")
-          if (key == "types") types = $0; else if (key == "uris") uris = $0
-          else if (key == "suites") suites = $0; else if (key == "enabled") enabled = tolower($0) }
-        END { flush() }'
-    done
-  } | head -1
-}
+. "$repo/tools/apt_sources.sh"
 mirror=${LORVANE_DEBIAN_MIRROR:-$(apt_mirror "$suite")}
 
 # ---- the bare root ------------------------------------------------------------
