@@ -178,6 +178,15 @@ CopyReport CopyFile(const std::string& s, const std::string& t, const CopyProgre
     return report;
 }
 
+CopyReport CopyFileExactly(const std::string& from, const std::string& to) {
+    CopyReport report;
+    std::uint64_t done = 0;
+    const std::string failed = CopyOne(from, to, {}, done);
+    if (failed.empty()) ++report.files_copied;
+    else report.problems.push_back({to, failed});
+    return report;
+}
+
 CopyReport CopyTree(const std::string& s, const std::string& t, const CopyProgress& progress) {
     CopyReport report;
     try {

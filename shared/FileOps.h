@@ -42,6 +42,12 @@ struct CopyReport {
 CopyReport CopyFile(const std::string& s, const std::string& t, const CopyProgress& progress = {},
                     const std::string& drive_root = {});
 
+// Copies the file at host path from to host path to, both taken as they are
+// (no pattern, no letter-case search: for a caller that has resolved the
+// folder and chosen a name no file there has), through the same copy as
+// CopyFile.
+CopyReport CopyFileExactly(const std::string& from, const std::string& to);
+
 // Copies a folder with everything below it into t (created as needed), each
 // file through the same copy as CopyFile. Links inside the source tree are
 // copied as the files they lead to when those lie inside the tree, and left

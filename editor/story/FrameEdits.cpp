@@ -275,8 +275,9 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
             failed.push_back(picture);
             continue;
         }
-        const std::string shown = StoryPath(StoryPart::Pictures, stem + "1024.jpg");
-        if (!CopyFile(picture, shown).ok()) {
+        // The folder is resolved and no file there has the stem's names in
+        // any letter case: the copy goes straight to its place.
+        if (!CopyFileExactly(picture, (folder / (stem + "1024.jpg")).string()).ok()) {
             failed.push_back(picture);
             continue;
         }

@@ -30,6 +30,25 @@ TEST(CopyFileTest, CopiesOneFileAndReplacesTheTarget) {
     EXPECT_EQ(ReadBytes(dir / "to/V001BG1024.jpg"), "new");
 }
 
+// The exact copy takes both paths as they are: a name that another file has
+// in another letter case is a file of its own, and a missing folder is told.
+TEST(CopyFileExactlyTest, WritesTheNamedFileAndTellsAMissingFolder) {
+    TempFolder dir;
+    WriteBytes(dir / "from/pic.jpg", "photo");
+    WriteBytes(dir / "to/v002bg1024.jpg", "other frame");
+
+    const CopyReport copied = CopyFileExactly((dir / "from/pic.jpg").string(), (dir / "to/V002BG1024.jpg").string());
+    EXPECT_TRUE(copied.ok());
+    EXPECT_EQ(copied.files_copied, 1);
+    EXPECT_EQ(ReadBytes(dir / "to/V002BG1024.jpg"), "photo");
+    EXPECT_EQ(ReadBytes(dir / "to/v002bg1024.jpg"), "other frame");
+
+    const CopyReport missing = CopyFileExactly((dir / "from/pic.jpg").string(), (dir / "gone/V003BG1024.jpg").string());
+    ASSERT_EQ(missing.problems.size(), 1u);
+    EXPECT_EQ(missing.problems[0].path, (dir / "gone/V003BG1024.jpg").string());
+    EXPECT_EQ(missing.problems[0].reason, "the folder is missing");
+}
+
 TEST(CopyFileTest, PatternIntoFolderKeepsNamesAndIgnoresCase) {
     TempFolder dir;
     WriteBytes(dir / "Audio/a.wav", "a");
