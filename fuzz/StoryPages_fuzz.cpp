@@ -69,7 +69,7 @@ void Check(const FrameRecord& f, Form form, const lorvane::ScreenMetrics& screen
     const FramePageContent content = lorvane::player::ReadFramePage(bytes);
     Require(content.is_frame_page);
     if (!Plain(f)) return;
-    const std::string stem = lorvane::BackgroundStem(f.BackgroundFile) + "1024.jpg";
+    const std::string stem = lorvane::PagedBackgroundFile(f.BackgroundFile);
     const auto px = [&](std::int16_t twips, int direction) { return lorvane::TwipsToPixels(twips, direction, screen); };
     switch (form) {
         case Form::Background:

@@ -42,7 +42,7 @@ void CommonLines(FramePage& page) {
 }
 
 std::string DiscBackgroundLine(const FrameRecord& frame) {
-    return "<img src=" + Q + DiscMediaPath(BackgroundStem(frame.BackgroundFile) + "1024.jpg") + Q + "style=" + Q +
+    return "<img src=" + Q + DiscMediaPath(PagedBackgroundFile(frame.BackgroundFile)) + Q + "style=" + Q +
            "width: 100%; height: 100%;" + Q + ">";
 }
 
@@ -81,7 +81,7 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
     const auto in_test_folder = [&](const std::string& name, const char* plain_prefix) {
         return encoded ? PercentEncodedFileAddress(test_folder + name) : plain_prefix + test_folder + name;
     };
-    page[4] = "<img src=" + Q + in_test_folder(BackgroundStem(frame.BackgroundFile) + "1024.jpg", "") + Q + "style=" + Q +
+    page[4] = "<img src=" + Q + in_test_folder(PagedBackgroundFile(frame.BackgroundFile), "") + Q + "style=" + Q +
               "width: 100%; height: 100%;" + Q + ">";
     page[6] = kFrontLayer;
     const std::string& video = frame.VideoFile;

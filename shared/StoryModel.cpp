@@ -12,9 +12,9 @@ std::string ThreeDigits(int frame) {
 }
 }  // namespace
 
-std::string BackgroundName(int frame) { return "V" + ThreeDigits(frame) + "BG1024.jpg"; }
+std::string BackgroundName(int frame) { return BackgroundFileOfStem("V" + ThreeDigits(frame) + "BG"); }
 
-std::string Background800Name(int frame) { return "V" + ThreeDigits(frame) + "BG800.jpg"; }
+std::string Background800Name(int frame) { return Background800FileOfStem("V" + ThreeDigits(frame) + "BG"); }
 
 std::string BackgroundStem(std::string_view background_file) {
     // A character of UTF-8 is its first byte and the continuation bytes (10xxxxxx) after it.
@@ -25,6 +25,14 @@ std::string BackgroundStem(std::string_view background_file) {
             ++end;
     }
     return std::string(background_file.substr(0, end));
+}
+
+std::string BackgroundFileOfStem(std::string_view stem) { return std::string(stem) + "1024.jpg"; }
+
+std::string Background800FileOfStem(std::string_view stem) { return std::string(stem) + "800.jpg"; }
+
+std::string PagedBackgroundFile(std::string_view background_file) {
+    return BackgroundFileOfStem(BackgroundStem(background_file));
 }
 
 FrameRecord NewFrame(int frame) {

@@ -72,6 +72,14 @@ std::string Background800Name(int frame);
 // its background as this stem + "1024.jpg".
 std::string BackgroundStem(std::string_view background_file);
 
+// The two files of a background stem: stem + "1024.jpg", the one frames and
+// pages name, and stem + "800.jpg", the second copy.
+std::string BackgroundFileOfStem(std::string_view stem);
+std::string Background800FileOfStem(std::string_view stem);
+// The background file the pages name for a frame's BackgroundFile:
+// BackgroundFileOfStem(BackgroundStem(background_file)).
+std::string PagedBackgroundFile(std::string_view background_file);
+
 // A frame as a new story creates it (frame numbers 1 to 100).
 FrameRecord NewFrame(int frame);
 

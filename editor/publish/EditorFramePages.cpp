@@ -30,7 +30,7 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) 
     page[0] = "<html><head></head><body style=" + Q + "margin: 0px; padding: 0px;" + Q + ">";
     page[1] = "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" +
               Q + ">";
-    page[2] = "<img src=" + Q + DiscMediaPath(BackgroundStem(frame.BackgroundFile) + "1024.jpg") + Q + "style=" +
+    page[2] = "<img src=" + Q + DiscMediaPath(PagedBackgroundFile(frame.BackgroundFile)) + Q + "style=" +
               Q + "width: 100%; height: 100%;" + Q + ">";
     page[3] = "</div><div style=" + Q + "z-index: 1; position: absolute;" + Q + "><BR>";
     page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" +

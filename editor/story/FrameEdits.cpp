@@ -171,10 +171,10 @@ Changes StoryEditor::AddFrame() {
     // introduction background, copied under a name of their own.
     if (!story_intro_.empty() && IsRegularFile(story_intro_)) {
         const std::string stem = FreeStem();
-        const std::string shown = StoryPath(StoryPart::Pictures, stem + "1024.jpg");
+        const std::string shown = StoryPath(StoryPart::Pictures, BackgroundFileOfStem(stem));
         if (!stem.empty() && CopyFile(story_intro_, shown).ok()) {
-            CopyFile(story_intro_, StoryPath(StoryPart::Pictures, stem + "800.jpg"));
-            record.BackgroundFile = stem + "1024.jpg";
+            CopyFile(story_intro_, StoryPath(StoryPart::Pictures, Background800FileOfStem(stem)));
+            record.BackgroundFile = BackgroundFileOfStem(stem);
         }
     }
     InsertFrame(at, record);
@@ -277,21 +277,22 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
         }
         // The folder is resolved and no file there has the stem's names in
         // any letter case: the copy goes straight to its place.
-        if (!CopyFileExactly(picture, (folder / (stem + "1024.jpg")).string()).ok()) {
+        if (!CopyFileExactly(picture, (folder / BackgroundFileOfStem(stem)).string()).ok()) {
             failed.push_back(picture);
             continue;
         }
         stems.insert(NameKey(stem));
-        files.insert(NameKey(stem + "1024.jpg"));
-        files.insert(NameKey(stem + "800.jpg"));
+        files.insert(NameKey(BackgroundFileOfStem(stem)));
+        files.insert(NameKey(Background800FileOfStem(stem)));
         // Nothing reads the second copy; a link to the first is enough where the file system allows it.
         std::error_code ec;
-        std::filesystem::create_hard_link(folder / (stem + "1024.jpg"), folder / (stem + "800.jpg"), ec);
-        if (ec) CopyFile(picture, StoryPath(StoryPart::Pictures, stem + "800.jpg"));
+        const std::filesystem::path second = folder / Background800FileOfStem(stem);
+        std::filesystem::create_hard_link(folder / BackgroundFileOfStem(stem), second, ec);
+        if (ec) CopyFileExactly(picture, second.string());
 
         FrameRecord record = NewFrame(at + 1);
         record.Name = FrameNameOf(picture, at + 1);
-        record.BackgroundFile = stem + "1024.jpg";
+        record.BackgroundFile = BackgroundFileOfStem(stem);
         InsertFrame(++at, record);
         ++done;
         if (first == 0) {
@@ -398,8 +399,8 @@ NamesInUse StoryEditor::MediaNamesInUse(StoryPart part) const {
             switch (part) {
                 case StoryPart::Pictures:
                     names.insert(NameKey(frame.BackgroundFile));
-                    names.insert(NameKey(BackgroundStem(frame.BackgroundFile) + "1024.jpg"));
-                    names.insert(NameKey(BackgroundStem(frame.BackgroundFile) + "800.jpg"));
+                    names.insert(NameKey(PagedBackgroundFile(frame.BackgroundFile)));
+                    names.insert(NameKey(Background800FileOfStem(BackgroundStem(frame.BackgroundFile))));
                     names.insert(NameKey(frame.PictureFile));
                     break;
                 case StoryPart::Videos: names.insert(NameKey(frame.VideoFile)); break;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "StoryModel.h"
+
 namespace lorvane {
 
 std::string NameKey(std::string_view name) {
@@ -22,7 +24,7 @@ std::string FreeBackgroundStem(const NamesInUse& stems_in_use, const std::functi
     for (int n = 1; n <= 999; ++n) {
         const std::string stem = stem_of(n);
         if (stems_in_use.count(NameKey(stem))) continue;
-        if (on_disk(stem + "1024.jpg") || on_disk(stem + "800.jpg")) continue;
+        if (on_disk(BackgroundFileOfStem(stem)) || on_disk(Background800FileOfStem(stem))) continue;
         return stem;
     }
     // Every stem has files on disk: one that no version of the story uses may be replaced.

@@ -442,12 +442,12 @@ Changes StoryEditor::SetBackgroundFrom(const std::string& picked) {
         dialogs_.Message(kNoFreeBackgroundName);
         return Done();
     }
-    const std::string shown = StoryPath(StoryPart::Pictures, stem + "1024.jpg");
+    const std::string shown = StoryPath(StoryPart::Pictures, BackgroundFileOfStem(stem));
     if (TellFailedCopy(CopyFile(picked, shown), "background", shown, " The frame keeps its previous background."))
         return Done();
-    const std::string second = StoryPath(StoryPart::Pictures, stem + "800.jpg");
+    const std::string second = StoryPath(StoryPart::Pictures, Background800FileOfStem(stem));
     TellFailedCopy(CopyFile(picked, second), "background", second, "");
-    story_.frame(current_frame_).BackgroundFile = stem + "1024.jpg";
+    story_.frame(current_frame_).BackgroundFile = BackgroundFileOfStem(stem);
     ShowFrame(current_frame_);
     return Done();
 }

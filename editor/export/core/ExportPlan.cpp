@@ -106,7 +106,7 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
             // The video page's background is named by the first six characters
             // of BackgroundFile and "1024.jpg"; a Flash movie shows the background alone.
             if (Names(f.BackgroundFile, "none"))
-                frame.background = planner.Needed(n, "background", layout::kPictures, BackgroundStem(f.BackgroundFile) + "1024.jpg");
+                frame.background = planner.Needed(n, "background", layout::kPictures, PagedBackgroundFile(f.BackgroundFile));
             if (Names(f.VideoFile, "none") && !EndsWithIgnoringCase(f.VideoFile, "SWF"))
                 frame.video = planner.Needed(n, "video", layout::kVideos, f.VideoFile);
         }
