@@ -209,7 +209,7 @@ void BM_AddPhotosAgainstCp(benchmark::State& state) {
 
 BENCHMARK(BM_UndoRedoMoveFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_UndoRedoRename)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
-BENCHMARK(BM_AddPhotosAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_AddPhotosAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 }  // namespace
 }  // namespace lorvane

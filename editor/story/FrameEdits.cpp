@@ -2,8 +2,14 @@
 // pictures as frames, media dropped on the preview), its undo history, and
 // the names under which media enter the story folder.
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "FileOps.h"
 #include "FolderLayout.h"
@@ -28,6 +34,60 @@ bool IsVideoFile(const std::string& path) {
         if (EndsWithIgnoringCase(path, ending)) return true;
     return false;
 }
+
+// Copies run on two threads beside the caller, which takes their
+// results in order: copying in the page cache is bound by one core's
+// memory copy, so two copies at once take about half the time of one
+// after the other.
+class ParallelCopies {
+public:
+    ParallelCopies(std::size_t count, std::function<bool(std::size_t)> copy)
+        : copy_(std::move(copy)), state_(count, State::Waiting) {
+        const std::size_t threads = std::min<std::size_t>(2, count);
+        for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back([this] { Run(); });
+    }
+    ~ParallelCopies() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+    ParallelCopies(const ParallelCopies&) = delete;
+    ParallelCopies& operator=(const ParallelCopies&) = delete;
+
+    // Whether copy i succeeded, once it has ended.
+    bool Wait(std::size_t i) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ended_.wait(lock, [&] { return state_[i] != State::Waiting; });
+        return state_[i] == State::Copied;
+    }
+
+private:
+    enum class State { Waiting, Copied, Failed };
+    void Run() {
+        while (!stop_) {
+            const std::size_t i = next_++;
+            if (i >= state_.size()) return;
+            bool copied = false;
+            try {
+                copied = copy_(i);
+            } catch (...) {
+                copied = false;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                state_[i] = copied ? State::Copied : State::Failed;
+            }
+            ended_.notify_all();
+        }
+    }
+
+    std::function<bool(std::size_t)> copy_;
+    std::vector<State> state_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::vector<std::thread> threads_;
+};
 
 bool IsRegularFile(const std::string& host_path) {
     std::error_code ec;
@@ -264,35 +324,47 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
             files.insert(NameKey(entry.path().filename().string()));
     }
     auto on_disk = [&files](const std::string& name) { return files.count(NameKey(name)) > 0; };
+    // Each picture's stem is chosen first, in order, so that the copies can run side by side.
+    std::vector<std::string> chosen;
+    while (chosen.size() < pictures.size()) {
+        const std::string stem = FreeBackgroundStem(stems, on_disk);
+        if (!stem.empty()) {
+            stems.insert(NameKey(stem));
+            files.insert(NameKey(BackgroundFileOfStem(stem)));
+            files.insert(NameKey(Background800FileOfStem(stem)));
+        }
+        chosen.push_back(stem);
+    }
+    // The folder is resolved and no file there has a chosen stem's names in
+    // any letter case: each copy goes straight to its place.
+    auto copy_in = [&folder](const std::string& picture, const std::string& stem) {
+        if (stem.empty()) return false;
+        const std::filesystem::path first = folder / BackgroundFileOfStem(stem);
+        if (!CopyFileExactly(picture, first.string()).ok()) return false;
+        // Nothing reads the second copy; a link to the first is enough where the file system allows it.
+        std::error_code ec;
+        const std::filesystem::path second = folder / Background800FileOfStem(stem);
+        std::filesystem::create_hard_link(first, second, ec);
+        if (ec) CopyFileExactly(picture, second.string());
+        return true;
+    };
+    ParallelCopies copies(pictures.size(), [&](std::size_t i) { return copy_in(pictures[i], chosen[i]); });
+
     const int total = static_cast<int>(pictures.size());
     int at = current_frame_;
     int first = 0;
     int done = 0;
     std::vector<std::string> failed;
-    for (const std::string& picture : pictures) {
-        const std::string stem = FreeBackgroundStem(stems, on_disk);
-        if (stem.empty()) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const std::string& picture = pictures[i];
+        // The frames enter in the pictures' order, each as soon as its copy is in.
+        if (!copies.Wait(i)) {
             failed.push_back(picture);
             continue;
         }
-        // The folder is resolved and no file there has the stem's names in
-        // any letter case: the copy goes straight to its place.
-        if (!CopyFileExactly(picture, (folder / BackgroundFileOfStem(stem)).string()).ok()) {
-            failed.push_back(picture);
-            continue;
-        }
-        stems.insert(NameKey(stem));
-        files.insert(NameKey(BackgroundFileOfStem(stem)));
-        files.insert(NameKey(Background800FileOfStem(stem)));
-        // Nothing reads the second copy; a link to the first is enough where the file system allows it.
-        std::error_code ec;
-        const std::filesystem::path second = folder / Background800FileOfStem(stem);
-        std::filesystem::create_hard_link(folder / BackgroundFileOfStem(stem), second, ec);
-        if (ec) CopyFileExactly(picture, second.string());
-
         FrameRecord record = NewFrame(at + 1);
         record.Name = FrameNameOf(picture, at + 1);
-        record.BackgroundFile = BackgroundFileOfStem(stem);
+        record.BackgroundFile = BackgroundFileOfStem(chosen[i]);
         InsertFrame(++at, record);
         ++done;
         if (first == 0) {

@@ -439,6 +439,37 @@ TEST_F(Edits, PicturesBecomeFramesAfterTheSelectedOneInTheOrderGiven) {
     EXPECT_EQ(Names(editor.story()), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
 }
 
+TEST_F(Edits, ManyPicturesEnterInOrderAndOneThatCannotBeReadIsLeftOutAndTold) {
+    // The copies run side by side; the frames still enter in the order given,
+    // each on its own picture's bytes, and a picture whose bytes cannot be
+    // read (here a link to memory that reads fail on) is named, not added.
+    std::vector<std::string> pictures;
+    for (int n = 1; n <= 24; ++n) {
+        const fs::path picture = Mine("p" + std::to_string(100 + n) + ".jpg");
+        WritePicture(picture, 20 + n, 10);
+        pictures.push_back(picture.string());
+    }
+    const fs::path unreadable = Mine("unreadable.jpg");
+    fs::create_symlink("/proc/self/mem", unreadable);
+    pictures.insert(pictures.begin() + 9, unreadable.string());
+    editor.AddPictureFrames(pictures);
+    ASSERT_EQ(editor.story().FrameCount, 5 + 24);
+    for (int n = 1; n <= 24; ++n) {
+        const FrameRecord& frame = Frame(3 + n);
+        EXPECT_EQ(frame.Name, "p" + std::to_string(100 + n));
+        const std::string stem = BackgroundStem(frame.BackgroundFile);
+        EXPECT_EQ(ReadBytes(Story("swtpinst/" + stem + "1024.jpg")), ReadBytes(pictures[n <= 9 ? n - 1 : n])) << n;
+        EXPECT_EQ(ReadBytes(Story("swtpinst/" + stem + "800.jpg")), ReadBytes(pictures[n <= 9 ? n - 1 : n])) << n;
+    }
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{"These pictures could not be copied into the Memory and were not added:\n" +
+                                       unreadable.string()});
+    // Nothing half-copied is left behind.
+    for (const auto& entry : fs::directory_iterator(Story("swtpinst")))
+        EXPECT_TRUE(EndsWithIgnoringCase(entry.path().string(), ".jpg") || entry.path().filename() == "swtp.ini")
+            << entry.path();
+}
+
 TEST(PicturesAsFrames, PicturesBeyondTheLimitAreLeftOutAndTold) {
     Editing e;
     e.Open(StoryOf("Full", 98));
