@@ -224,6 +224,39 @@ TEST_F(FrameButtons, CtrlSSavesCtrlNAndCtrlOAskAndF5RunsSaveTest) {
     EXPECT_EQ(starter.started.size(), 1u);
 }
 
+TEST_F(FrameButtons, WhileSaveTestCopiesTheKeysLeaveTheStoryAlone) {
+    WriteBytes(app / "end.jpg", "end picture");
+    WriteBytes(app / "FW.HTML", "<html></html>");
+    WriteBytes(app / "proofplay", "a player");
+    Button("MoveFrameUp")->click();
+    dialogs.QueueYesNo(true);
+    Key(Qt::Key_F5);
+    // Save Test has saved the story; its copies run on a worker, and until
+    // their end is taken from the event queue the window is locked.
+    ASSERT_TRUE(form->publishing());
+    const std::string saved = ReadBytes(Story("swtpinst/swtp.ini"));
+    const std::size_t shown = dialogs.shown().size();
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    Key(Qt::Key_N, Qt::ControlModifier);
+    Key(Qt::Key_O, Qt::ControlModifier);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"A", "C", "B", "D", "E"}));
+    EXPECT_EQ(ui->List1->currentRow(), 1);
+    EXPECT_EQ(dialogs.shown().size(), shown);
+    ASSERT_TRUE(WaitForPublishing(*form));
+    EXPECT_EQ(ReadBytes(Story("swtpinst/swtp.ini")), saved);
+    EXPECT_EQ(NamesIn(ReadStoryFile(saved).story), (std::vector<std::string>{"A", "C", "B", "D", "E"}));
+    EXPECT_EQ(starter.started.size(), 1u);
+    // Afterwards the keys work again.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+}
+
 TEST(FrameLimitWindow, AHundredFramesDisableAddingAndSayWhy) {
     OpenStoryWindow editor;
     editor.Open(StoryOf("Full", 100));
