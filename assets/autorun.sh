@@ -9,7 +9,15 @@
 # FAT stick mounted with showexec gives execute bits only to .exe, .com and
 # .bat files), the machine's dynamic loader is started with it: the loader
 # needs only to read the program, which then finds its own folder and the
-# libraries in runtime/ beside it. Nothing is copied off the medium.
+# libraries in runtime/ beside it.
+#
+# Once a show from a medium has reached its final page, the player keeps a
+# copy of itself and of runtime/ on the machine, under the ID that
+# runtime/ID names (in $XDG_CACHE_HOME/lorvane, else ~/.cache/lorvane). When
+# that copy is there, it is started instead, with this folder in
+# LORVANE_DISC: the libraries then come from the machine and only the story
+# from the medium. A copy that cannot start leaves the player on the medium
+# to start as before.
 
 case "$0" in
     */*) cd "${0%/*}" || exit 1 ;;
@@ -20,6 +28,32 @@ player="$disc/autorun"
 if [ ! -f "$player" ]; then
     echo "autorun.sh: the player \"$player\" is not on this medium" >&2
     exit 1
+fi
+
+id=
+if [ -f "$disc/runtime/ID" ]; then
+    IFS= read -r id < "$disc/runtime/ID" || id=
+fi
+case "$id" in
+    ????????????????????????????????) case "$id" in *[!0-9a-f]*) id= ;; esac ;;
+    *) id= ;;
+esac
+cache=
+case "${XDG_CACHE_HOME:-}" in
+    /*) cache="$XDG_CACHE_HOME/lorvane" ;;
+    *) case "${HOME:-}" in /?*) cache="$HOME/.cache/lorvane" ;; esac ;;
+esac
+if [ -n "$id" ] && [ -n "$cache" ]; then
+    kept="$cache/runtime-$id"
+    kept_id=
+    [ -f "$kept/runtime/ID" ] && { IFS= read -r kept_id < "$kept/runtime/ID" || kept_id=; }
+    if [ "$kept_id" = "$id" ] && [ -x "$kept/autorun" ]; then
+        # (marked as last started: of the copies of other builds, that one stays)
+        touch "$kept" 2>/dev/null
+        LORVANE_DISC="$disc" "$kept/autorun" "$@"
+        status=$?
+        [ "$status" -ne 126 ] && [ "$status" -ne 127 ] && exit "$status"
+    fi
 fi
 
 if [ -x "$player" ]; then

@@ -13,6 +13,9 @@ set(LORVANE_FORMATTED_FILES
   editor/story/StoryEditor.h
   editor/story/StoryEditor.cpp
   editor/story/FrameEdits.cpp
+  player/disc/RuntimeCache.h
+  player/disc/RuntimeCache.cpp
+  tests/disc/RuntimeCache_test.cpp
   editor/story/MediaNames.h
   editor/story/MediaNames.cpp
   editor/ui/Form1.h

@@ -355,8 +355,21 @@ fi
     printf '%s\t%s\t%s\t%s\n' "$(stat -c %s "$stage/$REGISTRY")" "$REGISTRY" "-" \
       "GStreamer's registry of the plug-ins above, so that no start loads them all"
   fi
+  printf '%s\t%s\t%s\t%s\n' 33 ID "-" \
+    "this folder's and its player's identity, under which a machine keeps its copy of them"
 } > "$stage/CONTENTS.txt"
 chmod 0644 "$stage/CONTENTS.txt"
+
+# The identity of this player with this folder: 32 hex digits of a SHA-256
+# of the player's bytes and of every carried file's name and bytes (CONTENTS.txt
+# and ID aside). A machine that played a disc once keeps a copy of both under
+# this name (player/disc/RuntimeCache.h); another build gives another name.
+{
+  sha256sum < "$PLAYER"
+  (cd "$stage" && find . -type f ! -name ID ! -name CONTENTS.txt -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+} | sha256sum | cut -c1-32 > "$stage/ID"
+chmod 0644 "$stage/ID"
+[ "$(stat -c %s "$stage/ID")" -eq 33 ] || die "the folder's ID is not 32 hex digits"
 
 # --- the new folder takes the old one's place ------------------------------------
 

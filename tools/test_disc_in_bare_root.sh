@@ -52,7 +52,10 @@
 # FAT mounts (only names ending in .exe, .com or .bat get execute bits) is
 # checked on the image's file names, and what the player reads from the
 # medium before frame 1 is on the screen is measured, on a first start (no
-# registry of the user's) and on a later one (the page cache dropped and the
+# registry of the user's, nothing kept on the machine; the show then runs to
+# its final page, where the player keeps a copy of itself and its runtime in
+# ~/.cache/lorvane), on a later one (autorun.sh starts that copy) and, for
+# comparison, on a later one without that copy (the page cache dropped and the
 # medium mounted afresh before each). Each image is read through a read-only
 # loop device as a stick or a CD drive would serve it (direct I/O, so no cache
 # of the image file in between, and a read-ahead of 128 KB): the bytes read
@@ -256,10 +259,21 @@ while ! grep -q "$mark" "$out/trace"; do
   waited=$((waited + 1))
 done
 [ "$until" = frame1 ] || sleep 1
-# The player: the process that maps the disc's Qt (a launcher may start it as a child).
+# At the final page the player keeps a copy of itself and its runtime on the
+# machine: given time to end (a FUSE file system reads slowly).
+if [ "$until" != frame1 ] && grep -q '^final ' "$out/trace"; then
+  waited=0
+  while ! grep -q '^runtime ' "$out/trace" && [ "$waited" -lt 1800 ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+fi
+# The player: the process that maps Qt, the disc's or the machine's copy of
+# it (a launcher may start it as a child).
 player=$pid
 for p in /proc/[0-9]*; do
-  grep -q -F "$disc/runtime/lib/libQt6Core.so" "$p/maps" 2>/dev/null && player=${p#/proc/}
+  grep -q -e "$disc/runtime/lib/libQt6Core.so" -e "/.cache/lorvane/runtime-[0-9a-f]*/runtime/lib/libQt6Core.so" \
+    "$p/maps" 2>/dev/null && player=${p#/proc/}
 done
 cat "/proc/$player/maps" > "$out/maps" 2>/dev/null
 echo "$player" > "$out/pid"
@@ -623,10 +637,34 @@ play_disc() {
     unmount_disc
     mount_disc "$medium" "$title" "$burn" > /dev/null || return
     rm -rf "$root$later"; mkdir -p "$root$later"; chown "$viewer_uid:$viewer_uid" "$root$later"
+    # The first start kept a copy of the player and its runtime on the machine.
+    local kept_line kept_folder
+    kept_line=$(grep '^runtime ' "$trace" | head -1)
+    kept_folder=$(find "$root/home/viewer/.cache/lorvane" -mindepth 1 -maxdepth 1 -type d -name 'runtime-*' 2>/dev/null | head -1)
+    if [ "$kept_line" = "runtime kept" ] && [ -n "$kept_folder" ] &&
+       diff -r -q "$root$disc/runtime" "$kept_folder/runtime" > /dev/null && cmp -s "$root$disc/autorun" "$kept_folder/autorun"; then
+      pass "$medium: after the final page the machine kept the player and its runtime ($(du -sh "$kept_folder" | cut -f1) in ~/.cache/lorvane/${kept_folder##*/})"
+    else
+      fail "$medium: no whole copy of the player and its runtime kept on the machine (${kept_line:-no runtime line}; ${kept_folder:-no folder})"
+    fi
     run_player "$later" 60 frame1
     later_medium=$read_medium later_fs=$read_fs
+    if grep -q -F "${kept_folder#"$root"}/runtime/lib/libQt6Core.so" "$root$later/maps" && grep -q '^frame 1 ' "$root$later/trace"; then
+      pass "$medium: the later start ran the machine's copy, which showed frame 1 of the disc's story"
+    else
+      fail "$medium: the later start did not run the machine's copy to frame 1"
+    fi
+    # For comparison: a later start on a machine without that copy.
+    local bare=${out}_later_without_copy bare_medium bare_fs
+    rm -rf "$kept_folder"
+    unmount_disc
+    mount_disc "$medium" "$title" "$burn" > /dev/null || return
+    rm -rf "$root$bare"; mkdir -p "$root$bare"; chown "$viewer_uid:$viewer_uid" "$root$bare"
+    run_player "$bare" 60 frame1
+    bare_medium=$read_medium bare_fs=$read_fs
     echo "  read from the medium before frame 1: first start $(mb "${first_medium:-0}") ($(mb "${first_fs:-0}") by the" \
-         "file system), later start $(mb "${later_medium:-0}") ($(mb "${later_fs:-0}"))"
+         "file system), later start $(mb "${later_medium:-0}") ($(mb "${later_fs:-0}")), later start without the" \
+         "machine's copy $(mb "${bare_medium:-0}") ($(mb "${bare_fs:-0}"))"
     if [ -n "$first_medium" ] && [ "$first_medium" -le $((60 * 1048576)) ]; then
       pass "$medium: a first start read $(mb "$first_medium") from the medium before frame 1 (at most 60 MB)"
     else
@@ -637,8 +675,9 @@ play_disc() {
     else
       fail "$medium: a later start read $(mb "${later_medium:-0}") from the medium before frame 1 (at most 30 MB)"
     fi
-    figures+=("$(printf '%-6s first start %9s (file system %9s), later start %9s (file system %9s)' "$medium" \
-      "$(mb "${first_medium:-0}")" "$(mb "${first_fs:-0}")" "$(mb "${later_medium:-0}")" "$(mb "${later_fs:-0}")")")
+    figures+=("$(printf '%-6s first start %9s (file system %9s), later start %9s (file system %9s); without the kept copy %9s (%9s)' "$medium" \
+      "$(mb "${first_medium:-0}")" "$(mb "${first_fs:-0}")" "$(mb "${later_medium:-0}")" "$(mb "${later_fs:-0}")" \
+      "$(mb "${bare_medium:-0}")" "$(mb "${bare_fs:-0}")")")
   fi
   if [ "$title" = "Sample Memory" ]; then summarise_runtime "$root$disc/runtime" "$root$disc/autorun"; fi
   unmount_disc

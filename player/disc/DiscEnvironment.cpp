@@ -484,7 +484,8 @@ std::vector<std::string> HostEnvironment() {
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
-        if (name == kPreloadedMark) continue;
+        // (set by a disc's autorun.sh for the machine's kept copy of its player)
+        if (name == kPreloadedMark || name == "LORVANE_DISC") continue;
         if (std::any_of(SavedValues().begin(), SavedValues().end(),
                         [&](const SavedValue& s) { return s.name == name; }))
             continue;

@@ -74,6 +74,8 @@ public:
 signals:
     // The viewer closed the player; the program ends.
     void Ended();
+    // The show has reached its final page.
+    void FinalPageShown();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -44,6 +44,7 @@ void AutoRun::ShowFinalFrame() {
     Command2->show();
     Command2->raise();
     services_.trace.Line("final " + page);
+    emit FinalPageShown();
 }
 
 void AutoRun::Command2_Click() {

@@ -228,6 +228,50 @@ INSTANTIATE_TEST_SUITE_P(Media, DiscLauncher,
                                            LauncherCase{"WithoutExecuteBits", fs::perms(0644)}),
                          [](const ::testing::TestParamInfo<LauncherCase>& info) { return info.param.name; });
 
+// A machine that played the disc once keeps a copy of its player and
+// runtime (player/disc/RuntimeCache.h); the launcher starts that copy for the
+// disc's story, and the disc's own player when the copy is of another build
+// or cannot start.
+struct KeptCopyCase {
+    std::string name;
+    std::string kept_id;      // the ID in the kept copy's runtime folder
+    bool kept_player_starts;  // a program file, or bytes that cannot be run
+    bool kept_used;
+};
+void PrintTo(const KeptCopyCase& c, std::ostream* os) { *os << c.name; }
+
+class DiscLauncherKeptCopy : public DiscStartTest, public ::testing::WithParamInterface<KeptCopyCase> {};
+
+TEST_P(DiscLauncherKeptCopy, StartsTheMachinesCopyForTheDiscsStory) {
+    const KeptCopyCase& c = GetParam();
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    const fs::path disc = MakeDisc("STICK", true, true);
+    std::ofstream(disc / "runtime/ID") << id << "\n";
+    fs::copy_file(LORVANE_DISC_LAUNCHER, disc / "autorun.sh");
+    fs::permissions(disc / "autorun", fs::perms(0644));  // a FAT stick's showexec
+    const fs::path kept = MakeDisc("home/.cache/lorvane/runtime-" + id, true, true);
+    std::ofstream(kept / "runtime/ID") << c.kept_id << "\n";
+    if (!c.kept_player_starts) {
+        std::ofstream(kept / "autorun", std::ios::trunc) << "no program";
+        fs::permissions(kept / "autorun", fs::perms(0755));
+    }
+    const auto lines = Run(disc, "sh '" + (disc / "autorun.sh").string() + "'", "/");
+    const fs::path player = c.kept_used ? kept : disc;
+    EXPECT_TRUE(Has(lines, "program folder=" + player.string()));
+    EXPECT_TRUE(Has(lines, "story folder=" + disc.string()));
+    EXPECT_TRUE(Has(lines, "QT_PLUGIN_PATH=" + player.string() + "/runtime/plugins"));
+    EXPECT_TRUE(Has(lines, "GST_PLUGIN_SYSTEM_PATH_1_0=" + player.string() + "/runtime/gstreamer-1.0"));
+    // Programs the player starts never see the disc's name passed to the copy.
+    for (const std::string& line : lines) EXPECT_NE(line.rfind("host LORVANE_DISC=", 0), 0u) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiscLauncherKeptCopy,
+    ::testing::Values(KeptCopyCase{"SameBuild", "0123456789abcdef0123456789abcdef", true, true},
+                      KeptCopyCase{"AnotherBuild", "fedcba9876543210fedcba9876543210", true, false},
+                      KeptCopyCase{"CopyCannotStart", "0123456789abcdef0123456789abcdef", false, false}),
+    [](const ::testing::TestParamInfo<KeptCopyCase>& info) { return info.param.name; });
+
 TEST_F(DiscStartTest, ThePlayerStartedDirectlyKnowsItsOwnFolder) {
     const fs::path disc = MakeDisc("CDROM", true, true);
     EXPECT_TRUE(Has(Run(disc), "program folder=" + disc.string()));

@@ -20,7 +20,10 @@
 #include <QScreen>
 #include <QSet>
 #include <QThread>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 
 #include "EditorFramePages.h"
@@ -166,14 +169,18 @@ protected:
         }
     }
 
-    void Start() {
+    // Starts the player, or another program (a disc's launcher) with arguments.
+    void Start(const std::string& program = {}, const QStringList& arguments = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", on_screen ? "xcb" : "offscreen");
         env.insert("LORVANE_PLAYER_TRACE", QString::fromStdString(trace.string()));
+        // The player's registry and its kept copy go into the test's folder, not the machine's home.
+        env.insert("XDG_CACHE_HOME", QString::fromStdString((app / "cache").string()));
         player.setProcessEnvironment(env);
         player.setWorkingDirectory(QString::fromStdString(fs::temp_directory_path().string()));
         player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        player.start(QString::fromStdString((folder / GetParam().player).string()), {});
+        player.start(QString::fromStdString(program.empty() ? (folder / GetParam().player).string() : program),
+                     arguments);
         ASSERT_TRUE(player.waitForStarted(10'000));
     }
 
@@ -271,6 +278,67 @@ TEST_P(PlayerVideo, ThePicturesMoveForTheClipsLength) {
                                      << samples.size() - page << " samples";
     EXPECT_GE(static_cast<int>(different.size()), expected / 2);
 }
+
+// A process's children, by their parent's process id.
+std::vector<int> ChildrenOf(qint64 parent) {
+    std::vector<int> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = ReadBytes(entry.path() / "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        int ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %*c %d", &ppid) == 1 && ppid == parent)
+            children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+using KeptPlayer = PlayerVideo;
+
+// A disc's show that reaches its final page leaves the machine a copy of the
+// player and its runtime; the disc's launcher then starts that copy, which
+// plays the disc's story with the machine's copy of the libraries.
+TEST_P(KeptPlayer, TheFinalPageKeepsACopyThatTheLauncherStartsNextTime) {
+    Start();
+    ASSERT_TRUE(WaitForLine("final ", 40'000)) << ReadBytes(trace);
+    ASSERT_TRUE(WaitForLine("runtime ", 60'000)) << ReadBytes(trace);
+    EXPECT_TRUE(HasLine(ReadBytes(trace), "runtime kept")) << ReadBytes(trace);
+    player.kill();
+    player.waitForFinished(10'000);
+
+    const std::string id = ReadBytes(folder / "runtime/ID").substr(0, 32);
+    const fs::path kept = app / "cache/lorvane" / ("runtime-" + id);
+    ASSERT_TRUE(fs::is_directory(kept));
+    EXPECT_EQ(ReadBytes(kept / "autorun"), ReadBytes(folder / "autorun"));
+    EXPECT_NE(fs::status(kept / "autorun").permissions() & fs::perms::owner_exec, fs::perms::none);
+    std::map<std::string, std::uintmax_t> carried, copied;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(LORVANE_APP_DIR) / "runtime"))
+        if (entry.is_regular_file())
+            carried[entry.path().lexically_relative(fs::path(LORVANE_APP_DIR) / "runtime").string()] = entry.file_size();
+    for (const auto& entry : fs::recursive_directory_iterator(kept / "runtime"))
+        if (entry.is_regular_file()) copied[entry.path().lexically_relative(kept / "runtime").string()] = entry.file_size();
+    EXPECT_EQ(copied, carried);
+    EXPECT_EQ(ReadBytes(kept / "runtime/lib/libQt6Core.so.6"),
+              ReadBytes(fs::path(LORVANE_APP_DIR) / "runtime/lib/libQt6Core.so.6"));
+
+    // The next start, through the disc's launcher.
+    fs::remove(trace);
+    fs::copy_file(fs::path(LORVANE_ASSETS_DIR) / "autorun.sh", folder / "autorun.sh");
+    Start("/bin/sh", {QString::fromStdString((folder / "autorun.sh").string())});
+    ASSERT_TRUE(WaitForLine("video playing ", 40'000)) << ReadBytes(trace);
+    const std::vector<int> children = ChildrenOf(player.processId());
+    ASSERT_EQ(children.size(), 1u);
+    const std::string maps = ReadBytes(fs::path("/proc") / std::to_string(children[0]) / "maps");
+    ::kill(children[0], SIGKILL);
+    EXPECT_NE(maps.find((fs::canonical(kept) / "runtime/lib/libQt6Core.so.6").string()), std::string::npos);
+    EXPECT_EQ(maps.find((fs::canonical(LORVANE_APP_DIR) / "runtime/lib/").string()), std::string::npos);
+    EXPECT_TRUE(HasLine(ReadBytes(trace), "video playing " + video_path)) << ReadBytes(trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disc, KeptPlayer, ::testing::Values(Case{"autorun", kClips[0]}),
+                         [](const ::testing::TestParamInfo<Case>&) { return std::string("autorun"); });
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string clip = info.param.clip.name;
