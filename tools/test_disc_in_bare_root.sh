@@ -435,7 +435,8 @@ unmount_disc() {
 
 # What the medium delivered: bytes read from its loop device (the block
 # layer's count of sectors read), and bytes that the FUSE file system read.
-medium_read() { if [ -n "$dev" ]; then awk '{ print $3 * 512 }' "/sys/block/${dev#/dev/}/stat"; else echo 0; fi; }
+# (in the shell's arithmetic: awk would print a count past 2^31 in exponent form)
+medium_read() { if [ -n "$dev" ]; then echo $(( $(awk '{ print $3 }' "/sys/block/${dev#/dev/}/stat") * 512 )); else echo 0; fi; }
 fs_read() { if [ -n "$fs_pid" ]; then awk '$1 == "rchar:" { print $2 }' "/proc/$fs_pid/io" 2>/dev/null; else echo 0; fi; }
 mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1048576 }'; }
 
