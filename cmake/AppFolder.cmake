@@ -5,7 +5,8 @@
 #   target app_folder (part of ALL)
 #     - copies FW.HTML, fwcd.html, end.jpg, AUTORUN.INF and the disc's launchers
 #       autorun.sh and Play.desktop from assets/
-#       whenever the file in assets/ changes;
+#       whenever the file in assets/ changes, and autorun.sh once more as the
+#       runnable .autorun;
 #     - runs tools/make_stock_media.sh into the folder when one of its files
 #       is missing or the script changed;
 #     - installs the story "Sample Memory" when DigitalStories holds no story
@@ -30,6 +31,17 @@ foreach(_name FW.HTML fwcd.html end.jpg AUTORUN.INF autorun.sh Play.desktop)
     VERBATIM)
   list(APPEND _lorvane_shipped "${LORVANE_APP_DIR}/${_name}")
 endforeach()
+# The same launcher as .autorun, with execute bits: the name a desktop runs
+# first from an inserted medium where the medium keeps execute bits.
+add_custom_command(
+  OUTPUT "${LORVANE_APP_DIR}/.autorun"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${LORVANE_APP_DIR}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${_lorvane_assets}/autorun.sh" "${LORVANE_APP_DIR}/.autorun"
+  COMMAND chmod 0755 "${LORVANE_APP_DIR}/.autorun"
+  DEPENDS "${_lorvane_assets}/autorun.sh"
+  COMMENT "Copying autorun.sh into the install folder as .autorun"
+  VERBATIM)
+list(APPEND _lorvane_shipped "${LORVANE_APP_DIR}/.autorun")
 
 # The stock media: the script names what it makes, so every file it makes is
 # an output here and a missing one brings the script back.

@@ -120,9 +120,11 @@ if [ -x "$prep_cd" ]; then
   if out=$("$prep_cd" "$data" "Sample Memory" 2>&1); then pass; else fail "Prep CD in the user's data folder: $out"; fi
   [ -f "$burn/autorun" ] && [ ! -L "$burn/autorun" ] && [ -x "$burn/autorun" ] && cmp -s "$burn/autorun" "$app/autorun" &&
     pass || fail "the burn folder lacks the installed autorun"
-  for f in AUTORUN.INF autorun.sh Play.desktop end.jpg swtp.ini runtime/CONTENTS.txt; do
+  for f in AUTORUN.INF autorun.sh .autorun Play.desktop end.jpg swtp.ini runtime/CONTENTS.txt runtime/ID; do
     [ -s "$burn/$f" ] && pass || fail "the burn folder lacks $f"
   done
+  [ -x "$burn/.autorun" ] && cmp -s "$burn/.autorun" "$app/autorun.sh" && pass ||
+    fail "the burn folder's .autorun is not the runnable launcher"
 else
   echo "check_install.sh: no $prep_cd; the disc from the data folder is not checked"
 fi

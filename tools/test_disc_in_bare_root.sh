@@ -231,9 +231,11 @@ make_story "Ten Pictures" "${ten[@]}"
 
 # ---- one disc -------------------------------------------------------------------
 
-# Runs inside the root as the viewer: starts the disc the way a desktop's
-# launcher does, waits for its final page (or, with "frame1", for its first
-# frame), keeps the player's memory map, ends it.
+# Runs inside the root as the viewer: starts the disc the way the desktop's
+# autorun prompt does (GNOME: .autorun, then autorun, each only with an
+# execute bit, else autorun.sh through sh, from the medium's root), waits for
+# its final page (or, with "frame1", for its first frame), keeps the
+# player's memory map, ends it.
 cat > "$root/run-disc.sh" <<'EOF'
 #!/bin/sh
 disc=$1 out=$2 limit=$3 until=$4
@@ -241,7 +243,13 @@ cd /home/viewer || exit 1
 : > "$out/trace"
 export QT_QPA_PLATFORM=offscreen QT_DEBUG_PLUGINS=1 GST_DEBUG=2,wavparse:4 GST_DEBUG_NO_COLOR=1 \
   LORVANE_PLAYER_TRACE="$out/trace"
-if [ -f "$disc/autorun.sh" ]; then
+if [ -f "$disc/.autorun" ] && [ -x "$disc/.autorun" ]; then
+  echo "./.autorun" > "$out/started"
+  (cd "$disc" && LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/ld" exec ./.autorun) > "$out/stdout" 2> "$out/stderr" &
+elif [ -f "$disc/autorun" ] && [ -x "$disc/autorun" ]; then
+  echo "./autorun" > "$out/started"
+  (cd "$disc" && LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/ld" exec ./autorun) > "$out/stdout" 2> "$out/stderr" &
+elif [ -f "$disc/autorun.sh" ]; then
   echo "sh autorun.sh" > "$out/started"
   (cd "$disc" && LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/ld" exec sh ./autorun.sh) > "$out/stdout" 2> "$out/stderr" &
 else

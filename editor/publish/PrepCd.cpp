@@ -19,6 +19,7 @@ const std::vector<DiscSupportItem>& DiscSupportFiles() {
         {"autorun", "autorun", DiscItemKind::File},
         {"AUTORUN.INF", "AUTORUN.INF", DiscItemKind::File},
         {"autorun.sh", "autorun.sh", DiscItemKind::File},
+        {".autorun", ".autorun", DiscItemKind::File},
         {"Play.desktop", "Play.desktop", DiscItemKind::File},
         {"end.jpg", "end.jpg", DiscItemKind::File},
         {"fwcd.html", "fw.html", DiscItemKind::File},

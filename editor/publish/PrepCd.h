@@ -28,6 +28,9 @@ struct DiscSupportItem {
 // convention), AUTORUN.INF (which names it), the launchers that start it
 // where the medium gives no execute bits (autorun.sh, which a desktop runs
 // with sh from an inserted medium, and Play.desktop, to double-click), the
+// same launcher as .autorun with execute bits (which a desktop runs first,
+// where the medium keeps them, so that it starts the machine's kept copy of
+// the player), the
 // end picture, the CD's final
 // page, and the runtime folder with the libraries and plug-ins the player
 // loads on a machine where nothing is installed. The one list of it in the program.

@@ -216,7 +216,7 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Tree(burn())) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"AUTORUN.INF", "Play.desktop", "autorun", "autorun.sh", "end.jpg",
+    EXPECT_EQ(names, (std::vector<std::string>{".autorun", "AUTORUN.INF", "Play.desktop", "autorun", "autorun.sh", "end.jpg",
                                                "fw.html", "lorvane/",
                                                "lorvane/Countdown.avi", "lorvane/LOUD.WAV", "lorvane/Lights.wmv",
                                                "lorvane/Rings.jpg", "lorvane/V001BG1024.jpg", "lorvane/V001BG800.jpg",

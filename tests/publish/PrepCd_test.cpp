@@ -105,6 +105,7 @@ TEST(PrepCdStepsTest, BurnFolderHoldsExactlyTheDiscTree) {
     const fs::path scratch = f.root() / "page.HTML";
     const std::map<std::string, std::string> expected = {
         {"autorun", "#!/bin/sh\nexit 0\n"},
+        {".autorun", "#!/bin/sh\ncd \"${0%/*}\" && ./autorun\n"},
         {"AUTORUN.INF", "[autorun]\r\nopen=autorun\r\n"},
         {"autorun.sh", "cd \"${0%/*}\" && ./autorun\n"},
         {"Play.desktop", "[Desktop Entry]\nType=Application\n"},
@@ -133,9 +134,11 @@ TEST(PrepCdStepsTest, BurnFolderHoldsExactlyTheDiscTree) {
     EXPECT_EQ(Tree(f.burn()), expected);
     EXPECT_EQ(run.result.pages.pages_written, 3);
     EXPECT_EQ(run.result.pages.stopped_at_frame, 0);
-    // The player stays runnable on the disc.
-    EXPECT_NE(fs::status(f.burn() / "autorun").permissions() & fs::perms::owner_exec, fs::perms::none);
-    EXPECT_NE(fs::status(f.burn() / "autorun").permissions() & fs::perms::others_exec, fs::perms::none);
+    // The player and the launcher a desktop runs first stay runnable on the disc.
+    for (const char* program : {"autorun", ".autorun"}) {
+        EXPECT_NE(fs::status(f.burn() / program).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
+        EXPECT_NE(fs::status(f.burn() / program).permissions() & fs::perms::others_exec, fs::perms::none) << program;
+    }
 }
 
 TEST(PrepCdStepsTest, CaptionsInOrderAndTheCompletionCaption) {
@@ -183,7 +186,7 @@ TEST(PrepCdStepsTest, WritesTheDiscImageOfTheBurnFolderBesideIt) {
     std::map<std::string, std::string> seen;
     for (const auto& [name, entry] : disc.entries) {
         seen[name] = entry.bytes;
-        const bool runnable = name == "autorun" || name.back() == '/';
+        const bool runnable = name == "autorun" || name == ".autorun" || name.back() == '/';
         EXPECT_EQ(entry.mode & 0777, runnable ? 0555u : 0444u) << name;
     }
     EXPECT_EQ(seen, Tree(f.burn()));

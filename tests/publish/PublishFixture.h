@@ -59,6 +59,8 @@ inline StoryDocument MakeInstallFolder(const fs::path& app, const std::string& t
                          fs::perms::others_read | fs::perms::others_exec;
     WriteBytes(app / "autorun", "#!/bin/sh\nexit 0\n");
     fs::permissions(app / "autorun", program);
+    WriteBytes(app / ".autorun", "#!/bin/sh\ncd \"${0%/*}\" && ./autorun\n");
+    fs::permissions(app / ".autorun", program);
     WriteBytes(app / "proofplay", "#!/bin/sh\nexit 0\n");
     fs::permissions(app / "proofplay", program);
     WriteBytes(app / "DigitalStories/sentinel-stories.txt", "stories");

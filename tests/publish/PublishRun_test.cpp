@@ -103,6 +103,8 @@ protected:
         }
         for (const char* file : {"FW.HTML", "fwcd.html", "end.jpg", "AUTORUN.INF", "autorun.sh", "Play.desktop"})
             fs::copy_file(fs::path(LORVANE_ASSETS_DIR) / file, app / file);
+        fs::copy_file(fs::path(LORVANE_ASSETS_DIR) / "autorun.sh", app / ".autorun");
+        fs::permissions(app / ".autorun", fs::perms(0755));
         // The stock libraries, made by the script the build uses.
         QProcess script;
         script.start("bash", {LORVANE_STOCK_MEDIA_SCRIPT, QString::fromStdString(app.string())});
