@@ -168,7 +168,7 @@ scratch=$work/app
 rm -rf --one-file-system "$scratch"
 rm -f "$work"/disc-fat32.img* "$work"/disc-exfat.img* "$work"/disc.iso*
 mkdir -p "$scratch/DigitalStories"
-for f in autorun autorun.sh Play.desktop AUTORUN.INF end.jpg fwcd.html FW.HTML; do
+for f in autorun autorun.sh .autorun Play.desktop AUTORUN.INF end.jpg fwcd.html FW.HTML; do
   [ -e "$app/$f" ] && cp -a "$app/$f" "$scratch/"
 done
 cp -a "$app/runtime" "$scratch/runtime"
@@ -547,6 +547,11 @@ play_disc() {
        "(runtime $(du -sh "$burn/runtime" | cut -f1), story $(du -sh --exclude=runtime "$burn" | cut -f1))"
   echo "  root of the disc: $(find "$root$disc" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')"
   [ "$medium" = folder ] || check_showexec "$medium"
+  if cmp -s "$root$disc/.autorun" "$root$disc/autorun.sh"; then
+    pass "$medium: .autorun is the launcher autorun.sh$( [ -x "$root$disc/.autorun" ] && echo ", with an execute bit" || echo ", without an execute bit")"
+  else
+    fail "$medium: the disc has no .autorun that is the launcher autorun.sh"
+  fi
 
   out=/home/viewer/$(tr -c 'A-Za-z0-9\n' '_' <<<"$title")_$medium
   rm -rf "$root$out" "$root/home/viewer/.cache"
