@@ -288,6 +288,14 @@ bool SyncFolder(const std::string& host_folder) {
     return ok;
 }
 
+bool SyncFileSystemOf(const std::string& host_folder) {
+    const int fd = ::open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 std::uint64_t SizeOfTree(const std::string& s) {
     std::uint64_t total = 0;
     try {

@@ -83,6 +83,11 @@ void RemoveSavingLeftovers(const std::string& host_folder, const std::string& ba
 // Syncs a folder's entries (after renames in it) to the disk.
 bool SyncFolder(const std::string& host_folder);
 
+// Writes through everything waiting to be written on the file system that
+// holds the folder (syncfs). False when the folder cannot be opened or the
+// file system reports an error.
+bool SyncFileSystemOf(const std::string& host_folder);
+
 // Total size in bytes of the files below a folder.
 std::uint64_t SizeOfTree(const std::string& s);
 

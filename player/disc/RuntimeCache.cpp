@@ -57,14 +57,6 @@ private:
     bool held_ = false;
 };
 
-bool SyncFileSystemOf(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::syncfs(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // Of the other kept copies (of other builds), the one last started stays (its
 // disc's launcher marks the folder when it starts it); older ones go.
 void ForgetOlderCopies(const std::string& cache_folder, const std::string& kept) {
