@@ -280,21 +280,22 @@ void RemoveSavingLeftovers(const std::string& host_folder, const std::string& ba
     }
 }
 
-bool SyncFolder(const std::string& host_folder) {
+namespace {
+
+// Opens a folder and applies a sync call (fsync, syncfs) to it.
+bool SyncThroughFolder(const std::string& host_folder, int (*sync)(int)) {
     const int fd = ::open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    const bool ok = sync(fd) == 0;
     ::close(fd);
     return ok;
 }
 
-bool SyncFileSystemOf(const std::string& host_folder) {
-    const int fd = ::open(host_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::syncfs(fd) == 0;
-    ::close(fd);
-    return ok;
-}
+}  // namespace
+
+bool SyncFolder(const std::string& host_folder) { return SyncThroughFolder(host_folder, ::fsync); }
+
+bool SyncFileSystemOf(const std::string& host_folder) { return SyncThroughFolder(host_folder, ::syncfs); }
 
 std::uint64_t SizeOfTree(const std::string& s) {
     std::uint64_t total = 0;

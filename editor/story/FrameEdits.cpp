@@ -367,17 +367,15 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
         record.BackgroundFile = BackgroundFileOfStem(chosen[i]);
         InsertFrame(++at, record);
         ++done;
+        if (first == 0 || progress) {
+            RebuildFrameList();
+            changes_ |= Changes::FrameList | Changes::Selection;
+        }
         if (first == 0) {
             first = at;
-            RebuildFrameList();
-            changes_ |= Changes::FrameList | Changes::Selection;
             ShowFrame(first);
         }
-        if (progress) {
-            RebuildFrameList();
-            changes_ |= Changes::FrameList | Changes::Selection;
-            progress(done, total, std::exchange(changes_, {}));
-        }
+        if (progress) progress(done, total, std::exchange(changes_, {}));
     }
     RebuildFrameList();
     changes_ |= Changes::FrameList | Changes::Selection;

@@ -192,7 +192,7 @@ bool PrivateFolder(const std::string& path) {
 
 // This user's folder for what the disc's player keeps on the machine.
 std::string UserFolder() {
-    const std::string cache = RegistryFolder(GetEnv);
+    const std::string cache = RegistryFolder();
     if (!cache.empty() && PrivateFolder(cache)) return cache;
     const std::string temp = "/tmp/lorvane-" + std::to_string(::getuid());
     if (PrivateFolder(temp)) return temp;
@@ -399,6 +399,8 @@ std::string RegistryFolder(const EnvLookup& env) {
     if (const auto home = env("HOME"); absolute(home) && *home != "/") return *home + "/.cache/lorvane";
     return {};
 }
+
+std::string RegistryFolder() { return RegistryFolder(GetEnv); }
 
 int CxxRuntimeLevel(const std::string& library_file) {
     std::ifstream file(library_file, std::ios::binary);

@@ -89,6 +89,8 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string& na
 // The folder for the GStreamer registry: $XDG_CACHE_HOME/lorvane, else
 // $HOME/.cache/lorvane (only absolute values count), else empty.
 std::string RegistryFolder(const EnvLookup& env);
+// The same for this process's environment.
+std::string RegistryFolder();
 
 // The highest N of the GLIBCXX_3.4.N versions that a C++ run-time library
 // defines; -1 when the file cannot be read or names none.

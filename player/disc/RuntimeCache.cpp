@@ -32,12 +32,6 @@ bool IsFolder(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-// Removes a folder left by an earlier copy; never follows a link out of it.
-void RemoveTree(const std::string& path) {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-}
-
 // A lock that one player at a time holds while it copies for an ID; released
 // when the file is closed.
 class CopyLock {
@@ -71,7 +65,7 @@ void ForgetOlderCopies(const std::string& cache_folder, const std::string& kept)
         others.emplace_back(fs::last_write_time(entry.path(), type_ec), entry.path());
     }
     std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t i = 1; i < others.size(); ++i) RemoveTree(others[i].second.string());
+    for (std::size_t i = 1; i < others.size(); ++i) DeleteFolder(others[i].second.string());
 }
 
 }  // namespace
@@ -140,9 +134,9 @@ KeepResult KeepRuntime(const std::string& program_folder, const std::string& cac
 
     // Copied under another name, which takes the kept name when whole.
     const std::string part = cache_folder + "/.runtime-" + id + ".part";
-    RemoveTree(part);
+    DeleteFolder(part);
     auto give_up = [&](KeepResult result) {
-        RemoveTree(part);
+        DeleteFolder(part);
         return result;
     };
     fs::create_directories(fs::path(part) / "runtime", ec);
