@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FrameComposer.h"
+#include "UprightPicture.h"
 #include "MediaReader.h"
 
 namespace lorvane::video_export {
@@ -25,9 +26,9 @@ namespace lorvane::video_export {
 namespace {
 
 namespace fs = std::filesystem;
-using player::DrawnFrameLayout;
-using player::ScreenMeasure;
-using player::VideoFrameLayout;
+using show::DrawnFrameLayout;
+using show::ScreenMeasure;
+using show::VideoFrameLayout;
 
 ExportResult Failed(ExportFailure failure, std::string message) {
     return {ExportOutcome::Failed, failure, std::move(message)};
@@ -400,12 +401,12 @@ struct FramePictures {
 FramePictures DecodeFrame(const PlannedFrame& frame, const ScreenMeasure& screen) {
     FramePictures pictures;
     if (frame.drawn()) {
-        const DrawnFrameLayout layout = player::LayOutDrawnFrame(frame.record, screen);
-        pictures.background = player::DecodePicture(frame.background, layout.background.size());
-        pictures.front = player::DecodePicture(frame.front, layout.front.size());
+        const DrawnFrameLayout layout = show::LayOutDrawnFrame(frame.record, screen);
+        pictures.background = show::DecodeUpright(frame.background, layout.background.size(), show::DecodeFit::Exact);
+        pictures.front = show::DecodeUpright(frame.front, layout.front.size(), show::DecodeFit::Exact);
     } else {
-        const VideoFrameLayout layout = player::LayOutVideoFrame(frame.record, screen);
-        pictures.background = player::DecodePicture(frame.background, layout.view.size());
+        const VideoFrameLayout layout = show::LayOutVideoFrame(frame.record, screen);
+        pictures.background = show::DecodeUpright(frame.background, layout.view.size(), show::DecodeFit::Exact);
     }
     return pictures;
 }
@@ -418,7 +419,7 @@ public:
         : plan_(plan),
           callbacks_(callbacks),
           size_(plan.settings.width, plan.settings.height),
-          screen_(player::MeasureOfScreen(plan.settings.width, plan.settings.height)),
+          screen_(show::MeasureOfScreen(plan.settings.width, plan.settings.height)),
           converter_(plan.settings.width, plan.settings.height, plan.settings.fps) {
         for (const PlannedSound& sound : plan.sounds) mixer_.Add(sound.path, sound.start_sample, sound.end_sample);
     }
@@ -502,11 +503,11 @@ private:
     }
 
     bool DrawnFrame(const PlannedFrame& frame, const FramePictures& pictures) {
-        const DrawnFrameLayout layout = player::LayOutDrawnFrame(frame.record, screen_);
+        const DrawnFrameLayout layout = show::LayOutDrawnFrame(frame.record, screen_);
         QImage screen(size_, QImage::Format_RGB32);
         {
             QPainter painter(&screen);
-            player::PaintDrawnFrame(painter, size_, layout, pictures.background, pictures.front);
+            show::PaintDrawnFrame(painter, size_, layout, pictures.background, pictures.front);
         }
         last_drawn_ = screen;
         // One converted picture, shown as often as the frame's time needs.
@@ -519,7 +520,7 @@ private:
     }
 
     bool VideoFrame(const PlannedFrame& frame, const FramePictures& pictures) {
-        const VideoFrameLayout layout = player::LayOutVideoFrame(frame.record, screen_);
+        const VideoFrameLayout layout = show::LayOutVideoFrame(frame.record, screen_);
         // The screen with the view and its background, under the video: a
         // centred view lies over the pictures of the last drawn frame. Each
         // video picture covers the whole of the video's place, so each one is
@@ -527,7 +528,7 @@ private:
         QImage screen = layout.centred && !last_drawn_.isNull() ? last_drawn_.copy() : Black();
         {
             QPainter painter(&screen);
-            player::PaintVideoFrame(painter, size_, layout, pictures.background, QImage());
+            show::PaintVideoFrame(painter, size_, layout, pictures.background, QImage());
         }
         // The video's sound plays for the frame's time, also when its pictures have no room.
         std::optional<VideoPictures> video;
@@ -545,7 +546,7 @@ private:
             if (changed || !last) {
                 if (picture && !picture->isNull()) {
                     QPainter painter(&screen);
-                    player::PaintVideoPicture(painter, layout, *picture);
+                    show::PaintVideoPicture(painter, layout, *picture);
                 }
                 if (last) gst_buffer_unref(last);
                 last = converter_.Convert(screen);

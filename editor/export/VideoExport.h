@@ -2,7 +2,7 @@
 // common players, phones, televisions and video sites play.
 //
 // One GStreamer pipeline encodes what this program composes itself: every
-// picture is painted by the player's frame composition (FrameComposer.h) and
+// picture is painted by the show's frame composition (FrameComposer.h), as the players show it, and
 // handed to x264enc through an appsrc; the sound is mixed here from the
 // story's wave sounds, its audio track and its videos' own sound, and handed
 // to the AAC encoder through a second appsrc; mp4mux writes the file. Videos

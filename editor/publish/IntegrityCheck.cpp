@@ -5,6 +5,7 @@
 
 #include "Numbers.h"
 #include "Paths.h"
+#include "ShowRules.h"
 
 namespace lorvane {
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr double kLongestVideoSeconds = 300;
 
-bool IsMissing(const std::string& name) { return name.empty() || name == "none"; }
+// A name missing for the check: one that names no file to every renderer.
+bool IsMissing(const std::string& name) { return show::NamesNoFile(name); }
 
 // "Frame " and the number with one leading blank: "Frame  3 is ...".
 std::string AboutFrame(int frame, const std::string& ending) { return "Frame  " + std::to_string(frame) + ending; }

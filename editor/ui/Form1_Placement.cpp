@@ -35,7 +35,7 @@ void Form1::SizeFrontLayer() {
     const QSize held = pictures.front.decoded_size;
     const bool grown = wanted.width() * 4 > held.width() * 5 || wanted.height() * 4 > held.height() * 5;
     if (!grown || held.width() >= pictures.front.natural_size.width()) return;
-    QImage picture = DecodePicture(pictures.front.host_path, wanted, /*cheap=*/true);
+    QImage picture = DecodeForPreview(pictures.front.host_path, wanted, /*cheap=*/true);
     if (picture.isNull()) return;
     const QSize decoded = picture.size();
     Image2->setPixmap(QPixmap::fromImage(std::move(picture)));

@@ -1,35 +1,26 @@
 #include "PreviewPictures.h"
 
-#include <QImageReader>
-
-#include "FrameComposer.h"
 #include "Placement.h"
+#include "UprightPicture.h"
 
 namespace lorvane {
 
-QImage DecodePicture(const std::string& host_path, QSize size, bool cheap) {
-    QImageReader reader(QString::fromStdString(host_path));
-    // Shown upright, as its EXIF orientation says; the decoder scales the
-    // picture as it is stored, so a photo stored on its side is decoded at
-    // the turned size and turned afterwards.
-    reader.setAutoTransform(true);
-    const bool sideways = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize stored = reader.size();
-    if (!stored.isValid()) return {};
-    const QSize natural = sideways ? stored.transposed() : stored;
-    if (cheap && reader.format() == "jpeg") {
-        const PixelSize near = CheapDecodeSize({natural.width(), natural.height()}, {size.width(), size.height()});
-        size = QSize(near.width, near.height);
+QImage DecodeForPreview(const std::string& host_path, QSize size, bool cheap) {
+    if (cheap) {
+        const show::UprightHeader header = show::ReadUprightHeader(host_path);
+        if (header.size.isValid() && header.format == "jpeg") {
+            const PixelSize near = CheapDecodeSize({header.size.width(), header.size.height()},
+                                                   {size.width(), size.height()});
+            size = QSize(near.width, near.height);
+        }
     }
-    const bool smaller = size.width() < natural.width() || size.height() < natural.height();
-    if (!size.isEmpty() && smaller) reader.setScaledSize(sideways ? size.transposed() : size);
-    return reader.read();
+    return show::DecodeUpright(host_path, size, show::DecodeFit::ShrinkOnly);
 }
 
 QSize NaturalPixels(const std::string& host_path) {
     // A header alone does not prove the picture can be read: the format must
     // be known too (UprightPictureSize asks the reader).
-    return player::UprightPictureSize(host_path);
+    return show::UprightPictureSize(host_path);
 }
 
 QSize FrontDecodeSize(float width_twips, float height_twips, double twips_per_pixel_x, double twips_per_pixel_y,
@@ -53,7 +44,7 @@ std::optional<PixelSize> QtPictureFiles::DecodedSize(const std::string& host_pat
     // photo costs little, and a file that is no picture fails.
     const QSize natural = NaturalPixels(host_path);
     if (!natural.isValid() || natural.isEmpty()) return std::nullopt;
-    if (DecodePicture(host_path, natural.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))).isNull())
+    if (DecodeForPreview(host_path, natural.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))).isNull())
         return std::nullopt;
     return PixelSize{natural.width(), natural.height()};
 }
@@ -78,7 +69,7 @@ void PreviewPictures::DecodeAhead(Layer layer, const std::string& host_path, QSi
     // The front picture is stretched to its layer anyway: near enough is good.
     const bool cheap = layer == Layer::Front;
     ahead.image =
-        std::async(std::launch::async, [host_path, size, cheap] { return DecodePicture(host_path, size, cheap); });
+        std::async(std::launch::async, [host_path, size, cheap] { return DecodeForPreview(host_path, size, cheap); });
 }
 
 bool PreviewPictures::Ready(Layer layer, const std::string& host_path) {
@@ -93,7 +84,7 @@ QImage PreviewPictures::Take(Layer layer, const std::string& host_path, QSize si
         QImage decoded = ahead.image.get();
         if (ahead.path == host_path && ahead.size == size) return decoded;
     }
-    return DecodePicture(host_path, size, layer == Layer::Front);
+    return DecodeForPreview(host_path, size, layer == Layer::Front);
 }
 
 }  // namespace lorvane

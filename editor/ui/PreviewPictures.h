@@ -17,12 +17,12 @@
 namespace lorvane {
 
 // The picture at host_path, upright by its EXIF orientation, decoded straight
-// to size, or at its natural size
-// when size is larger on both sides; a null image when the file is missing or
+// to size, or at its natural size when size is larger on both sides
+// (show::DecodeUpright with DecodeFit::ShrinkOnly); a null image when the file is missing or
 // cannot be read. With cheap, a JPEG decodes at the decoder's own scale near
 // size when there is one (CheapDecodeSize), for a picture that is stretched
 // to its place anyway.
-QImage DecodePicture(const std::string& host_path, QSize size, bool cheap = false);
+QImage DecodeForPreview(const std::string& host_path, QSize size, bool cheap = false);
 
 // The picture's natural size in pixels as it is shown (upright by its EXIF
 // orientation), read from its header without decoding it; an invalid size

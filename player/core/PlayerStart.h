@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ScreenLayout.h"
 #include "Services.h"
 #include "StoryFile.h"
 #include "StoryModel.h"
@@ -50,10 +51,7 @@ struct LoadedStory {
 LoadedStory LoadConfiguration(const PlayerStart& start);
 
 // GetScreenMetrics: what playback needs of the screen.
-struct ScreenMeasure {
-    double TwipsPerPixelX = 15, TwipsPerPixelY = 15;
-    double ScreenWidthPixels = 0, ScreenHeightPixels = 0;  // the screen's size in twips over twips per pixel
-};
+using show::ScreenMeasure;
 ScreenMeasure GetScreenMetrics(const ScreenMetrics& screen);
 
 // How long the splash window stays: 5000 ms in autorun, 1000 ms in proofplay.

@@ -2,23 +2,12 @@
 
 #include <algorithm>
 
-#include "Numbers.h"
 
 namespace lorvane::player {
 
-namespace {
-std::int64_t WholeSeconds(std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); }
-}  // namespace
-
-std::int64_t ElapsedWholeSeconds(std::int64_t start_ms, std::int64_t now_ms) {
-    return WholeSeconds(now_ms) - WholeSeconds(start_ms);
-}
-
-double FrameLimitSeconds(const std::string& duration) { return LeadingNumber(duration); }
-
 TickDecision DecideTick(int playing_frame, int frame_count, std::int64_t elapsed_seconds, double limit_seconds,
                         bool skip_requested) {
-    const bool time_over = static_cast<double>(elapsed_seconds) > limit_seconds;
+    const bool time_over = show::FrameTimeOver(elapsed_seconds, limit_seconds);
     if (playing_frame == frame_count) return time_over ? TickDecision::FinalFrame : TickDecision::Stay;
     return (time_over || skip_requested) ? TickDecision::NextFrame : TickDecision::Stay;
 }

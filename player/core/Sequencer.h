@@ -5,19 +5,17 @@
 
 #include <cstdint>
 
+#include "ShowRules.h"
 #include "StoryModel.h"
 
 namespace lorvane::player {
 
-// The whole clock seconds between two times: each is cut to its whole second
-// first. Times are milliseconds of the monotonic clock
-// (Clock::MonotonicMilliseconds), which keeps counting across midnight and
-// does not move when the machine's date and time are set.
-std::int64_t ElapsedWholeSeconds(std::int64_t start_ms, std::int64_t now_ms);
-
-// A frame's Duration text read as far as it forms a decimal number; 0 when it
-// does not begin with one.
-double FrameLimitSeconds(const std::string& duration);
+// A frame's time follows the show's rules (ShowRules.h): its limit is
+// FrameLimitSeconds of its Duration, counted in ElapsedWholeSeconds of the
+// monotonic clock (Clock::MonotonicMilliseconds), which keeps counting across
+// midnight and does not move when the machine's date and time are set.
+using show::ElapsedWholeSeconds;
+using show::FrameLimitSeconds;
 
 enum class TickDecision {
     Stay = 1,    // keep the frame, enable the timer again
@@ -26,7 +24,7 @@ enum class TickDecision {
 };
 
 // The tick's rule. On the last frame only the time counts; elsewhere the time
-// or a skip request moves on. The test is strictly greater.
+// (FrameTimeOver) or a skip request moves on.
 TickDecision DecideTick(int playing_frame, int frame_count, std::int64_t elapsed_seconds, double limit_seconds,
                         bool skip_requested);
 

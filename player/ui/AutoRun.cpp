@@ -27,11 +27,9 @@ FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocum
     FramePictureRequest request;
     if (frame < 1 || frame > story.FrameCount) return request;
     const FrameRecord& f = story.frame(frame);
-    const bool drawn = IsKind(f.Kind, FrameKind::Background) ||
-                       IsKind(f.Kind, FrameKind::StillImage);
-    if (!drawn) return request;
+    if (!show::IsDrawnKind(f.Kind)) return request;
     request.frame = frame;
-    const DrawnFrameLayout layout = LayOutDrawnFrame(f, screen);
+    const show::DrawnFrameLayout layout = show::LayOutDrawnFrame(f, screen);
     request.background_path = BackgroundPicturePath(start, f);
     request.background_size = layout.background.size();
     if (IsKind(f.Kind, FrameKind::StillImage)) {

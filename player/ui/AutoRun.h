@@ -1,7 +1,7 @@
 // The player window: the story full screen, frame after frame, with the
 // four small buttons while it plays and the final page with its close button.
-// The decisions are the core's (Sequencer, PlayerLayout, PlayerPaths); this
-// class carries them out.
+// The decisions are the core's (Sequencer, PlayerLayout, PlayerPaths) and the
+// show's (ShowRules, ScreenLayout); this class carries them out.
 #pragma once
 
 #include <QPushButton>
@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "FrameComposer.h"
 #include "FramePictures.h"
 #include "PageView.h"
 #include "PictureBox.h"

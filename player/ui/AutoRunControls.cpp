@@ -37,7 +37,7 @@ void AutoRun::ShowFinalFrame() {
     Image2->hide();
     const std::string page = FinalPagePath(start_);
     WebBrowser1->Navigate(page);
-    Place(WebBrowser1, FinalPagePlace(static_cast<int>(screen_.ScreenWidthPixels),
+    Place(WebBrowser1, show::FinalPagePlace(static_cast<int>(screen_.ScreenWidthPixels),
                                       static_cast<int>(screen_.ScreenHeightPixels)));
     WebBrowser1->show();
     Place(Command2, CloseButtonPlace(width() * screen_.TwipsPerPixelX, height() * screen_.TwipsPerPixelY));

@@ -22,9 +22,7 @@ void AutoRun::ShowVideo() {
     const int n = sequencer_.PlayingFrame();
     if (n < 1 || n > story_.FrameCount) return;
     const FrameRecord& frame = story_.frame(n);
-    const bool drawn = IsKind(frame.Kind, FrameKind::Background) ||
-                       IsKind(frame.Kind, FrameKind::StillImage);
-    if (drawn) ShowDrawnFrame(frame);
+    if (show::IsDrawnKind(frame.Kind)) ShowDrawnFrame(frame);
     else ShowVideoFrame();
     services_.trace.Line("frame " + std::to_string(n) + " kind " + std::to_string(frame.Kind));
     PrefetchComingFrame();
@@ -36,7 +34,7 @@ void AutoRun::ShowDrawnFrame(const FrameRecord& frame) {
     const DecodedFrame pictures =
         pictures_.Take(PictureRequestFor(start_, story_, screen_, sequencer_.PlayingFrame()));
     // A picture that cannot be loaded leaves its box empty: the frame shows without it.
-    const DrawnFrameLayout layout = LayOutDrawnFrame(frame, screen_);
+    const show::DrawnFrameLayout layout = show::LayOutDrawnFrame(frame, screen_);
     Image2->SetPicture(pictures.background);
     Image2->setGeometry(layout.background);
     Image2->show();
@@ -50,8 +48,8 @@ void AutoRun::ShowDrawnFrame(const FrameRecord& frame) {
 }
 
 void AutoRun::ShowVideoFrame() {
-    const VideoPlacement place =
-        VideoViewPlace(static_cast<int>(screen_.ScreenWidthPixels), static_cast<int>(screen_.ScreenHeightPixels),
+    const show::VideoPlacement place =
+        show::VideoViewPlace(static_cast<int>(screen_.ScreenWidthPixels), static_cast<int>(screen_.ScreenHeightPixels),
                        screen_.TwipsPerPixelX, screen_.TwipsPerPixelY);
     const std::string page = VideoPagePath(start_, sequencer_.PlayingFrame());
     if (place.centred) {

@@ -7,8 +7,8 @@ namespace lorvane::player {
 namespace {
 DecodedFrame Decode(const FramePictureRequest& request) {
     DecodedFrame decoded;
-    decoded.background = DecodePicture(request.background_path, request.background_size);
-    decoded.front = DecodePicture(request.front_path, request.front_size);
+    decoded.background = show::DecodeUpright(request.background_path, request.background_size, show::DecodeFit::Exact);
+    decoded.front = show::DecodeUpright(request.front_path, request.front_size, show::DecodeFit::Exact);
     return decoded;
 }
 }  // namespace

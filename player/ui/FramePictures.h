@@ -10,7 +10,7 @@
 #include <future>
 #include <string>
 
-#include "FrameComposer.h"
+#include "UprightPicture.h"
 
 namespace lorvane::player {
 

@@ -130,12 +130,11 @@ void PageView::ShowFramePage(const std::string& page_folder) {
     if (content_.front) {
         const PagePicture& front = *content_.front;
         const std::string path = PageFilePath(front.source, page_folder, drive_root_);
-        front_size_ = front.sized ? QSize(front.width, front.height)
-                                  : UprightPictureSize(path);
+        front_size_ = front.sized ? QSize(front.width, front.height) : show::UprightPictureSize(path);
         // Shown at its size, but never decoded larger than the screen: the box stretches it.
         const QScreen* shown_on = screen();
         const QSize bound = shown_on != nullptr ? shown_on->size() : QSize(1920, 1080);
-        const QImage picture = DecodePicture(path, front_size_.boundedTo(bound));
+        const QImage picture = show::DecodeUpright(path, front_size_.boundedTo(bound), show::DecodeFit::Exact);
         static_cast<PictureBox*>(front_)->SetPicture(picture);
         front_->setVisible(!picture.isNull());
     }
@@ -202,7 +201,7 @@ void PageView::LayOut() {
                                  : place);
     }
     if (!background_path_.empty() && background_.size() != size())
-        background_ = DecodePicture(background_path_, size());
+        background_ = show::DecodeUpright(background_path_, size(), show::DecodeFit::Exact);
 }
 
 void PageView::paintEvent(QPaintEvent*) {

@@ -1,4 +1,4 @@
-// The frame composition the player and the video export share: the player's
+// The show's frame composition, which the player and the video export share: the player's
 // window shows a drawn frame exactly as the composer paints it, and a video's
 // place is where the frame page puts the media-player object.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "PageContent.h"
 #include "PlayerLayout.h"
 #include "ScriptedServices.h"
+#include "UprightPicture.h"
 
 namespace lorvane::player {
 namespace {
@@ -59,15 +60,16 @@ TEST(FrameComposer, ThePlayersWindowShowsADrawnFrameAsTheComposerPaintsIt) {
     window.show();
     const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-    const ScreenMeasure measure = MeasureOfScreen(640, 480);
-    const DrawnFrameLayout layout = LayOutDrawnFrame(story.frame(1), measure);
+    const ScreenMeasure measure = show::MeasureOfScreen(640, 480);
+    const show::DrawnFrameLayout layout = show::LayOutDrawnFrame(story.frame(1), measure);
     EXPECT_EQ(layout.front, QRect(200, 120, 218, 109));  // 3000, 1800 twips; 2250 x 1125 at 80 / 55
     QImage painted(640, 480, QImage::Format_RGB32);
     {
         QPainter painter(&painted);
-        PaintDrawnFrame(painter, painted.size(), layout,
-                        DecodePicture((media / BackgroundName(1)).string(), layout.background.size()),
-                        DecodePicture((media / "Front.jpg").string(), layout.front.size()));
+        show::PaintDrawnFrame(
+            painter, painted.size(), layout,
+            show::DecodeUpright((media / BackgroundName(1)).string(), layout.background.size(), show::DecodeFit::Exact),
+            show::DecodeUpright((media / "Front.jpg").string(), layout.front.size(), show::DecodeFit::Exact));
     }
     ASSERT_EQ(shown.size(), painted.size());
     // Everything but the strip of small buttons in the top left corner.
@@ -100,8 +102,8 @@ TEST_P(VideoPlace, IsWhereTheFramePageSetsTheMediaPlayerObjectInTheView) {
     const FixedScreen screen(s.dpi, s.width, s.height);
     const ScreenMeasure measure = GetScreenMetrics(screen);
 
-    const VideoFrameLayout layout = LayOutVideoFrame(frame, measure);
-    const VideoPlacement view = VideoViewPlace(s.width, s.height, measure.TwipsPerPixelX, measure.TwipsPerPixelY);
+    const show::VideoFrameLayout layout = show::LayOutVideoFrame(frame, measure);
+    const show::VideoPlacement view = show::VideoViewPlace(s.width, s.height, measure.TwipsPerPixelX, measure.TwipsPerPixelY);
     const PixelRect view_px = ToPixels(view.rect, measure.TwipsPerPixelX, measure.TwipsPerPixelY);
     EXPECT_EQ(layout.view, QRect(view_px.left, view_px.top, view_px.width, view_px.height));
     EXPECT_EQ(layout.centred, s.width > 1024);

@@ -444,7 +444,7 @@ TEST_F(AutoRunWindow, AFrontPictureOfAnyScaleIsDecodedAtMostAtTheScreensSize) {
     EXPECT_TRUE(window->Image1->isVisible());
     EXPECT_FALSE(window->Image1->Picture().isNull());
     EXPECT_EQ(window->Image1->Picture().size(), QSize(800, 600));
-    const PixelRect place = ToPixels(FrontPicturePlace(still), 15, 15);
+    const PixelRect place = ToPixels(show::FrontPicturePlace(still), 15, 15);
     EXPECT_EQ(window->Image1->geometry().topLeft(), QPoint(place.left, place.top));
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Sequencer.h"
+#include "ShowPlan.h"
 
 namespace lorvane::player {
 namespace {
@@ -98,6 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"a frame begun late in its second counts whole clock seconds", "2", 1, 2, false,
                  {{1999, Stay}, {2300, Next}},
                  1709337598700}));
+
+// ---- the show plan's times are the sequencer's ----
+
+// Ticking once a second from any moment, the sequencer moves to each frame
+// and to the final page exactly when the show plan says.
+class PlanTimes : public ::testing::TestWithParam<std::int64_t> {};
+
+TEST_P(PlanTimes, AreWhenTheTicksMoveOn) {
+    StoryDocument story;
+    const char* durations[] = {"5", "2.5", "0", "1", "abc", "3", "0.999", "10"};
+    story.FrameCount = 8;
+    for (int n = 1; n <= 8; ++n) {
+        story.frame(n) = NewFrame(n);
+        story.frame(n).Duration = durations[n - 1];
+    }
+    const show::ShowPlan plan = show::PlanShow(story, show::MeasureOfScreen(1024, 768), 0);
+
+    const std::int64_t load_ms = GetParam();
+    Sequencer sequencer(story);
+    sequencer.Load(load_ms);
+    std::vector<std::int64_t> starts{0};
+    std::int64_t final_ms = -1;
+    for (std::int64_t now = load_ms + 1000; final_ms < 0 && now < load_ms + 100'000; now += 1000) {
+        const TickDecision decision = sequencer.Tick(now);
+        if (decision == TickDecision::NextFrame) starts.push_back(now - load_ms);
+        if (decision == TickDecision::FinalFrame) final_ms = now - load_ms;
+    }
+    ASSERT_EQ(starts.size(), plan.frames.size());
+    for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(starts[i], plan.frames[i].start_ms) << "frame " << i + 1;
+    EXPECT_EQ(final_ms, plan.final_page_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadedAt, PlanTimes, ::testing::Values(5'000'000, 5'000'999, 1'709'337'598'700, 437));
 
 // ---- the buttons ----
 

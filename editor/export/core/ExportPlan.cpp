@@ -8,16 +8,13 @@
 
 #include "FolderLayout.h"
 #include "Paths.h"
-#include "Sequencer.h"
+#include "ShowRules.h"
 
 namespace lorvane::video_export {
 
 namespace {
 
-bool Names(const std::string& file, std::string_view nothing) {
-    return !file.empty() && !EqualsIgnoringCase(file, nothing) && !EqualsIgnoringCase(file, "none");
-}
-
+bool Names(const std::string& file) { return !show::NamesNoFile(file); }
 
 bool IsFile(const std::string& host_path) {
     std::error_code ec;
@@ -90,7 +87,7 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
         frame.number = n;
         frame.kind = f.Kind;
         frame.record = f;
-        const double seconds = player::FrameLimitSeconds(f.Duration);
+        const double seconds = show::FrameLimitSeconds(f.Duration);
         frame.seconds = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
         frame.first_picture = PictureAt(elapsed, settings.fps);
         elapsed += frame.seconds;
@@ -98,16 +95,16 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
 
         if (frame.drawn()) {
             // The player draws these from PictureFolder + BackgroundFile and PictureFile.
-            if (Names(f.BackgroundFile, "none"))
+            if (Names(f.BackgroundFile))
                 frame.background = planner.Needed(n, "background", layout::kPictures, f.BackgroundFile);
-            if (IsKind(f.Kind, FrameKind::StillImage) && Names(f.PictureFile, "none"))
+            if (IsKind(f.Kind, FrameKind::StillImage) && Names(f.PictureFile))
                 frame.front = planner.Needed(n, "picture", layout::kPictures, f.PictureFile);
         } else if (IsKind(f.Kind, FrameKind::Video)) {
             // The video page's background is named by the first six characters
             // of BackgroundFile and "1024.jpg"; a Flash movie shows the background alone.
-            if (Names(f.BackgroundFile, "none"))
+            if (Names(f.BackgroundFile))
                 frame.background = planner.Needed(n, "background", layout::kPictures, PagedBackgroundFile(f.BackgroundFile));
-            if (Names(f.VideoFile, "none") && !EndsWithIgnoringCase(f.VideoFile, "SWF"))
+            if (Names(f.VideoFile) && !show::IsFlashMovie(f.VideoFile))
                 frame.video = planner.Needed(n, "video", layout::kVideos, f.VideoFile);
         }
         // A frame of any other kind has no page: the player's view stays empty.
@@ -117,11 +114,11 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
     plan.total_samples = SampleOfPicture(plan.total_pictures, settings.fps);
 
     // The sounds in the order they start; each is cut where the next begins.
-    if (!story.AudioPerFrame && Names(story.FeatureAudioFile, "nosound"))
+    if (!story.AudioPerFrame && Names(story.FeatureAudioFile))
         plan.sounds.push_back({0, planner.Needed(0, "audio track", layout::kAudio, story.FeatureAudioFile), 0, 0});
     for (const PlannedFrame& frame : plan.frames) {
         const FrameRecord& f = story.frame(frame.number);
-        if (!frame.drawn() || f.HasSound != 1 || frame.pictures == 0 || !Names(f.SoundFile, "nosound")) continue;
+        if (!frame.drawn() || f.HasSound != 1 || frame.pictures == 0 || !Names(f.SoundFile)) continue;
         plan.sounds.push_back({frame.number, planner.Needed(frame.number, "sound", layout::kAudio, f.SoundFile),
                                SampleOfPicture(frame.first_picture, settings.fps), 0});
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ShowRules.h"
 #include "StoryModel.h"
 
 namespace lorvane::video_export {
@@ -42,7 +43,7 @@ constexpr int kAudioChannels = 2;
 // What one story frame shows, and in which pictures of the video.
 struct PlannedFrame {
     int number = 0;                  // the story's frame number
-    std::int16_t kind = 0;           // the frame's Kind: 0 and 2 are drawn, any other is a video frame
+    std::int16_t kind = 0;           // the frame's Kind: drawn (IsDrawnKind) or shown as a video page
     double seconds = 0;              // its time (Duration; 0 when it holds no positive number)
     std::int64_t first_picture = 0;  // the video's picture in which it begins
     std::int64_t pictures = 0;       // how many pictures show it; 0 for a frame of no time
@@ -51,7 +52,7 @@ struct PlannedFrame {
     std::string front;   // a still-image frame's picture
     std::string video;   // a video frame's video; never a Flash movie, which nothing here plays
     FrameRecord record;  // the frame as the story holds it: places and sizes
-    bool drawn() const { return kind == 0 || kind == 2; }
+    bool drawn() const { return show::IsDrawnKind(kind); }
 };
 
 // A sound of the story: a frame's own wave sound or the story's one audio

@@ -1,0 +1,48 @@
+// The rules every renderer of a story follows: which frames are drawn and
+// which are shown as a page, what names no file, and how long a frame shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "StoryModel.h"
+
+namespace lorvane::show {
+
+// A drawn frame (Kind 0 or 2): its background, and for Kind 2 its front
+// picture, are painted. Every other Kind is shown as a page in the page view:
+// a video frame's page, or none at all for a Kind no page stands for.
+constexpr bool IsDrawnKind(std::int16_t kind) {
+    return IsKind(kind, FrameKind::Background) || IsKind(kind, FrameKind::StillImage);
+}
+
+// True when a media field names no file: empty, or one of the words the story
+// file holds for nothing ("none", "nosound"), in any letter case.
+bool NamesNoFile(std::string_view name);
+
+// A Flash movie (a name ending in "SWF", any case): nothing here plays one;
+// its frame shows the background alone.
+bool IsFlashMovie(std::string_view name);
+
+// A frame's Duration text read as far as it forms a decimal number; 0 when it
+// does not begin with one.
+double FrameLimitSeconds(const std::string& duration);
+
+// The whole clock seconds between two times: each is cut to its whole second
+// first. Times are milliseconds of the monotonic clock.
+std::int64_t ElapsedWholeSeconds(std::int64_t start_ms, std::int64_t now_ms);
+
+// The tick's test of a frame's time: over when the whole seconds elapsed are
+// strictly more than the limit.
+bool FrameTimeOver(std::int64_t elapsed_seconds, double limit_seconds);
+
+// The one-second tick of the players.
+constexpr std::int64_t kTickMilliseconds = 1000;
+
+// How many ticks a frame stays when the viewer does not skip: the first tick
+// whose elapsed whole seconds are over its limit ends it (at least one tick;
+// a limit beyond 10^9 seconds, some thirty years, is held there).
+std::int64_t TicksShown(double limit_seconds);
+
+}  // namespace lorvane::show
