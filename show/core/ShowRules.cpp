@@ -13,7 +13,7 @@ constexpr double kLongestLimitSeconds = 1e9;
 }  // namespace
 
 bool NamesNoFile(std::string_view name) {
-    return name.empty() || EqualsIgnoringCase(name, "none") || EqualsIgnoringCase(name, "nosound");
+    return name.empty() || name == "none" || name == "nosound";
 }
 
 bool IsFlashMovie(std::string_view name) { return EndsWithIgnoringCase(name, "SWF"); }

@@ -18,7 +18,8 @@ constexpr bool IsDrawnKind(std::int16_t kind) {
 }
 
 // True when a media field names no file: empty, or one of the words the story
-// file holds for nothing ("none", "nosound"), in any letter case.
+// file holds for nothing, exactly as written there ("none", "nosound"). Any
+// other text, "None" among them, is a file name to look for.
 bool NamesNoFile(std::string_view name);
 
 // A Flash movie (a name ending in "SWF", any case): nothing here plays one;

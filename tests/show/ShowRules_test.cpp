@@ -21,8 +21,8 @@ TEST_P(NoFile, IsEmptyOrTheStoryFilesWordForNothing) {
     EXPECT_EQ(NamesNoFile(GetParam().name), GetParam().names_no_file) << GetParam().name;
 }
 INSTANTIATE_TEST_SUITE_P(Names, NoFile,
-                         ::testing::Values(NameCase{"", true}, NameCase{"none", true}, NameCase{"NONE", true},
-                                           NameCase{"nosound", true}, NameCase{"NoSound", true},
+                         ::testing::Values(NameCase{"", true}, NameCase{"none", true}, NameCase{"NONE", false},
+                                           NameCase{"nosound", true}, NameCase{"NoSound", false},
                                            NameCase{"none.jpg", false}, NameCase{" none", false},
                                            NameCase{"clip.wmv", false}, NameCase{"n", false}));
 
