@@ -311,7 +311,9 @@ bool Form1::HandleDrop(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Drop) return true;
     if (dragged >= 0) {
         const QListWidgetItem* over = List1->itemAt(drop->position().toPoint());
-        DragInList(dragged, over ? List1->row(over) : List1->count() - 1);
+        // Below the last item is the last place.
+        const int last = static_cast<int>(editor_->frameList().size()) - 1;
+        DragInList(dragged, over ? List1->row(over) : last);
     } else if (on_list) {
         DropOnList(files);
     } else {
