@@ -18,9 +18,9 @@ namespace lorvane {
 // The number of items of each list.
 inline constexpr int kListItems = 60;
 
-// " 1 Seconds" to " 60 Seconds": the estimated frame duration (Combo1).
+// " 1 Seconds" to " 60 Seconds": the estimated frame duration.
 std::vector<std::string> FrameSecondsItems();
-// " 0" to " 59": the clip length in minutes or in seconds (Combo2, Combo3).
+// " 0" to " 59": the clip length in minutes or in seconds.
 std::vector<std::string> ClipItems();
 // A stored list index as the list's selection: an index outside 0 to
 // item_count - 1 selects nothing (-1).

@@ -51,11 +51,11 @@ int TwipsToWindowPixels(double twips, double twips_per_pixel);
 // The size read-out under the preview: natural and shown size in pixels and
 // the percentage, as the five boxes show them.
 struct SizeReadout {
-    std::int32_t natural_width_pixels = 0;   // Text5
-    std::int32_t natural_height_pixels = 0;  // Text6
-    int percent = 0;                         // Text9
-    std::int32_t shown_width_pixels = 0;     // Text12
-    std::int32_t shown_height_pixels = 0;    // Text13
+    std::int32_t natural_width_pixels = 0;
+    std::int32_t natural_height_pixels = 0;
+    int percent = 0;
+    std::int32_t shown_width_pixels = 0;
+    std::int32_t shown_height_pixels = 0;
 };
 // The screen's dots per inch are read on every call.
 SizeReadout ReadSize(std::int32_t natural_width_twips, std::int32_t natural_height_twips, int percent,

@@ -320,7 +320,8 @@ void StoryEditor::ShowFrameFields(int F) {
     frame.Duration = NormalizeNumericText(frame.Duration);
     shown_kind_ = frame.Kind;
     if (const std::optional<FrameKind> kind = KindOf(frame.Kind)) {
-        ShowBackGroundImage(F);
+        // The window draws the background; a frame with a sound plays it as it is shown.
+        if (EndsWithIgnoringCase(frame.SoundFile, "WAV")) PlaySound(F);
         if (*kind == FrameKind::StillImage) ShowImages(F);
         if (*kind == FrameKind::Video) LoadVideo(F);
         changes_ |= SetKind(*kind);
@@ -359,11 +360,6 @@ Changes StoryEditor::SetKind(FrameKind kind) {
 
 // ---- showing a frame ----
 
-void StoryEditor::ShowBackGroundImage(int F) {
-    // The window draws the picture; a missing one is left undrawn.
-    if (EndsWithIgnoringCase(story_.frame(F).SoundFile, "WAV")) PlaySound(F);
-}
-
 void StoryEditor::ShowImages(int F) {
     const FrameRecord& frame = story_.frame(F);
     const std::string path = PictureHostPath(frame.PictureFile);
@@ -383,10 +379,10 @@ void StoryEditor::ShowImages(int F) {
     SizeHandling(scale_bar_);
 }
 
-void StoryEditor::LoadVideo(int /*frame*/) {
-    // The video container stands where the current frame's front item stands
-    // on the stage; its size does not change.
-    const FrameRecord& current = story_.frame(current_frame_);
+void StoryEditor::LoadVideo(int frame) {
+    // The video container stands where the frame's front item stands on the
+    // stage; its size does not change.
+    const FrameRecord& current = story_.frame(frame);
     video_left_ = static_cast<float>(StageToPreview(current.ItemLeft, geometry_.preview_width, geometry_.stage_width));
     video_top_ = static_cast<float>(StageToPreview(current.ItemTop, geometry_.preview_height, geometry_.stage_height));
     changes_ |= Changes::VideoPlace;

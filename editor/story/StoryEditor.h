@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "AudioLock.h"
 #include "EditorStory.h"
 #include "FileOps.h"
 #include "MediaNames.h"
@@ -76,12 +77,12 @@ struct PreviewGeometry {
 class Changes {
 public:
     enum Part : std::uint32_t {
-        Title = 1u << 0,          // Label3: the title, or the start text
-        Editing = 1u << 1,        // the window enters the editing state (Begin and the kind panel)
-        FrameList = 1u << 2,      // List1's items
-        Selection = 1u << 3,      // List1's selected item
-        FrameTexts = 1u << 4,     // Text4, Text3, Text19, Text20, Text21, Text1, Text2 of CurrentFrame
-        FrameTime = 1u << 5,      // Text3 alone
+        Title = 1u << 0,          // the title line: the story's title, or the start text
+        Editing = 1u << 1,        // the window enters the editing state (the story and kind panels)
+        FrameList = 1u << 2,      // the frame list's items
+        Selection = 1u << 3,      // the frame list's selected item
+        FrameTexts = 1u << 4,     // the name, time, file names and video size of CurrentFrame
+        FrameTime = 1u << 5,      // the frame's time alone
         FrameShown = 1u << 6,     // the layers, set-ups and background of the shown frame's kind
         KindOption = 1u << 7,     // the kind option and the controls of its kind
         FrontPicture = 1u << 8,   // the picture of the front layer
@@ -89,14 +90,15 @@ public:
         FrontSize = 1u << 10,     // the front layer's size
         FrontInView = 1u << 11,   // the front layer and the size bar are made visible
         VideoPlace = 1u << 12,    // where the video container stands
-        ScaleBar = 1u << 13,      // HScroll1's value
-        SizeReadout = 1u << 14,   // Text5, Text6, Text9, Text12, Text13
-        SoundBox = 1u << 15,      // Check1
-        AudioOption = 1u << 16,   // Option4 / Option5, and Command12 and Text7 enabled with one track
-        ListSettings = 1u << 17,  // the selections of Combo1, Combo2, Combo3
-        TrackBox = 1u << 18,      // Text7: the story's audio track
-        EndProgram = 1u << 19,    // Check2 and Text14
+        ScaleBar = 1u << 13,      // the size bar's value
+        SizeReadout = 1u << 14,   // the natural and shown sizes and the percentage
+        SoundBox = 1u << 15,      // the frame's sound check box
+        AudioOption = 1u << 16,   // the audio option pair; the track's picker and box enabled with one track
+        ListSettings = 1u << 17,  // the selections of the frame-seconds, clip-minutes and clip-seconds lists
+        TrackBox = 1u << 18,      // the story's audio track's file name
+        EndProgram = 1u << 19,    // the end-program check box and path
         Moving = 1u << 20,        // the moving flags
+        AudioLock = 1u << 21,     // the lock of the audio group (AudioLock.h)
     };
     Changes() = default;
     Changes(std::uint32_t parts) : parts_(parts) {}  // NOLINT: parts combine with |
@@ -151,13 +153,12 @@ public:
     const std::string& introBackgroundPath() const { return intro_background_; }
     // True once a story was created or opened: the window's editing state.
     bool editing() const { return editing_; }
-    // Label3: the title, or the start text before a story is open.
+    // The title line: the title, or the start text before a story is open.
     std::string titleCaption() const { return editing_ ? story_.Title : kStartTitle; }
-    // List1: its items and the selected one (-1 for none).
+    // The frame list: its items and the selected one (-1 for none).
     const std::vector<std::string>& frameList() const { return frame_list_; }
     int listSelection() const { return list_selection_; }
-    // The kind whose controls the kind option shows (Option1 video, Option2
-    // still image, Option3 background only).
+    // The kind whose controls the kind option shows.
     FrameKind kindOption() const { return kind_option_; }
     // The kind of the frame last shown; the window sets up its layers by it.
     std::int16_t shownKind() const { return shown_kind_; }
@@ -170,8 +171,8 @@ public:
     int scaleBar() const { return scale_bar_; }
     const SizeReadout& sizeReadout() const { return readout_; }
     bool soundBox() const { return sound_box_; }
-    // Text14 as OPEN and NEW leave it: the program when one runs at the end,
-    // else the example path.
+    // The end-program path as OPEN and NEW leave it: the program when one
+    // runs at the end, else the example path.
     std::string endProgramText() const { return story_.RunAtEnd ? story_.RunAtEndProgram : kExampleProgram; }
     // The host path of the background of the shown frame.
     std::string BackgroundHostPath() const;
@@ -297,7 +298,7 @@ public:
     Changes SetVideoHeight(const std::string& text);
     // The audio option pair: true for "Select individual audio for each frame".
     Changes SetAudioPerFrame(bool per_frame);
-    // The selections of Combo2, Combo3 and Combo1.
+    // The selections of the clip-minutes, clip-seconds and frame-seconds lists.
     Changes SetClipMinutes(int index);
     Changes SetClipSeconds(int index);
     Changes SetFrameSeconds(int index);
@@ -306,7 +307,11 @@ public:
     // Play the audio clip, with the track box's text; true when the track
     // was started (the frame count of the estimate is then emptied).
     bool PlayAudioClip(const std::string& track_box_text);
+    // Plays the story's audio track and returns at once.
     void SButton();
+    // The lock of the audio group: on or off, and toggled (Changes::AudioLock).
+    bool audioLocked() const { return audio_locked_; }
+    Changes ToggleAudioLock();
     // Sound with Still checked or cleared.
     Changes SetSoundBox(bool checked);
     Changes PickSound();
@@ -381,7 +386,6 @@ private:
     std::string PictureHostPath(const std::string& file_name) const;
     void ShowFrame(int frame);
     void ShowFrameFields(int frame);
-    void ShowBackGroundImage(int frame);
     void ShowImages(int frame);
     void LoadVideo(int frame);
     void DisplayVideoInfo(int frame);
@@ -420,6 +424,7 @@ private:
     int scale_bar_ = 100;
     SizeReadout readout_;
     bool sound_box_ = false;
+    bool audio_locked_ = false;
     // The story file's bytes (in SAVE's form) as last read, made or saved.
     std::string saved_bytes_;
     // What the running operation changed.

@@ -45,11 +45,4 @@ std::int64_t FrameTimeForVideo(std::string_view video_file, std::int64_t length)
     return length / (IsWmv(video_file) ? 1024 : 29) + 3;
 }
 
-std::vector<std::string> AudioGroupLockedControls() {
-    return {"Option4", "Option5", "Command12", "Text7",  "Text8",  "Text10",    "Text11",   "Command13",
-            "Combo1",  "Combo2",  "Combo3",    "Image3", "Label4", "Label5(0)", "Label5(1)"};
-}
-
-std::vector<std::string> AudioGroupLines() { return {"Line1(0)", "Line1(1)", "Line1(2)"}; }
-
 }  // namespace lorvane

@@ -1,20 +1,18 @@
-// The story's timing tools without a window: Estimate Frames, the frame time
-// of a video frame from the video's length, and the controls the lock of the
-// audio group takes hold of. Plain data on the core library.
+// The story's timing tools without a window: Estimate Frames and the frame
+// time of a video frame from the video's length. Plain data on the core library.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lorvane {
 
 // ---- Estimate Frames ----
 
 struct FrameEstimate {
-    std::string frames;        // Text8: frames of the chosen duration that fill the clip
-    std::string running_time;  // Text11: the planned frames' running time, "mm:ss"
+    std::string frames;        // frames of the chosen duration that fill the clip
+    std::string running_time;  // the planned frames' running time, "mm:ss"
 };
 
 // clip = 60 x minutes index + seconds index, per = frame seconds index + 1,
@@ -45,12 +43,5 @@ std::int64_t VideoLength(std::string_view video_file, std::int64_t duration_ms, 
 // The frame time in whole seconds for a video of the given length:
 // length / 1024 + 3 for a .wmv, length / 29 + 3 otherwise, fractions dropped.
 std::int64_t FrameTimeForVideo(std::string_view video_file, std::int64_t length);
-
-// ---- the lock of the audio group ----
-
-// The controls the lock disables, by name.
-std::vector<std::string> AudioGroupLockedControls();
-// The decorative lines the lock hides, by name.
-std::vector<std::string> AudioGroupLines();
 
 }  // namespace lorvane

@@ -250,20 +250,21 @@ void Form1::Redraw(const Changes& changes) {
     }
     if (changes.Has(Changes::FrameShown)) ShowFrameLayers();
     if (changes.Has(Changes::KindOption)) ShowKindOption(e.kindOption());
-    if (changes.Has(Changes::FrontPicture) && !changes.Has(Changes::FrameShown)) ShowImages(F);
+    if (changes.Has(Changes::FrontPicture) && !changes.Has(Changes::FrameShown)) ShowImages();
     if (changes.Has(Changes::FrontPlace)) PlaceFrontLayer();
     if (changes.Has(Changes::FrontSize)) SizeFrontLayer();
     if (changes.Has(Changes::FrontInView)) {
         Image2->show();
         HScroll1->show();
     }
-    if (changes.Has(Changes::VideoPlace)) LoadVideo(F);
+    if (changes.Has(Changes::VideoPlace)) LoadVideo();
     if (changes.Has(Changes::ScaleBar)) {
         const QSignalBlocker quiet(HScroll1);
         HScroll1->setValue(e.scaleBar());
     }
     if (changes.Has(Changes::SizeReadout)) ShowSizeReadout();
-    if (changes.Has(Changes::SoundBox)) CheckForSound(F);
+    if (changes.Has(Changes::SoundBox)) CheckForSound();
+    if (changes.Has(Changes::AudioLock)) ShowAudioLock();
     if (changes.Has(Changes::Moving)) {
         // While a layer follows the pointer, the pointer sits on the layer's
         // own corner: the layer lets the mouse through to the background, so

@@ -29,6 +29,7 @@
 // deleted by Qt with the window; the control members are non-owning pointers.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -129,14 +130,15 @@ public:
     void Option1_Click();
     void Option2_Click();
     void Option3_Click();
-    void StillBackgroundSets();
+    // The controls of a still-image and of a video frame (a background-only
+    // frame changes none).
     void StillImageSets();
     void VideoSets();
-    // Draw the frame's background and its front picture as the story editor
-    // placed them; false when the picture cannot be loaded: the layer then
-    // shows no picture.
-    bool ShowBackGroundImage(int Frame);
-    bool ShowImages(int Frame);
+    // Draw the shown frame's background and its front picture as the story
+    // editor placed them; false when the picture cannot be loaded: the layer
+    // then shows no picture.
+    bool ShowBackGroundImage();
+    bool ShowImages();
 
     // ---- the media pickers (Form1_Media.cpp) ----
     void Command1_Click();
@@ -176,7 +178,6 @@ public:
     void Check2_Click();
     void Text14_LostFocus();
     void Image3_Click();
-    void SButton();
     void Image4_Click();
 
     // ---- the video preview (Form1_Preview.cpp) ----
@@ -187,11 +188,12 @@ public:
     void SetForPlay();
     void SetForStop();
     // Places the video container where the story editor put it.
-    void LoadVideo(int Frame);
+    void LoadVideo();
     // Put the shown frame's width, height and time into Text1, Text2 and
     // Text3, and its sound into Check1.
     void DisplayVideoInfo(int Frame);
-    void CheckForSound(int Frame);
+    // Check1 as the story editor has the shown frame's sound.
+    void CheckForSound();
 
     // ---- publishing (Form1_Publish.cpp) ----
     // 0 when the story may be published, else the failing frame's number (1 also for the audio).
@@ -199,8 +201,6 @@ public:
     // Save Test and Prep CD ask, then copy on a worker and return; the window
     // stays locked (publishing() is true) until PublishingFinished.
     void Command9_Click();
-    // Starts the test player on a complete test folder; otherwise tells what is missing.
-    void StartTestPlayer(const std::vector<FileProblem>& problems);
     void Command7_Click();
     bool publishing() const;
 
@@ -208,6 +208,8 @@ public:
     // Asks for the file and the size, then makes the video on a worker thread
     // while a progress dialog with Cancel shows; returns at once.
     void Command18_Click();
+    // True while an export runs (one at a time).
+    bool exporting() const;
 
     // ---- frames, drops, undo and the keys (Form1_FrameEdits.cpp) ----
     void AddFrame_Click();
@@ -229,7 +231,7 @@ public:
     void DropOnPreview(const std::string& host_path);
     // The frame controls beside List1 and its context menu, found by name
     // as the controls of Form1 are.
-    QMenu* frameMenu() const { return FrameMenu; }
+    QMenu* frameMenu() const { return frameMenu_; }
 
 signals:
     // Save Test or Prep CD has ended and the window is usable again.
@@ -355,22 +357,22 @@ private:
     // The controls added beside List1 to add, remove and move frames, the
     // progress of Add Pictures; found by name like controls_.
     std::vector<QWidget*> frameControls_;
-    QPushButton* AddFrameButton = nullptr;
-    QPushButton* DuplicateFrameButton = nullptr;
-    QPushButton* RemoveFrameButton = nullptr;
-    QPushButton* MoveFrameUpButton = nullptr;
-    QPushButton* MoveFrameDownButton = nullptr;
-    QPushButton* AddPicturesButton = nullptr;
-    QProgressBar* AddPicturesProgress = nullptr;
-    QMenu* FrameMenu = nullptr;
-    QAction* AddFrameAction = nullptr;
-    QAction* DuplicateFrameAction = nullptr;
-    QAction* RemoveFrameAction = nullptr;
-    QAction* MoveFrameUpAction = nullptr;
-    QAction* MoveFrameDownAction = nullptr;
-    QAction* AddPicturesAction = nullptr;
-    QAction* UndoAction = nullptr;
-    QAction* RedoAction = nullptr;
+    QPushButton* addFrameButton_ = nullptr;
+    QPushButton* duplicateFrameButton_ = nullptr;
+    QPushButton* removeFrameButton_ = nullptr;
+    QPushButton* moveFrameUpButton_ = nullptr;
+    QPushButton* moveFrameDownButton_ = nullptr;
+    QPushButton* addPicturesButton_ = nullptr;
+    QProgressBar* addPicturesProgress_ = nullptr;
+    QMenu* frameMenu_ = nullptr;
+    QAction* addFrameAction_ = nullptr;
+    QAction* duplicateFrameAction_ = nullptr;
+    QAction* removeFrameAction_ = nullptr;
+    QAction* moveFrameUpAction_ = nullptr;
+    QAction* moveFrameDownAction_ = nullptr;
+    QAction* addPicturesAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
     void CreateFrameControls();
     void UpdateFrameControls();
     bool HandleKey(QKeyEvent* key, QObject* receiver);
@@ -388,6 +390,9 @@ private:
     void ShowFrameLayers();
     void ShowKindOption(FrameKind kind);
     void ClearFrontPicture();
+    // Form1_Audio.cpp: the control of each part of the audio group, and the group under the lock.
+    QWidget* AudioGroupControl(AudioGroupPart part) const;
+    void ShowAudioLock();
     // Form1_Placement.cpp: the front layer where the story editor placed it.
     void PlaceFrontLayer();
     void SizeFrontLayer();
@@ -398,17 +403,25 @@ private:
     void VideoNotOpened(const std::string& problem);
     // Form1_Publish.cpp: the lock while Save Test or Prep CD copies, and the ends of both.
     class PublishingBusy;
-    QProgressBar* StartPublishing(bool show_caption);
+    // The window locked, the bar beside Label6(0), and Label6(0) shown at once when asked.
+    QProgressBar* StartPublishing(bool caption_at_once);
     void EndPublishing();
-    void EndSaveTest(const std::vector<FileProblem>& problems, bool saved);
+    // The ends of both: what the publishing library returns, shown.
+    void EndSaveTest(bool saved, const std::vector<FileProblem>& problems);
     void EndPrepCd(const PrepCdResult& result);
     std::unique_ptr<QObject> busy_;
+    QProgressBar* publishingBar_ = nullptr;  // "ProgressBar1", made on the first run
     // The worker thread of the copies, the window's own; the window waits
     // for it before it goes.
     std::unique_ptr<QThreadPool> publishingThread_;
 
+    // The export under way (it deletes itself when it ends); null when none.
+    QPointer<QObject> exportRun_;
+
     std::shared_ptr<PreviewPictures> pictures_;
     bool renaming_ = false;
+    // Between Play Video and Stop Video: the story panel is hidden meanwhile.
+    bool playingVideo_ = false;
     // The video Play Video waits for (its name in the story), while it opens.
     std::string openingVideo_;
     std::string openingProblem_;

@@ -1,6 +1,7 @@
 // Frame time, video size, the frame's sound, the story's audio track,
 // Estimate Frames, the lock of the audio group and the end program.
 #include <QComboBox>
+#include <QFrame>
 #include <QPushButton>
 
 #include "Controls.h"
@@ -29,8 +30,6 @@ void Form1::Image3_Click() {
     if (editor_->PlayAudioClip(Text7->text().toStdString())) Text8->clear();
 }
 
-void Form1::SButton() { editor_->SButton(); }
-
 // ---- the frame's own sound ----
 
 void Form1::Check1_Click() { Redraw(editor_->SetSoundBox(Check1->isChecked())); }
@@ -51,14 +50,36 @@ void Form1::Combo3_Click() { Redraw(editor_->SetClipSeconds(Combo3->currentIndex
 
 void Form1::Combo1_Click() { Redraw(editor_->SetFrameSeconds(Combo1->currentIndex())); }
 
-// ---- the lock of the audio group: it follows Option5's enabled state ----
+// ---- the lock of the audio group: the story editor's, shown here ----
 
-void Form1::Image4_Click() {
-    const bool lock = Option5->isEnabled();
-    for (const std::string& name : AudioGroupLockedControls())
-        if (QWidget* w = control(QString::fromStdString(name))) w->setEnabled(!lock);
-    for (const std::string& name : AudioGroupLines())
-        if (QWidget* w = control(QString::fromStdString(name))) w->setVisible(!lock);
+void Form1::Image4_Click() { Redraw(editor_->ToggleAudioLock()); }
+
+QWidget* Form1::AudioGroupControl(AudioGroupPart part) const {
+    switch (part) {
+        case AudioGroupPart::OneTrackOption: return Option4;
+        case AudioGroupPart::PerFrameOption: return Option5;
+        case AudioGroupPart::TrackPicker: return Command12;
+        case AudioGroupPart::TrackBox: return Text7;
+        case AudioGroupPart::FillingFramesBox: return Text8;
+        case AudioGroupPart::PlannedFramesBox: return Text10;
+        case AudioGroupPart::RunningTimeBox: return Text11;
+        case AudioGroupPart::EstimateButton: return Command13;
+        case AudioGroupPart::FrameSecondsList: return Combo1;
+        case AudioGroupPart::ClipMinutesList: return Combo2;
+        case AudioGroupPart::ClipSecondsList: return Combo3;
+        case AudioGroupPart::PlayTrackButton: return Image3;
+        case AudioGroupPart::FrameDurationLabel: return Label4;
+        case AudioGroupPart::MinutesLabel: return Label5[0];
+        case AudioGroupPart::SecondsLabel: return Label5[1];
+    }
+    return nullptr;
+}
+
+void Form1::ShowAudioLock() {
+    const AudioGroupLockView view = AudioGroupUnderLock(editor_->audioLocked());
+    for (AudioGroupPart part : AudioGroupLockedParts())
+        if (QWidget* control = AudioGroupControl(part)) control->setEnabled(view.parts_enabled);
+    for (QFrame* line : Line1) line->setVisible(view.lines_shown);
 }
 
 // ---- the program to run at the end ----

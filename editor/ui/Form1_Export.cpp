@@ -1,11 +1,11 @@
-// Export Video: the story in memory as a video file. The file name and the
-// size are asked first; the video is then made on a worker thread while a
-// progress dialog with a Cancel button shows over the window, which stays
-// painted and takes no input meanwhile.
+// Export Video: the story in memory as a video file. What is asked, made and
+// told is the export's own (ExportFlow.h); the window starts it, makes the
+// video on a worker thread while a progress dialog with a Cancel button shows
+// over the window, which stays painted and takes no input meanwhile, and shows
+// what the export returned.
 #include <QDir>
 #include <QFutureWatcher>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressDialog>
 #include <QPromise>
 #include <QStandardPaths>
@@ -13,39 +13,21 @@
 #include <atomic>
 #include <memory>
 
-#include "ExportPlan.h"
+#include "ExportFlow.h"
 #include "Form1.h"
-#include "MediaImport.h"
-#include "Paths.h"
-#include "VideoExport.h"
 
 namespace lorvane {
 
 namespace {
 
-using video_export::ExportOutcome;
-using video_export::ExportPlan;
 using video_export::ExportResult;
+using video_export::ExportStart;
 
-constexpr const char* kExportTitle = "Export Video";
-constexpr const char* kExportFilter = "MP4 video (*.mp4)|*.mp4";
-constexpr const char* kSizePrompt = "Size of the video:";
-
-// What the size list shows, in the order of OfferedSizes().
-std::vector<std::string> SizeItems() { return {"1920 x 1080 (Full HD)", "1280 x 720 (HD)"}; }
-
-// The story's title and ".mp4" in the user's videos folder (or home).
-std::string ProposedPath(const std::string& title) {
+// The user's videos folder (or home), where the file is proposed.
+std::string VideosFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    return QDir(folder).filePath(QString::fromStdString(title) + ".mp4").toStdString();
-}
-
-QString ProgressText(const std::string& title, int frame, int frames) {
-    return QString::fromUtf8("Exporting \"%1\": frame %2 of %3")
-        .arg(QString::fromStdString(title))
-        .arg(frame)
-        .arg(frames);
+    return folder.toStdString();
 }
 
 // One export under way: the worker, its progress dialog, and the watcher that
@@ -54,14 +36,15 @@ QString ProgressText(const std::string& title, int frame, int frames) {
 // goes first, the export is cancelled and waited for.
 class ExportRun : public QObject {
 public:
-    ExportRun(QWidget& window, ExportPlan plan, std::string target, std::string title, int frames,
-              std::function<void(const ExportResult&)> ended)
+    ExportRun(QWidget& window, ExportStart start, std::function<void(const ExportResult&)> ended)
         : QObject(&window), cancel_(std::make_shared<std::atomic<bool>>(false)), ended_(std::move(ended)) {
         setObjectName(QStringLiteral("ExportRun"));
-        const auto total = static_cast<int>(plan.total_pictures);
-        dialog_ = new QProgressDialog(ProgressText(title, 1, frames), QStringLiteral("Cancel"), 0, total, &window);
+        const auto total = static_cast<int>(start.plan->total_pictures);
+        dialog_ =
+            new QProgressDialog(QString::fromStdString(video_export::ExportProgressText(start.title, 1, start.frames)),
+                                QStringLiteral("Cancel"), 0, total, &window);
         dialog_->setObjectName(QStringLiteral("ExportProgress"));
-        dialog_->setWindowTitle(QString::fromUtf8(kExportTitle));
+        dialog_->setWindowTitle(QString::fromUtf8(video_export::kExportTitle));
         dialog_->setWindowModality(Qt::WindowModal);
         dialog_->setMinimumDuration(0);
         dialog_->setAutoClose(false);
@@ -70,7 +53,7 @@ public:
         dialog_->show();
         connect(dialog_, &QProgressDialog::canceled, this, [this] {
             cancel_->store(true);
-            dialog_->setLabelText(QStringLiteral("Cancelling..."));
+            dialog_->setLabelText(QString::fromUtf8(video_export::kCancellingText));
         });
 
         connect(&watcher_, &QFutureWatcher<ExportResult>::progressValueChanged, dialog_,
@@ -88,21 +71,13 @@ public:
 
         const std::shared_ptr<std::atomic<bool>> cancel = cancel_;
         watcher_.setFuture(
-            QtConcurrent::run([plan = std::move(plan), target = std::move(target), title = std::move(title), frames,
-                               cancel](QPromise<ExportResult>& promise) {
-                promise.setProgressRange(0, static_cast<int>(plan.total_pictures));
-                video_export::ExportCallbacks callbacks;
-                int shown_frame = 0;
-                callbacks.progress = [&](std::int64_t done, std::int64_t, int frame) {
-                    if (frame != shown_frame) {
-                        shown_frame = frame;
-                        promise.setProgressValueAndText(static_cast<int>(done), ProgressText(title, frame, frames));
-                    } else {
-                        promise.setProgressValue(static_cast<int>(done));
-                    }
+            QtConcurrent::run([start = std::move(start), total, cancel](QPromise<ExportResult>& promise) {
+                promise.setProgressRange(0, total);
+                const auto progress = [&promise](std::int64_t done, const std::string& text) {
+                    if (text.empty()) promise.setProgressValue(static_cast<int>(done));
+                    else promise.setProgressValueAndText(static_cast<int>(done), QString::fromStdString(text));
                 };
-                callbacks.cancelled = [cancel] { return cancel->load(); };
-                promise.addResult(video_export::ExportVideo(plan, target, callbacks));
+                promise.addResult(video_export::RunExport(start, progress, [cancel] { return cancel->load(); }));
             }));
     }
 
@@ -120,40 +95,23 @@ private:
 
 }  // namespace
 
-void Form1::Command18_Click() {
-    if (List1->count() == 0) {
-        dialogs_.Message(std::string(kOpenOrCreateFirst));
-        return;
-    }
-    if (findChild<QObject*>(QStringLiteral("ExportRun"), Qt::FindDirectChildrenOnly)) return;  // one at a time
-    const StoryDocument story = editor_->story();
-    const PickedFile target = dialogs_.SaveFile(kExportTitle, kExportFilter, ProposedPath(story.Title));
-    if (target.cancelled()) return;
-    const std::vector<std::string> sizes = video_export::OfferedSizes();
-    const std::optional<int> size = dialogs_.Choose(kSizePrompt, SizeItems(), 0);
-    if (!size || *size < 0 || *size >= static_cast<int>(sizes.size())) return;
+bool Form1::exporting() const { return exportRun_ != nullptr; }
 
-    const auto settings = video_export::ParseSize(sizes[static_cast<std::size_t>(*size)]);
-    ExportPlan plan = video_export::PlanExport(story, ResolvePath(StoryFolderPath(AppFolder, story.Title)), *settings);
-    if (!plan.missing.empty()) {
-        dialogs_.Message("The video cannot be made: these files of the Memory are missing:\n" +
-                         video_export::DescribeMissing(plan.missing));
-        return;
-    }
+void Form1::Command18_Click() {
+    if (exporting()) return;  // one at a time
+    ExportStart start =
+        video_export::AskExport(editor_->story(), !editor_->frameList().empty(), AppFolder, VideosFolder(), dialogs_);
+    if (!start.plan) return;
     Label6[1]->hide();
-    new ExportRun(
-        *this, std::move(plan), target.path, story.Title, story.FrameCount,
-        [this, path = target.path](const ExportResult& result) {
-            if (result.outcome == ExportOutcome::Failed) {
-                dialogs_.Message(result.message.empty() ? std::string("The video could not be made.") : result.message);
-                return;
-            }
-            const std::string caption = result.outcome == ExportOutcome::Done
-                                            ? "Export Video complete: " + path
-                                            : std::string("Export Video cancelled; no file was written.");
-            Label6[1]->setText(QString::fromStdString(caption));
+    const std::string target = start.target;
+    exportRun_ = new ExportRun(*this, std::move(start), [this, target](const ExportResult& result) {
+        const video_export::ExportEnd end = video_export::FinishExport(result, target);
+        if (!end.message.empty()) dialogs_.Message(end.message);
+        if (!end.status.empty()) {
+            Label6[1]->setText(QString::fromStdString(end.status));
             Label6[1]->show();
-        });
+        }
+    });
 }
 
 }  // namespace lorvane

@@ -77,51 +77,51 @@ void Form1::CreateFrameControls() {
         frameControls_.push_back(b);
         return b;
     };
-    AddFrameButton = button("AddFrame", "Add", kAddFrameTip);
-    DuplicateFrameButton = button("DuplicateFrame", "Copy", kDuplicateFrameTip);
-    RemoveFrameButton = button("RemoveFrame", "Remove", kRemoveFrameTip);
-    MoveFrameUpButton = button("MoveFrameUp", "Up", kMoveUpTip);
-    MoveFrameDownButton = button("MoveFrameDown", "Down", kMoveDownTip);
-    AddPicturesButton = button("AddPictures", "Pictures\u2026", kAddPicturesTip);
+    addFrameButton_ = button("AddFrame", "Add", kAddFrameTip);
+    duplicateFrameButton_ = button("DuplicateFrame", "Copy", kDuplicateFrameTip);
+    removeFrameButton_ = button("RemoveFrame", "Remove", kRemoveFrameTip);
+    moveFrameUpButton_ = button("MoveFrameUp", "Up", kMoveUpTip);
+    moveFrameDownButton_ = button("MoveFrameDown", "Down", kMoveDownTip);
+    addPicturesButton_ = button("AddPictures", "Pictures\u2026", kAddPicturesTip);
     auto place = [this](QWidget* w, double left, double top, double width, double height) {
         w->setGeometry(PixelsX(left), PixelsY(top), PixelsX(width), PixelsY(height));
     };
     // Under the frame list, in the story panel.
-    place(AddFrameButton, 120, 10035, 740, 360);
-    place(DuplicateFrameButton, 890, 10035, 740, 360);
-    place(RemoveFrameButton, 1660, 10035, 740, 360);
-    place(MoveFrameUpButton, 120, 10455, 560, 360);
-    place(MoveFrameDownButton, 710, 10455, 560, 360);
-    place(AddPicturesButton, 1300, 10455, 1100, 360);
+    place(addFrameButton_, 120, 10035, 740, 360);
+    place(duplicateFrameButton_, 890, 10035, 740, 360);
+    place(removeFrameButton_, 1660, 10035, 740, 360);
+    place(moveFrameUpButton_, 120, 10455, 560, 360);
+    place(moveFrameDownButton_, 710, 10455, 560, 360);
+    place(addPicturesButton_, 1300, 10455, 1100, 360);
 
     // The context menu of the frame list: the same actions, and undo and redo.
-    FrameMenu = new QMenu(this);
-    FrameMenu->setObjectName(QStringLiteral("FrameMenu"));
-    FrameMenu->setToolTipsVisible(true);
+    frameMenu_ = new QMenu(this);
+    frameMenu_->setObjectName(QStringLiteral("FrameMenu"));
+    frameMenu_->setToolTipsVisible(true);
     auto action = [this](const char* name, const char* text, const char* tip) {
-        QAction* a = FrameMenu->addAction(QString::fromUtf8(text));
+        QAction* a = frameMenu_->addAction(QString::fromUtf8(text));
         a->setObjectName(QString::fromUtf8(name));
         a->setToolTip(QString::fromUtf8(tip));
         return a;
     };
-    AddFrameAction = action("AddFrameAction", "Add Frame", kAddFrameTip);
-    DuplicateFrameAction = action("DuplicateFrameAction", "Duplicate Frame", kDuplicateFrameTip);
-    RemoveFrameAction = action("RemoveFrameAction", "Remove Frame\tDelete", kRemoveFrameTip);
-    MoveFrameUpAction = action("MoveFrameUpAction", "Move Up\tCtrl+Up", kMoveUpTip);
-    MoveFrameDownAction = action("MoveFrameDownAction", "Move Down\tCtrl+Down", kMoveDownTip);
-    AddPicturesAction = action("AddPicturesAction", "Add Pictures\u2026", kAddPicturesTip);
-    FrameMenu->addSeparator();
-    UndoAction = action("UndoAction", "Undo\tCtrl+Z", "");
-    RedoAction = action("RedoAction", "Redo\tCtrl+Shift+Z", "");
+    addFrameAction_ = action("AddFrameAction", "Add Frame", kAddFrameTip);
+    duplicateFrameAction_ = action("DuplicateFrameAction", "Duplicate Frame", kDuplicateFrameTip);
+    removeFrameAction_ = action("RemoveFrameAction", "Remove Frame\tDelete", kRemoveFrameTip);
+    moveFrameUpAction_ = action("MoveFrameUpAction", "Move Up\tCtrl+Up", kMoveUpTip);
+    moveFrameDownAction_ = action("MoveFrameDownAction", "Move Down\tCtrl+Down", kMoveDownTip);
+    addPicturesAction_ = action("AddPicturesAction", "Add Pictures\u2026", kAddPicturesTip);
+    frameMenu_->addSeparator();
+    undoAction_ = action("UndoAction", "Undo\tCtrl+Z", "");
+    redoAction_ = action("RedoAction", "Redo\tCtrl+Shift+Z", "");
 
     List1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(List1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { FrameMenu->popup(List1->viewport()->mapToGlobal(at)); });
+            [this](const QPoint& at) { frameMenu_->popup(List1->viewport()->mapToGlobal(at)); });
 
     const std::pair<QPushButton*, QAction*> pairs[] = {
-        {AddFrameButton, AddFrameAction},           {DuplicateFrameButton, DuplicateFrameAction},
-        {RemoveFrameButton, RemoveFrameAction},     {MoveFrameUpButton, MoveFrameUpAction},
-        {MoveFrameDownButton, MoveFrameDownAction}, {AddPicturesButton, AddPicturesAction}};
+        {addFrameButton_, addFrameAction_},           {duplicateFrameButton_, duplicateFrameAction_},
+        {removeFrameButton_, removeFrameAction_},     {moveFrameUpButton_, moveFrameUpAction_},
+        {moveFrameDownButton_, moveFrameDownAction_}, {addPicturesButton_, addPicturesAction_}};
     const std::array<void (Form1::*)(), 6> handlers = {&Form1::AddFrame_Click,      &Form1::DuplicateFrame_Click,
                                                        &Form1::RemoveFrame_Click,   &Form1::MoveFrameUp_Click,
                                                        &Form1::MoveFrameDown_Click, &Form1::AddPictures_Click};
@@ -129,8 +129,8 @@ void Form1::CreateFrameControls() {
         connect(pairs[i].first, &QPushButton::clicked, this, handlers[i]);
         connect(pairs[i].second, &QAction::triggered, this, handlers[i]);
     }
-    connect(UndoAction, &QAction::triggered, this, &Form1::Undo_Click);
-    connect(RedoAction, &QAction::triggered, this, &Form1::Redo_Click);
+    connect(undoAction_, &QAction::triggered, this, &Form1::Undo_Click);
+    connect(redoAction_, &QAction::triggered, this, &Form1::Redo_Click);
 
     // Dragging a frame in the list, files dropped on the list and on the preview.
     List1->setDragEnabled(true);
@@ -148,7 +148,7 @@ void Form1::CreateFrameControls() {
 }
 
 void Form1::UpdateFrameControls() {
-    if (!AddFrameButton) return;
+    if (!addFrameButton_) return;
     const StoryEditor& e = *editor_;
     auto set = [](QPushButton* button, QAction* action, const std::string& why, const char* tip) {
         const QString told = QString::fromStdString(why.empty() ? std::string(tip) : why);
@@ -162,20 +162,20 @@ void Form1::UpdateFrameControls() {
             }
         }
     };
-    set(AddFrameButton, AddFrameAction, e.WhyNoNewFrame(), kAddFrameTip);
-    set(DuplicateFrameButton, DuplicateFrameAction, e.WhyNoNewFrame(), kDuplicateFrameTip);
-    set(RemoveFrameButton, RemoveFrameAction, e.WhyNoRemove(), kRemoveFrameTip);
-    set(MoveFrameUpButton, MoveFrameUpAction, e.WhyNoMoveUp(), kMoveUpTip);
-    set(MoveFrameDownButton, MoveFrameDownAction, e.WhyNoMoveDown(), kMoveDownTip);
-    set(AddPicturesButton, AddPicturesAction, e.WhyNoNewFrame(), kAddPicturesTip);
-    UndoAction->setEnabled(e.CanUndo());
-    RedoAction->setEnabled(e.CanRedo());
+    set(addFrameButton_, addFrameAction_, e.WhyNoNewFrame(), kAddFrameTip);
+    set(duplicateFrameButton_, duplicateFrameAction_, e.WhyNoNewFrame(), kDuplicateFrameTip);
+    set(removeFrameButton_, removeFrameAction_, e.WhyNoRemove(), kRemoveFrameTip);
+    set(moveFrameUpButton_, moveFrameUpAction_, e.WhyNoMoveUp(), kMoveUpTip);
+    set(moveFrameDownButton_, moveFrameDownAction_, e.WhyNoMoveDown(), kMoveDownTip);
+    set(addPicturesButton_, addPicturesAction_, e.WhyNoNewFrame(), kAddPicturesTip);
+    undoAction_->setEnabled(e.CanUndo());
+    redoAction_->setEnabled(e.CanRedo());
     const QString undo = e.CanUndo() ? QString::fromStdString(e.UndoText()) : QStringLiteral("Nothing to undo");
     const QString redo = e.CanRedo() ? QString::fromStdString(e.RedoText()) : QStringLiteral("Nothing to redo");
-    UndoAction->setText(undo + QStringLiteral("\tCtrl+Z"));
-    UndoAction->setToolTip(undo);
-    RedoAction->setText(redo + QStringLiteral("\tCtrl+Shift+Z"));
-    RedoAction->setToolTip(redo);
+    undoAction_->setText(undo + QStringLiteral("\tCtrl+Z"));
+    undoAction_->setToolTip(undo);
+    redoAction_->setText(redo + QStringLiteral("\tCtrl+Shift+Z"));
+    redoAction_->setToolTip(redo);
 }
 
 // ---- the handlers ----
@@ -215,17 +215,17 @@ StoryEditor::AddProgress Form1::AddingProgress() {
         const bool decoding = pending->Has(Changes::FrameShown) &&
                               !pictures_->Ready(PreviewPictures::Layer::Background, editor_->BackgroundHostPath());
         if (done != total && (decoding || (done != 1 && last->isValid() && last->elapsed() < 100))) return;
-        if (!AddPicturesProgress) {
+        if (!addPicturesProgress_) {
             // Made when pictures are first added, under the preview where the progress captions stand.
-            AddPicturesProgress = new QProgressBar(this);
-            AddPicturesProgress->setObjectName(QStringLiteral("AddPicturesProgress"));
-            AddPicturesProgress->setFormat(QStringLiteral("%v of %m pictures"));
-            AddPicturesProgress->setGeometry(PixelsX(2700), PixelsY(10635), PixelsX(8415), PixelsY(390));
-            frameControls_.push_back(AddPicturesProgress);
+            addPicturesProgress_ = new QProgressBar(this);
+            addPicturesProgress_->setObjectName(QStringLiteral("AddPicturesProgress"));
+            addPicturesProgress_->setFormat(QStringLiteral("%v of %m pictures"));
+            addPicturesProgress_->setGeometry(PixelsX(2700), PixelsY(10635), PixelsX(8415), PixelsY(390));
+            frameControls_.push_back(addPicturesProgress_);
         }
-        AddPicturesProgress->setRange(0, total);
-        AddPicturesProgress->setValue(done);
-        AddPicturesProgress->show();
+        addPicturesProgress_->setRange(0, total);
+        addPicturesProgress_->setValue(done);
+        addPicturesProgress_->show();
         Redraw(std::exchange(*pending, {}));
         // The user's input waits until the pictures are in.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -234,7 +234,7 @@ StoryEditor::AddProgress Form1::AddingProgress() {
 }
 
 void Form1::EndAdding(const Changes& changes) {
-    if (AddPicturesProgress) AddPicturesProgress->hide();
+    if (addPicturesProgress_) addPicturesProgress_->hide();
     unsetCursor();
     Redraw(changes);
 }
@@ -285,7 +285,8 @@ bool Form1::HandleKey(QKeyEvent* key, QObject* receiver) {
     else if (ctrl && k == Qt::Key_Up) MoveFrameUp_Click();
     else if (ctrl && k == Qt::Key_Down) MoveFrameDown_Click();
     else if (mods == Qt::NoModifier && k == Qt::Key_F5) {
-        if (Command9->isVisibleTo(this)) Command9_Click();
+        // Save Test's key, while its button is there: a story is open and no video plays.
+        if (editor_->editing() && !playingVideo_) Command9_Click();
     } else if (mods == Qt::NoModifier && k == Qt::Key_Delete && !IsTextEntry(receiver)) DeleteKey();
     else return false;
     key->accept();
@@ -310,7 +311,9 @@ bool Form1::HandleDrop(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Drop) return true;
     if (dragged >= 0) {
         const QListWidgetItem* over = List1->itemAt(drop->position().toPoint());
-        DragInList(dragged, over ? List1->row(over) : List1->count() - 1);
+        // Below the last item is the last place.
+        const int last = static_cast<int>(editor_->frameList().size()) - 1;
+        DragInList(dragged, over ? List1->row(over) : last);
     } else if (on_list) {
         DropOnList(files);
     } else {

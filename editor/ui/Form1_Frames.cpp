@@ -56,8 +56,6 @@ void Form1::ShowKindOption(FrameKind kind) {
     SetShown(still, kind == FrameKind::StillImage);
 }
 
-void Form1::StillBackgroundSets() {}
-
 void Form1::StillImageSets() {
     Command3->setEnabled(true);
     SetShown({Label1[0], Label1[1], Text1, Text2}, false);
@@ -71,15 +69,13 @@ void Form1::VideoSets() {
 // The shown frame's layers and controls, by its kind; a kind that no option
 // stands for leaves them as they are.
 void Form1::ShowFrameLayers() {
-    const int F = editor_->currentFrame();
     const std::optional<FrameKind> kind = KindOf(editor_->shownKind());
     if (!kind) return;
     switch (*kind) {
         case FrameKind::Background:
             Image1->show();
             Image2->hide();
-            StillBackgroundSets();
-            ShowBackGroundImage(F);
+            ShowBackGroundImage();
             Picture1->hide();
             ShowKindOption(FrameKind::Background);
             SetShown({Command8, Command10, HScroll1}, false);
@@ -94,8 +90,8 @@ void Form1::ShowFrameLayers() {
                 pictures_->DecodeAhead(PreviewPictures::Layer::Front, front.host_path,
                                        FrontDecodeSize(front.width_twips, front.height_twips, screen_.TwipsPerPixelX(),
                                                        screen_.TwipsPerPixelY(), Image1->size(), devicePixelRatioF()));
-            ShowBackGroundImage(F);
-            ShowImages(F);
+            ShowBackGroundImage();
+            ShowImages();
             Picture1->hide();
             SetShown({Command8, Command10}, false);
             ShowKindOption(FrameKind::StillImage);
@@ -106,8 +102,8 @@ void Form1::ShowFrameLayers() {
             Image1->show();
             Image2->hide();
             VideoSets();
-            ShowBackGroundImage(F);
-            LoadVideo(F);
+            ShowBackGroundImage();
+            LoadVideo();
             Picture1->show();
             SetShown({Command8, Command10}, true);
             ShowKindOption(FrameKind::Video);
@@ -118,7 +114,7 @@ void Form1::ShowFrameLayers() {
 
 // ---- the preview ----
 
-bool Form1::ShowBackGroundImage(int /*Frame*/) {
+bool Form1::ShowBackGroundImage() {
     const qreal ratio = Image1->devicePixelRatioF();
     const QSize size = Image1->contentsRect().size() * ratio;
     // Decoded ahead since the story editor said the frame was coming.
@@ -139,7 +135,7 @@ void Form1::ClearFrontPicture() {
     pictures_->front = FrontPicture{};
 }
 
-bool Form1::ShowImages(int /*Frame*/) {
+bool Form1::ShowImages() {
     PlaceFrontLayer();
     SizeFrontLayer();
     const FrontLayer& front = editor_->front();

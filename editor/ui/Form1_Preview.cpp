@@ -121,6 +121,7 @@ void Form1::Command8_Click() {
 }
 
 void Form1::SetForPlay() {
+    playingVideo_ = true;
     Frame1->hide();
     Frame3->hide();
     Command8->show();
@@ -128,13 +129,14 @@ void Form1::SetForPlay() {
 }
 
 void Form1::SetForStop() {
+    playingVideo_ = false;
     Frame1->show();
     Frame3->show();
     Command8->hide();
     Command10->show();
 }
 
-void Form1::LoadVideo(int /*Frame*/) {
+void Form1::LoadVideo() {
     Picture1->move(TwipsToWindowPixels(editor_->videoLeft(), screen_.TwipsPerPixelX()),
                    TwipsToWindowPixels(editor_->videoTop(), screen_.TwipsPerPixelY()));
 }
@@ -147,7 +149,7 @@ void Form1::DisplayVideoInfo(int Frame) {
     Text3->setText(QString::fromStdString(frame.Duration));
 }
 
-void Form1::CheckForSound(int /*Frame*/) {
+void Form1::CheckForSound() {
     const QSignalBlocker quiet(Check1);
     Check1->setChecked(editor_->soundBox());
 }

@@ -1,9 +1,10 @@
-// The check before publishing, Save Test and Prep CD. The steps themselves
-// are the publishing library's; the handlers ask, then run the copies on a
-// worker thread (QtConcurrent) and return to the event loop: the window keeps
-// painting, shows the captions in Label6(0) with a progress bar beside them,
-// and keeps the user from starting another action or closing the window
-// until the worker's end is reported (QFutureWatcher).
+// The check before publishing, Save Test and Prep CD. What they ask, do and
+// tell is the publishing library's (PublishFlow.h); the handlers start it,
+// run the copies on a worker thread (QtConcurrent) and return to the event
+// loop: the window keeps painting, shows the captions in Label6(0) with a
+// progress bar beside them, and keeps the user from starting another action
+// or closing the window until the worker's end is reported (QFutureWatcher);
+// then it shows what the step returned.
 #include <QCloseEvent>
 #include <QFutureWatcher>
 #include <QLabel>
@@ -12,19 +13,14 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "Controls.h"
 #include "Form1.h"
 #include "IntegrityCheck.h"
-#include "Paths.h"
 #include "PrepCd.h"
-#include "PublishPaths.h"
-#include "PublishTexts.h"
+#include "PublishFlow.h"
 #include "SaveTest.h"
-#include "StoryChanges.h"
 
 namespace lorvane {
 
@@ -36,20 +32,6 @@ constexpr double kBarLeft = 7515;
 constexpr double kBarTop = 10380;
 constexpr double kBarWidth = 3600;
 constexpr double kBarHeight = 225;
-
-// The progress bar beside Label6(0), made the first time it is needed.
-QProgressBar* ProgressBesideCaption(QWidget& window, const QRect& geometry) {
-    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"), Qt::FindDirectChildrenOnly);
-    if (!bar) {
-        bar = new QProgressBar(&window);
-        bar->setObjectName(QStringLiteral("ProgressBar1"));
-        bar->setRange(0, 1000);
-        bar->setTextVisible(false);
-    }
-    bar->setGeometry(geometry);
-    bar->setValue(0);
-    return bar;
-}
 
 // The worker's captions and progress, handed to the window's thread in the
 // order they come; each caption is painted as it arrives. The window outlives
@@ -78,24 +60,6 @@ ProgressCallback ShowProgressIn(QProgressBar* bar) {
             Qt::QueuedConnection);
     };
 }
-
-// The screen's figures as they were when Prep CD started, for the worker,
-// which must not ask the window system itself.
-class ScreenAtStart : public ScreenMetrics {
-public:
-    explicit ScreenAtStart(const ScreenMetrics& screen)
-        : dpi_x_(screen.LogicalDpiX()),
-          dpi_y_(screen.LogicalDpiY()),
-          width_(screen.WidthPixels()),
-          height_(screen.HeightPixels()) {}
-    int LogicalDpiX() const override { return dpi_x_; }
-    int LogicalDpiY() const override { return dpi_y_; }
-    int WidthPixels() const override { return width_; }
-    int HeightPixels() const override { return height_; }
-
-private:
-    int dpi_x_, dpi_y_, width_, height_;
-};
 
 }  // namespace
 
@@ -141,20 +105,27 @@ private:
 
 bool Form1::publishing() const { return busy_ != nullptr; }
 
-QProgressBar* Form1::StartPublishing(bool show_caption) {
-    const QRect bar_place(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight));
-    QProgressBar* bar = ProgressBesideCaption(*this, bar_place);
-    busy_ = std::make_unique<PublishingBusy>(*this, std::initializer_list<QWidget*>{Label6[0], Label6[1], bar});
+QProgressBar* Form1::StartPublishing(bool caption_at_once) {
+    if (!publishingBar_) {
+        publishingBar_ = new QProgressBar(this);
+        publishingBar_->setObjectName(QStringLiteral("ProgressBar1"));
+        publishingBar_->setRange(0, 1000);
+        publishingBar_->setTextVisible(false);
+    }
+    publishingBar_->setGeometry(PixelsX(kBarLeft), PixelsY(kBarTop), PixelsX(kBarWidth), PixelsY(kBarHeight));
+    publishingBar_->setValue(0);
+    busy_ =
+        std::make_unique<PublishingBusy>(*this, std::initializer_list<QWidget*>{Label6[0], Label6[1], publishingBar_});
     // Otherwise Label6(0) appears with the first caption the steps send.
-    if (show_caption) {
+    if (caption_at_once) {
         Label6[0]->show();
         Label6[0]->repaint();
     }
-    return bar;
+    return publishingBar_;
 }
 
 void Form1::EndPublishing() {
-    if (auto* bar = findChild<QProgressBar*>(QStringLiteral("ProgressBar1"), Qt::FindDirectChildrenOnly)) bar->hide();
+    if (publishingBar_) publishingBar_->hide();
     busy_.reset();
     emit PublishingFinished();
 }
@@ -166,23 +137,17 @@ std::int16_t Form1::VerifyMemoryIntegrity() {
 
 void Form1::Command9_Click() {
     if (publishing()) return;
-    if (VerifyMemoryIntegrity() != 0) return;
-    if (!dialogs_.AskYesNo(publish_text::kSaveTestQuestion)) return;
-    if (editor_->frameList().empty()) {
-        dialogs_.Message(publish_text::kNothingToTest);
-        return;
-    }
-    QProgressBar* bar = StartPublishing(true);  // "Compiling" while the story is saved
-    // A story that could not be saved is not tested: the test folder and the
-    // test player would show the previous save. SAVE has told why.
+    const PublishStart start = AskSaveTest(editor_->story(), !editor_->frameList().empty(), dialogs_);
+    if (!start.go) return;
+    QProgressBar* bar = StartPublishing(start.caption_at_once);
     if (!SaveMemory()) {
-        EndSaveTest({}, false);
+        EndSaveTest(false, {});
         return;
     }
     setCursor(Qt::WaitCursor);
     auto* watcher = new QFutureWatcher<std::vector<FileProblem>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        EndSaveTest(watcher->result(), true);
+        EndSaveTest(true, watcher->result());
         watcher->deleteLater();
     });
     const QFuture<std::vector<FileProblem>> work =
@@ -192,56 +157,41 @@ void Form1::Command9_Click() {
     watcher->setFuture(work);
 }
 
-void Form1::EndSaveTest(const std::vector<FileProblem>& problems, bool saved) {
+void Form1::EndSaveTest(bool saved, const std::vector<FileProblem>& problems) {
     EndPublishing();
-    if (saved) StartTestPlayer(problems);
+    const PublishEnd end = FinishSaveTest(saved, problems, AppFolder, starter_);
+    if (!end.message.empty()) dialogs_.Message(end.message);
     Label6[0]->hide();
-    Label6[0]->setText(QString::fromUtf8(publish_text::kCompiling));
+    Label6[0]->setText(QString::fromStdString(end.caption));
     Label6[0]->repaint();
-}
-
-void Form1::StartTestPlayer(const std::vector<FileProblem>& problems) {
-    if (!problems.empty()) {
-        dialogs_.Message(IncompleteTestFolderMessage(ResolvePath(TestFolderPath(AppFolder)), problems));
-        return;
-    }
-    const std::string proofplay = TestPlayerPath(AppFolder);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(proofplay, ec)) dialogs_.Message(TestPlayerMissingMessage(proofplay));
-    else if (!starter_.Start(proofplay)) dialogs_.Message(TestPlayerNotStartedMessage(proofplay));
 }
 
 void Form1::Command7_Click() {
     if (publishing()) return;
-    if (!dialogs_.AskYesNo(publish_text::kPrepCdQuestion)) return;
-    // The disc gets the story file of the last save: offer to save first.
-    // A save that fails stops Prep CD: the user asked for the story as it is now.
-    if (StoryDiffersFromSavedFile(editor_->story(), AppFolder) &&
-        dialogs_.AskYesNo(publish_text::kSaveBeforeCdQuestion) && !SaveMemory())
-        return;
-    QProgressBar* bar = StartPublishing(false);
+    const PublishStart start = AskPrepCd(editor_->story(), AppFolder, dialogs_, [this] { return SaveMemory(); });
+    if (!start.go) return;
+    QProgressBar* bar = StartPublishing(start.caption_at_once);
     auto* watcher = new QFutureWatcher<PrepCdResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         EndPrepCd(watcher->result());
         watcher->deleteLater();
     });
-    const QFuture<PrepCdResult> work =
-        QtConcurrent::run(publishingThread_.get(),
-                          [story = editor_->story(), app = AppFolder, screen = std::make_shared<ScreenAtStart>(screen_),
-                           caption = ShowCaptionIn(Label6[0]), progress = ShowProgressIn(bar)] {
-                              return RunPrepCdSteps(story, app, *screen, caption, progress);
-                          });
+    const QFuture<PrepCdResult> work = QtConcurrent::run(
+        publishingThread_.get(),
+        [story = editor_->story(), app = AppFolder, screen = ScreenFigures(screen_), caption = ShowCaptionIn(Label6[0]),
+         progress = ShowProgressIn(bar)] { return RunPrepCdSteps(story, app, screen, caption, progress); });
     watcher->setFuture(work);
 }
 
 void Form1::EndPrepCd(const PrepCdResult& result) {
     EndPublishing();
+    const PublishEnd end = FinishPrepCd(result);
     Label6[0]->hide();
-    if (!result.completion_caption.empty()) {
-        Label6[1]->setText(QString::fromStdString(result.completion_caption));
+    if (!end.status.empty()) {
+        Label6[1]->setText(QString::fromStdString(end.status));
         Label6[1]->show();
     }
-    if (!result.message.empty()) dialogs_.Message(result.message);
+    if (!end.message.empty()) dialogs_.Message(end.message);
 }
 
 }  // namespace lorvane

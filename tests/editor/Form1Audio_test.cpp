@@ -250,6 +250,7 @@ TEST_F(AudioTest, TheLockDisablesTheAudioGroupAndUnlockingEnablesAllOfIt) {
         editor.ui->Combo1,  editor.ui->Combo2,   editor.ui->Combo3,    editor.ui->Image3,
         editor.ui->Label4,  editor.ui->Label5[0], editor.ui->Label5[1]};
     editor.ui->Image4->Click();
+    EXPECT_TRUE(editor.form->editor().audioLocked());
     for (QWidget* w : group) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     for (QFrame* line : editor.ui->Line1) EXPECT_FALSE(line->isVisibleTo(editor.form.get()));
     EXPECT_TRUE(editor.ui->Check2->isEnabled());

@@ -224,6 +224,23 @@ TEST_F(FrameButtons, CtrlSSavesCtrlNAndCtrlOAskAndF5RunsSaveTest) {
     EXPECT_EQ(starter.started.size(), 1u);
 }
 
+TEST_F(FrameButtons, F5DoesNothingWhileAVideoPlaysOrBeforeAStoryIsOpen) {
+    // While Play Video shows the video, the story panel with Save Test is hidden: F5 asks nothing.
+    form->SetForPlay();
+    Key(Qt::Key_F5);
+    EXPECT_TRUE(dialogs.shown().empty());
+    form->SetForStop();
+    dialogs.QueueYesNo(false);
+    Key(Qt::Key_F5);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, "Save and test your project?");
+
+    OpenStoryWindow fresh;
+    fresh.form->show();
+    PressKey(fresh.ui->List1, Qt::Key_F5, Qt::NoModifier);
+    EXPECT_TRUE(fresh.dialogs.shown().empty());
+}
+
 TEST_F(FrameButtons, WhileSaveTestCopiesTheKeysLeaveTheStoryAlone) {
     WriteBytes(app / "end.jpg", "end picture");
     WriteBytes(app / "FW.HTML", "<html></html>");

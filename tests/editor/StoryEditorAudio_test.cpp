@@ -20,6 +20,22 @@ TEST_F(AudioTest, TheAudioOptionIsTheStorysSettingAndIsSaved) {
     EXPECT_EQ(SavedFile().substr(0, 32), "======================\r\n3\r\nFalse");
 }
 
+// ---- the lock of the audio group ----
+
+TEST_F(AudioTest, TheLockIsToggledAndIsNoPartOfTheStory) {
+    EXPECT_FALSE(editor.audioLocked());
+    EXPECT_FALSE(editor.Modified());
+    EXPECT_TRUE(editor.ToggleAudioLock().Has(Changes::AudioLock));
+    EXPECT_TRUE(editor.audioLocked());
+    EXPECT_FALSE(editor.Modified());
+    EXPECT_FALSE(editor.CanUndo());
+    // It lasts while another story is opened.
+    Open(StoryOf("Beach", 2));
+    EXPECT_TRUE(editor.audioLocked());
+    EXPECT_TRUE(editor.ToggleAudioLock().Has(Changes::AudioLock));
+    EXPECT_FALSE(editor.audioLocked());
+}
+
 // ---- Estimate Frames ----
 
 struct EstimateCase {

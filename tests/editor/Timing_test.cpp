@@ -1,5 +1,6 @@
 // The timing tools without a window: Estimate Frames, the frame time of a
 // video frame, and the controls of the audio group's lock.
+#include "AudioLock.h"
 #include "Timing.h"
 
 #include <gtest/gtest.h>
@@ -84,12 +85,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, Length,
                                            LengthCase{"a.mpeg", 1000, -1, 30},   // 29.97
                                            LengthCase{"a.avi", 1020, 12.5, 13}));  // 12.75
 
-TEST(AudioGroupLock, TheControlsItDisablesAndTheLinesItHides) {
-    EXPECT_EQ(AudioGroupLockedControls(),
-              (std::vector<std::string>{"Option4", "Option5", "Command12", "Text7", "Text8", "Text10", "Text11",
-                                        "Command13", "Combo1", "Combo2", "Combo3", "Image3", "Label4", "Label5(0)",
-                                        "Label5(1)"}));
-    EXPECT_EQ(AudioGroupLines(), (std::vector<std::string>{"Line1(0)", "Line1(1)", "Line1(2)"}));
+TEST(AudioGroupLock, ThePartsItDisablesAndTheLinesItHides) {
+    EXPECT_EQ(AudioGroupLockedParts(),
+              (std::vector<AudioGroupPart>{
+                  AudioGroupPart::OneTrackOption, AudioGroupPart::PerFrameOption, AudioGroupPart::TrackPicker,
+                  AudioGroupPart::TrackBox, AudioGroupPart::FillingFramesBox, AudioGroupPart::PlannedFramesBox,
+                  AudioGroupPart::RunningTimeBox, AudioGroupPart::EstimateButton, AudioGroupPart::FrameSecondsList,
+                  AudioGroupPart::ClipMinutesList, AudioGroupPart::ClipSecondsList, AudioGroupPart::PlayTrackButton,
+                  AudioGroupPart::FrameDurationLabel, AudioGroupPart::MinutesLabel, AudioGroupPart::SecondsLabel}));
+    EXPECT_FALSE(AudioGroupUnderLock(true).parts_enabled);
+    EXPECT_FALSE(AudioGroupUnderLock(true).lines_shown);
+    EXPECT_TRUE(AudioGroupUnderLock(false).parts_enabled);
+    EXPECT_TRUE(AudioGroupUnderLock(false).lines_shown);
 }
 
 }  // namespace

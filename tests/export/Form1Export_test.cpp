@@ -45,7 +45,7 @@ protected:
     QProgressDialog* Progress() const {
         return window.form->findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
     }
-    bool Running() const { return window.form->findChild<QObject*>(QStringLiteral("ExportRun")) != nullptr; }
+    bool Running() const { return window.form->exporting(); }
     // Lets the window's events run until the export has ended.
     bool WaitForTheEnd() {
         return WaitFor([this] { return !Running(); }, 120000);
