@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 #include "FramePictures.h"
 #include "PageView.h"
@@ -26,8 +25,6 @@ struct PlayerServices {
     SoundService& sound;
     Clock& clock;
     ProgramStarter& starter;
-    // The blocking wait after the story's audio track starts in autorun.
-    std::function<void(int milliseconds)> wait;
     const PlayerTrace& trace;
 };
 
@@ -42,11 +39,16 @@ public:
             PlayerServices services, FramePictures& pictures, QWidget* parent = nullptr);
     ~AutoRun() override;
 
-    // The window's load: the first frame, the audio track, Timer1, the buttons.
+    // The window's load: the audio track, the first frame, Timer1, the
+    // buttons; Loaded when it has ended. In autorun with an audio track the
+    // first frame follows when AudioTrackTimer runs out, five seconds after
+    // the track started: Form_Load returns at once and the window's thread
+    // stays free meanwhile.
     void Form_Load();
     void ShowVideo();
     void Timer1_Timer();
     void PlayFrameSound(int frame);
+    // Starts the story's audio track; in autorun also AudioTrackTimer.
     void PlayFeatureAudio();
     void ShowFinalFrame();
 
@@ -59,6 +61,9 @@ public:
     const Sequencer& Sequence() const { return sequencer_; }
     // Runs out when the pointer has rested for two seconds; then it hides.
     QTimer& PointerRestTimer() { return pointer_rest_; }
+    // The wait between the audio track's start and the first frame (single
+    // shot); the window's load goes on when it runs out.
+    QTimer& AudioTrackTimer() { return audio_track_wait_; }
 
     // Controls, by their names.
     QPushButton* Command2 = nullptr;
@@ -72,6 +77,9 @@ public:
     QTimer Timer1;
 
 signals:
+    // The window's load has ended: the first frame and the buttons are in
+    // place, and the window can be shown.
+    void Loaded();
     // The viewer closed the player; the program ends.
     void Ended();
     // The show has reached its final page.
@@ -84,6 +92,8 @@ protected:
 
 private:
     void Place(QWidget* widget, const TwipsRect& rect) const;
+    // The window's load from the first frame on.
+    void ShowFirstFrame();
     void PrefetchComingFrame();
     void ShowDrawnFrame(const FrameRecord& frame);
     void ShowVideoFrame();
@@ -97,6 +107,7 @@ private:
     FramePictures& pictures_;
     Sequencer sequencer_;
     QTimer pointer_rest_;
+    QTimer audio_track_wait_;
     bool pointer_hidden_ = false;
 };
 
