@@ -103,7 +103,7 @@ void PlayStory(benchmark::State& state, bool decode_ahead) {
             pictures.Prefetch(PictureRequestFor(start, story, GetScreenMetrics(screen), 1));
             clock.wall_ms = 1'700'000'000'000;
             AutoRun window(start, story, GetScreenMetrics(screen),
-                           PlayerServices{dialogs, sound, clock, starter, {}, trace}, pictures);
+                           PlayerServices{dialogs, sound, clock, starter, trace}, pictures);
             Clocked::time_point painted;
             QObject::connect(window.Image2, &PictureBox::Painted, [&] { painted = Clocked::now(); });
             window.Form_Load();
@@ -164,7 +164,7 @@ void BM_IdleWhileDrawnFrameShows(benchmark::State& state) {
     double cpu_percent = 0;
     for (auto _ : state) {
         FramePictures pictures;
-        AutoRun window(start, story, GetScreenMetrics(screen), PlayerServices{dialogs, sound, clock, starter, {}, trace},
+        AutoRun window(start, story, GetScreenMetrics(screen), PlayerServices{dialogs, sound, clock, starter, trace},
                        pictures);
         window.Form_Load();
         window.show();

@@ -57,8 +57,8 @@ ScreenMeasure GetScreenMetrics(const ScreenMetrics& screen);
 // How long the splash window stays: 5000 ms in autorun, 1000 ms in proofplay.
 int SplashMilliseconds(bool cd_mode);
 
-// The blocking wait after the story's audio track starts: 5000 ms in autorun,
-// none in proofplay.
+// How long after the story's audio track starts its first frame shows:
+// 5000 ms in autorun, none in proofplay.
 int FeatureAudioWaitMilliseconds(bool cd_mode);
 
 }  // namespace lorvane::player

@@ -83,6 +83,9 @@ AutoRun::AutoRun(const PlayerStart& start, const StoryDocument& story, const Scr
 
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &AutoRun::Timer1_Timer);
+    audio_track_wait_.setSingleShot(true);
+    audio_track_wait_.setTimerType(Qt::PreciseTimer);
+    connect(&audio_track_wait_, &QTimer::timeout, this, &AutoRun::ShowFirstFrame);
 
     // The pointer hides while it rests: every control reports its moves.
     for (QWidget* child : findChildren<QWidget*>()) child->setMouseTracking(true);
@@ -103,9 +106,16 @@ void AutoRun::Place(QWidget* widget, const TwipsRect& rect) const {
 }
 
 void AutoRun::Form_Load() {
+    if (!story_.AudioPerFrame) {
+        PlayFeatureAudio();
+        if (audio_track_wait_.isActive()) return;  // ShowFirstFrame follows when it runs out
+    }
+    ShowFirstFrame();
+}
+
+void AutoRun::ShowFirstFrame() {
     // PlayingFrame is 1 from the start; its time begins when ShowVideo shows
     // it, after the audio track's wait.
-    if (!story_.AudioPerFrame) PlayFeatureAudio();
     sequencer_.Load(services_.clock.MonotonicMilliseconds());
     ShowVideo();
     Timer1.start();
@@ -115,6 +125,7 @@ void AutoRun::Form_Load() {
         strip[i]->show();
         strip[i]->raise();
     }
+    emit Loaded();
 }
 
 void AutoRun::showEvent(QShowEvent*) {

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 #include "FrameComposer.h"
 #include "FramePictures.h"
@@ -27,8 +26,6 @@ struct PlayerServices {
     SoundService& sound;
     Clock& clock;
     ProgramStarter& starter;
-    // The blocking wait after the story's audio track starts in autorun.
-    std::function<void(int milliseconds)> wait;
     const PlayerTrace& trace;
 };
 
@@ -43,11 +40,16 @@ public:
             PlayerServices services, FramePictures& pictures, QWidget* parent = nullptr);
     ~AutoRun() override;
 
-    // The window's load: the first frame, the audio track, Timer1, the buttons.
+    // The window's load: the audio track, the first frame, Timer1, the
+    // buttons; Loaded when it has ended. In autorun with an audio track the
+    // first frame follows when AudioTrackTimer runs out, five seconds after
+    // the track started: Form_Load returns at once and the window's thread
+    // stays free meanwhile.
     void Form_Load();
     void ShowVideo();
     void Timer1_Timer();
     void PlayFrameSound(int frame);
+    // Starts the story's audio track; in autorun also AudioTrackTimer.
     void PlayFeatureAudio();
     void ShowFinalFrame();
 
@@ -60,6 +62,9 @@ public:
     const Sequencer& Sequence() const { return sequencer_; }
     // Runs out when the pointer has rested for two seconds; then it hides.
     QTimer& PointerRestTimer() { return pointer_rest_; }
+    // The wait between the audio track's start and the first frame (single
+    // shot); the window's load goes on when it runs out.
+    QTimer& AudioTrackTimer() { return audio_track_wait_; }
 
     // Controls, by their names.
     QPushButton* Command2 = nullptr;
@@ -73,6 +78,9 @@ public:
     QTimer Timer1;
 
 signals:
+    // The window's load has ended: the first frame and the buttons are in
+    // place, and the window can be shown.
+    void Loaded();
     // The viewer closed the player; the program ends.
     void Ended();
     // The show has reached its final page.
@@ -85,6 +93,8 @@ protected:
 
 private:
     void Place(QWidget* widget, const TwipsRect& rect) const;
+    // The window's load from the first frame on.
+    void ShowFirstFrame();
     void PrefetchComingFrame();
     void ShowDrawnFrame(const FrameRecord& frame);
     void ShowVideoFrame();
@@ -98,6 +108,7 @@ private:
     FramePictures& pictures_;
     Sequencer sequencer_;
     QTimer pointer_rest_;
+    QTimer audio_track_wait_;
     bool pointer_hidden_ = false;
 };
 

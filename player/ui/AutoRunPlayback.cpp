@@ -1,6 +1,4 @@
 // AutoRun: showing frames, the one-second tick and the sounds.
-#include <QApplication>
-
 #include "AutoRun.h"
 #include "PlayerPaths.h"
 
@@ -9,7 +7,7 @@ namespace lorvane::player {
 void AutoRun::PlayFeatureAudio() {
     services_.sound.Play(FeatureAudioPath(start_, story_));
     const int wait_ms = FeatureAudioWaitMilliseconds(start_.CdMode);
-    if (wait_ms > 0 && services_.wait) services_.wait(wait_ms);
+    if (wait_ms > 0) audio_track_wait_.start(wait_ms);
 }
 
 void AutoRun::PlayFrameSound(int frame) {

@@ -1,6 +1,6 @@
 #include "FramePictures.h"
 
-#include <memory>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace lorvane::player {
 
@@ -13,25 +13,18 @@ DecodedFrame Decode(const FramePictureRequest& request) {
 }
 }  // namespace
 
-FramePictures::FramePictures(bool decode_ahead) : decode_ahead_(decode_ahead) {
-    // One worker: decoding ahead never takes both cores from the window.
-    pool_.setMaxThreadCount(1);
-}
-
-FramePictures::~FramePictures() { pool_.waitForDone(); }
+FramePictures::FramePictures(bool decode_ahead) : decode_ahead_(decode_ahead) { pool_.setMaxThreadCount(1); }
 
 void FramePictures::Prefetch(const FramePictureRequest& request) {
     if (!decode_ahead_ || request.empty()) return;
-    if (pending_.valid() && pending_request_ == request) return;
-    auto task = std::make_shared<std::packaged_task<DecodedFrame()>>([request] { return Decode(request); });
+    if (pending_request_ == request) return;
     pending_request_ = request;
-    pending_ = task->get_future().share();
-    pool_.start([task] { (*task)(); });
+    pending_ = QtConcurrent::run(&pool_, Decode, request);
 }
 
 DecodedFrame FramePictures::Take(const FramePictureRequest& request) {
-    if (pending_.valid() && pending_request_ == request) {
-        DecodedFrame decoded = pending_.get();
+    if (!pending_request_.empty() && pending_request_ == request) {
+        DecodedFrame decoded = pending_.result();
         pending_ = {};
         pending_request_ = {};
         return decoded;
@@ -39,8 +32,6 @@ DecodedFrame FramePictures::Take(const FramePictureRequest& request) {
     return Decode(request);
 }
 
-bool FramePictures::Ready() const {
-    return pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
+bool FramePictures::Ready() const { return !pending_request_.empty() && pending_.isFinished(); }
 
 }  // namespace lorvane::player

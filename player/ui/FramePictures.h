@@ -4,10 +4,10 @@
 // shown one lives in the picture boxes).
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QSize>
 #include <QThreadPool>
-#include <future>
 #include <string>
 
 #include "UprightPicture.h"
@@ -34,7 +34,6 @@ class FramePictures {
 public:
     // decode_ahead false decodes every frame when it is shown (for comparison).
     explicit FramePictures(bool decode_ahead = true);
-    ~FramePictures();
     FramePictures(const FramePictures&) = delete;
     FramePictures& operator=(const FramePictures&) = delete;
 
@@ -49,9 +48,11 @@ public:
 
 private:
     bool decode_ahead_;
+    // One worker: decoding ahead never takes both cores from the window. Its
+    // end waits for a decoding still running.
     QThreadPool pool_;
-    FramePictureRequest pending_request_;
-    std::shared_future<DecodedFrame> pending_;
+    FramePictureRequest pending_request_;  // empty when no frame is decoded ahead
+    QFuture<DecodedFrame> pending_;
 };
 
 }  // namespace lorvane::player

@@ -57,14 +57,12 @@ public:
 
     const std::string& Path() const { return path_; }
     QMediaPlayer* Player() const { return player_; }
-    QVideoSink* Sink() const { return sink_; }
 
     // Starts playing with its sound; the watch for stalls begins.
     void Play();
     // Stops the pictures and the sound. A video that still played is
     // reported as stopped.
     void Stop();
-    bool Started() const { return started_; }
 
     // The newest picture (invalid before the first) and its serial number,
     // which grows by one with every picture delivered.

@@ -13,7 +13,6 @@ public:
     // Reads LORVANE_PLAYER_TRACE.
     PlayerTrace();
     explicit PlayerTrace(std::string path) : path_(std::move(path)) {}
-    bool enabled() const { return !path_.empty(); }
     void Line(const std::string& text) const;
 
 private:

@@ -55,7 +55,7 @@ TEST(FrameComposer, ThePlayersWindowShowsADrawnFrameAsTheComposerPaintsIt) {
     PlayerTrace trace{std::string()};
     FramePictures pictures(false);
     AutoRun window(start, story, GetScreenMetrics(screen),
-                   PlayerServices{dialogs, sound, clock, starter, [](int) {}, trace}, pictures);
+                   PlayerServices{dialogs, sound, clock, starter, trace}, pictures);
     window.Form_Load();
     window.show();
     const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +25,7 @@
 namespace lorvane::player {
 namespace {
 
+using lorvane::testing::ReadBytes;
 using lorvane::testing::TempFolder;
 using lorvane::testing::WriteBytes;
 
@@ -74,12 +77,14 @@ protected:
         clock.wall_ms = 1'700'000'000'000;
         clock.monotonic_ms = 3'600'000;
         window = std::make_unique<AutoRun>(start, story, GetScreenMetrics(screen),
-                                           PlayerServices{dialogs, sound, clock, starter,
-                                                          [this](int ms) { waits.push_back(ms); }, trace},
-                                           pictures);
+                                           PlayerServices{dialogs, sound, clock, starter, trace}, pictures);
         QObject::connect(window.get(), &AutoRun::Ended, [this] { ++ended; });
+        // As the program does: the window shows when its load has ended.
+        QObject::connect(window.get(), &AutoRun::Loaded, [this] {
+            ++loaded;
+            window->show();
+        });
         window->Form_Load();
-        window->show();
     }
 
     // Lets the clock run on and the timer tick once.
@@ -96,11 +101,11 @@ protected:
     RecordingSound sound;
     ManualClock clock;
     RecordingStarter starter;
-    std::vector<int> waits;
     PlayerTrace trace{std::string()};
     FramePictures pictures;
     std::unique_ptr<AutoRun> window;
     int ended = 0;
+    int loaded = 0;
 };
 
 TEST_F(AutoRunWindow, OpensFramelessWithTheFirstFrameAndTheButtons) {
@@ -320,13 +325,34 @@ TEST_F(AutoRunWindow, CloseWithoutAnEndProgramEndsAtOnce) {
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(AutoRunWindow, TheAudioTrackStartsFirstAndAutorunWaitsFiveSeconds) {
+TEST_F(AutoRunWindow, TheAudioTrackStartsFirstAndAutorunShowsTheFirstFrameFiveSecondsLater) {
     MakeStory(true);
     story.AudioPerFrame = false;
     Open();
     EXPECT_EQ(sound.played, std::vector<std::string>{app.str() + "/lorvane/Rise.wav"});
-    EXPECT_EQ(waits, std::vector<int>{5000});
-    TickAfter(2000);
+    // Nothing of the show yet: the window is not shown, no frame, no tick.
+    QTimer& wait = window->AudioTrackTimer();
+    EXPECT_TRUE(wait.isActive());
+    EXPECT_TRUE(wait.isSingleShot());
+    EXPECT_EQ(wait.interval(), 5000);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Image2->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->Command3->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->Timer1.isActive());
+    clock.Advance(5000);
+    wait.stop();
+    emit wait.timeout({});
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Image2->isVisible());
+    EXPECT_TRUE(window->Command3->isVisible());
+    EXPECT_TRUE(window->Timer1.isActive());
+    // The first frame's time counts from its showing, not from the track's start.
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
+    TickAfter(1000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
     EXPECT_EQ(sound.played.back(), app.str() + "/lorvane/Beep.wav");  // the frame's sound ends the track
 }
 
@@ -335,7 +361,47 @@ TEST_F(AutoRunWindow, ProofplayDoesNotWaitForTheAudioTrack) {
     story.AudioPerFrame = false;
     Open();
     EXPECT_EQ(sound.played, std::vector<std::string>{app.str() + "/DigitalStoriesTest/Rise.wav"});
-    EXPECT_TRUE(waits.empty());
+    EXPECT_FALSE(window->AudioTrackTimer().isActive());
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Image2->isVisible());
+}
+
+// In real time: Form_Load returns at once, the window's thread runs its
+// timers all through the five seconds, and the first frame (its trace line
+// and the window) comes only after them.
+TEST_F(AutoRunWindow, TheEventLoopRunsDuringAutorunsAudioTrackWait) {
+    MakeStory(true);
+    story.AudioPerFrame = false;
+    const std::filesystem::path trace_file = app / "trace.txt";
+    trace = PlayerTrace(trace_file.string());
+    QElapsedTimer since_load;
+    since_load.start();
+    Open();
+    EXPECT_LT(since_load.elapsed(), 4000);
+    int beats_before_the_frame = 0;
+    bool shown_early = false;
+    QTimer beat;
+    beat.setInterval(100);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        if (loaded > 0) return;
+        ++beats_before_the_frame;
+        if (window->isVisible() || ReadBytes(trace_file).find("frame ") != std::string::npos) shown_early = true;
+    });
+    beat.start();
+    qint64 loaded_after_ms = -1;
+    QEventLoop loop;
+    QObject::connect(window.get(), &AutoRun::Loaded, &loop, [&] {
+        loaded_after_ms = since_load.elapsed();
+        loop.quit();
+    });
+    QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GE(loaded_after_ms, 5000);
+    EXPECT_GE(beats_before_the_frame, 20);  // about 49 in five seconds
+    EXPECT_FALSE(shown_early);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ReadBytes(trace_file), "frame 1 kind 0\n");
 }
 
 TEST_F(AutoRunWindow, PicturesThatCannotBeLoadedLeaveTheFrameWithoutThem) {
@@ -560,6 +626,42 @@ TEST(Splash, StaysOneSecondInProofplayAfterItsLoadStepAndFiveInAutorun) {
     EXPECT_EQ(autorun.Timer1.interval(), 5000);
     autorun.Timer1_Timer();
     EXPECT_EQ(autorun.result(), QDialog::Accepted);
+}
+
+// Counts the paint events of a widget and its children.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// In real time, as the program shows it: the splash paints when it shows and
+// again when asked to in the middle of its five seconds, and closes after them.
+TEST(Splash, RepaintsWhileItStaysInAutorun) {
+    frmSplash splash(true, {});
+    PaintCounter counter;
+    splash.installEventFilter(&counter);
+    splash.imgLogo->installEventFilter(&counter);
+    QElapsedTimer shown;
+    shown.start();
+    splash.Form_Load();
+    int paints_before_update = -1;
+    int paints_before_close = -1;
+    QTimer::singleShot(2000, &splash, [&] {
+        paints_before_update = counter.paints;
+        splash.imgLogo->update();
+    });
+    QObject::connect(&splash, &QDialog::accepted, [&] { paints_before_close = counter.paints; });
+    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+    // A coarse timer may run out up to 5 % early.
+    EXPECT_GE(shown.elapsed(), 4750);
+    EXPECT_GE(paints_before_update, 1);
+    EXPECT_GT(paints_before_close, paints_before_update);
 }
 
 }  // namespace
