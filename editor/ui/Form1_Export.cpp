@@ -134,7 +134,7 @@ void Form1::Command18_Click() {
     if (!size || *size < 0 || *size >= static_cast<int>(sizes.size())) return;
 
     const auto settings = video_export::ParseSize(sizes[static_cast<std::size_t>(*size)]);
-    ExportPlan plan = video_export::PlanExport(story, ResolvePath(StoryFolderPath(AppFolder, story.Title)), *settings);
+    ExportPlan plan = video_export::PlanExport(story, editor_->folders().story, *settings);
     if (!plan.missing.empty()) {
         dialogs_.Message("The video cannot be made: these files of the Memory are missing:\n" +
                          video_export::DescribeMissing(plan.missing));

@@ -24,7 +24,6 @@
 #include "PublishPaths.h"
 #include "PublishTexts.h"
 #include "SaveTest.h"
-#include "StoryChanges.h"
 
 namespace lorvane {
 
@@ -216,7 +215,7 @@ void Form1::Command7_Click() {
     if (!dialogs_.AskYesNo(publish_text::kPrepCdQuestion)) return;
     // The disc gets the story file of the last save: offer to save first.
     // A save that fails stops Prep CD: the user asked for the story as it is now.
-    if (StoryDiffersFromSavedFile(editor_->story(), AppFolder) &&
+    if (editor_->Modified() &&
         dialogs_.AskYesNo(publish_text::kSaveBeforeCdQuestion) && !SaveMemory())
         return;
     QProgressBar* bar = StartPublishing(false);
