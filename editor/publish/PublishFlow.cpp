@@ -8,7 +8,6 @@
 #include "PublishPaths.h"
 #include "PublishTexts.h"
 #include "SaveTest.h"
-#include "StoryChanges.h"
 
 namespace lorvane {
 
@@ -41,12 +40,11 @@ PublishEnd FinishSaveTest(bool saved, const std::vector<FileProblem>& problems, 
     return end;
 }
 
-PublishStart AskPrepCd(const StoryDocument& story, const std::string& app_folder, Dialogs& dialogs,
-                       const std::function<bool()>& save) {
+PublishStart AskPrepCd(bool story_unsaved, Dialogs& dialogs, const std::function<bool()>& save) {
     if (!dialogs.AskYesNo(publish_text::kPrepCdQuestion)) return {};
     // The disc gets the story file of the last save: offer to save first.
     // A save that fails stops Prep CD: the user asked for the story as it is now.
-    if (StoryDiffersFromSavedFile(story, app_folder) && dialogs.AskYesNo(publish_text::kSaveBeforeCdQuestion) &&
+    if (story_unsaved && dialogs.AskYesNo(publish_text::kSaveBeforeCdQuestion) &&
         !save())
         return {};
     return {true, false};

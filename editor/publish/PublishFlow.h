@@ -48,12 +48,11 @@ PublishEnd FinishSaveTest(bool saved, const std::vector<FileProblem>& problems, 
 
 // ---- Prep CD ----
 
-// Before anything is written: the question, then, for a story that differs
-// from its saved file, the offer to save it first; save is SAVE with its
+// Before anything is written: the question, then, for a story with changes
+// not saved yet (StoryEditor::Modified), the offer to save it first; save is SAVE with its
 // messages (true when saved). A save that fails ends Prep CD. The steps
 // (RunPrepCdSteps) then run on a worker and bring their own captions.
-PublishStart AskPrepCd(const StoryDocument& story, const std::string& app_folder, Dialogs& dialogs,
-                       const std::function<bool()>& save);
+PublishStart AskPrepCd(bool story_unsaved, Dialogs& dialogs, const std::function<bool()>& save);
 
 // The end: where the CD files are on the status line, what went wrong, and the disc image made.
 PublishEnd FinishPrepCd(const PrepCdResult& result);

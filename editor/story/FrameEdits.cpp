@@ -1,6 +1,6 @@
 // The story editor's frame edits (adding, duplicating, removing, moving,
-// pictures as frames, media dropped on the preview), its undo history, and
-// the names under which media enter the story folder.
+// pictures as frames, media dropped on the preview) and how its edits become
+// steps of the undo history.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -110,75 +110,47 @@ std::string RemoveFrameQuestion(const std::string& frame_name) {
 
 // ---- the undo history ----
 
-StoryEditor::Step::Step(StoryEditor& editor, const char* label, bool mergeable)
-    : editor_(editor), label_(label), mergeable_(mergeable) {
+StoryEditor::Step::Step(StoryEditor& editor, const char* label, bool mergeable) : editor_(editor) {
     if (editor_.step_depth_++ == 0)
-        editor_.step_before_ = Snapshot{label_, editor_.story_, editor_.current_frame_, mergeable_};
+        editor_.step_before_ = UndoSnapshot{label, editor_.story_, editor_.current_frame_, mergeable};
 }
 
 StoryEditor::Step::~Step() {
     if (--editor_.step_depth_ != 0) return;
     StoryEditor& e = editor_;
     if (!e.editing_ || e.story_ == e.step_before_.story) return;
-    const bool joins = mergeable_ && e.may_merge_ && !e.undo_.empty() && e.undo_.back().mergeable &&
-                       e.undo_.back().label == label_ && e.undo_.back().current_frame == e.current_frame_ &&
-                       e.step_before_.current_frame == e.current_frame_;
-    if (!joins) {
-        e.undo_.push_back(std::move(e.step_before_));
-        if (e.undo_.size() > kUndoSteps) e.undo_.pop_front();
-    }
-    e.redo_.clear();
-    e.may_merge_ = mergeable_;
+    e.history_.Record(std::move(e.step_before_), e.current_frame_);
 }
 
-void StoryEditor::ForgetHistory() {
-    undo_.clear();
-    redo_.clear();
-    may_merge_ = false;
-}
+std::string StoryEditor::UndoText() const { return CanUndo() ? "Undo " + history_.UndoLabel() : std::string(); }
 
-std::string StoryEditor::UndoText() const { return undo_.empty() ? std::string() : "Undo " + undo_.back().label; }
-
-std::string StoryEditor::RedoText() const { return redo_.empty() ? std::string() : "Redo " + redo_.back().label; }
+std::string StoryEditor::RedoText() const { return CanRedo() ? "Redo " + history_.RedoLabel() : std::string(); }
 
 Changes StoryEditor::Undo() {
     changes_ = {};
-    if (undo_.empty()) return Done();
-    Snapshot before = std::move(undo_.back());
-    undo_.pop_back();
-    redo_.push_back(Snapshot{before.label, story_, current_frame_, before.mergeable});
-    return Restore(before);
+    if (!CanUndo()) return Done();
+    return Restore(history_.Undo(UndoSnapshot{{}, story_, current_frame_, false}));
 }
 
 Changes StoryEditor::Redo() {
     changes_ = {};
-    if (redo_.empty()) return Done();
-    Snapshot after = std::move(redo_.back());
-    redo_.pop_back();
-    undo_.push_back(Snapshot{after.label, story_, current_frame_, after.mergeable});
-    return Restore(after);
+    if (!CanRedo()) return Done();
+    return Restore(history_.Redo(UndoSnapshot{{}, story_, current_frame_, false}));
 }
 
-Changes StoryEditor::Restore(const Snapshot& snapshot) {
-    may_merge_ = false;
+Changes StoryEditor::Restore(const UndoSnapshot& snapshot) {
     story_ = snapshot.story;
     image_moving_ = video_moving_ = false;
-    RebuildFrameList();
     changes_ |= Changes::FrameList | Changes::Selection | Changes::AudioOption | Changes::ListSettings |
                 Changes::TrackBox | Changes::EndProgram | Changes::Moving;
     const int frame = std::clamp<int>(snapshot.current_frame, 1, std::max<int>(1, story_.FrameCount));
     // The sound box shows the frame's sound as it was: its own handling must not clear it.
     sound_box_ = EndsWithIgnoringCase(story_.frame(frame).SoundFile, "WAV");
-    if (!frame_list_.empty()) ShowFrame(frame);
+    if (story_.FrameCount >= 1) ShowFrame(frame);
     return Done();
 }
 
 // ---- adding, removing and moving frames ----
-
-void StoryEditor::RebuildFrameList() {
-    frame_list_.clear();
-    for (int n = 1; n <= story_.FrameCount; ++n) frame_list_.push_back(story_.frame(n).Name);
-}
 
 void StoryEditor::InsertFrame(int at, const FrameRecord& record) {
     for (int n = story_.FrameCount; n >= at; --n) story_.frame(n + 1) = story_.frame(n);
@@ -187,32 +159,31 @@ void StoryEditor::InsertFrame(int at, const FrameRecord& record) {
 }
 
 Changes StoryEditor::ShowAfterFramesChanged(int frame) {
-    RebuildFrameList();
     changes_ |= Changes::FrameList | Changes::Selection;
     ShowFrame(frame);
     return Done();
 }
 
 std::string StoryEditor::WhyNoNewFrame() const {
-    if (!editing_ || frame_list_.empty() || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
+    if (!editing_ || story_.FrameCount < 1 || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
     if (story_.FrameCount >= kMaxFrames) return kFrameLimitReason;
     return {};
 }
 
 std::string StoryEditor::WhyNoRemove() const {
-    if (!editing_ || frame_list_.empty() || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
+    if (!editing_ || story_.FrameCount < 1 || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
     if (story_.FrameCount <= 1) return kLastFrameReason;
     return {};
 }
 
 std::string StoryEditor::WhyNoMoveUp() const {
-    if (!editing_ || frame_list_.empty() || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
+    if (!editing_ || story_.FrameCount < 1 || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
     if (current_frame_ <= 1) return kFirstCannotMoveUp;
     return {};
 }
 
 std::string StoryEditor::WhyNoMoveDown() const {
-    if (!editing_ || frame_list_.empty() || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
+    if (!editing_ || story_.FrameCount < 1 || current_frame_ < 1) return std::string(kOpenOrCreateFirst);
     if (current_frame_ >= story_.FrameCount) return kLastCannotMoveDown;
     return {};
 }
@@ -231,9 +202,8 @@ Changes StoryEditor::AddFrame() {
     // introduction background, copied under a name of their own.
     if (!story_intro_.empty() && IsRegularFile(story_intro_)) {
         const std::string stem = FreeStem();
-        const std::string shown = StoryPath(StoryPart::Pictures, BackgroundFileOfStem(stem));
-        if (!stem.empty() && CopyFile(story_intro_, shown).ok()) {
-            CopyFile(story_intro_, StoryPath(StoryPart::Pictures, Background800FileOfStem(stem)));
+        if (!stem.empty() && folders_.CopyInto(story_intro_, StoryPart::Pictures, BackgroundFileOfStem(stem)).ok()) {
+            folders_.CopyInto(story_intro_, StoryPart::Pictures, Background800FileOfStem(stem));
             record.BackgroundFile = BackgroundFileOfStem(stem);
         }
     }
@@ -314,10 +284,10 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
     const std::size_t left_out = pictures.size() > room ? pictures.size() - room : 0;
     pictures.resize(pictures.size() - left_out);
 
-    NamesInUse stems = BackgroundStemsInUse();
+    NamesInUse stems = BackgroundStemsInUse(Versions());
     // The picture folder's names, read once: the copies below add to them.
     NamesInUse files;
-    const std::filesystem::path folder = ResolvePath(StoryPath(StoryPart::Pictures));
+    const std::filesystem::path folder = folders_.pictures;
     {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
@@ -367,17 +337,13 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
         record.BackgroundFile = BackgroundFileOfStem(chosen[i]);
         InsertFrame(++at, record);
         ++done;
-        if (first == 0 || progress) {
-            RebuildFrameList();
-            changes_ |= Changes::FrameList | Changes::Selection;
-        }
+        if (first == 0 || progress) changes_ |= Changes::FrameList | Changes::Selection;
         if (first == 0) {
             first = at;
             ShowFrame(first);
         }
         if (progress) progress(done, total, std::exchange(changes_, {}));
     }
-    RebuildFrameList();
     changes_ |= Changes::FrameList | Changes::Selection;
 
     std::string told;
@@ -401,12 +367,11 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
 
 Changes StoryEditor::AddPictures(const AddProgress& progress) {
     changes_ = {};
-    if (!StoryIsOpen()) return Done();
-    const std::vector<std::string> picked =
-        dialogs_.OpenFiles(std::string(kOpenTitle), std::string(kPictureFilter),
-                           ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
+    const std::vector<PickedFile> picked = PickFromLibrary(Library::Backgrounds, Pick::Several);
     if (picked.empty()) return Done();
-    return AddPictureFrames(picked, progress);
+    std::vector<std::string> paths;
+    for (const PickedFile& file : picked) paths.push_back(file.path);
+    return AddPictureFrames(paths, progress);
 }
 
 Changes StoryEditor::AddDroppedPictures(const std::vector<std::string>& host_paths, const AddProgress& progress) {
@@ -449,72 +414,19 @@ Changes StoryEditor::DropOnPreview(const std::string& host_path) {
     return Done();
 }
 
-// ---- the names in use ----
+// ---- the versions of the story whose files stay ----
 
-namespace {
-
-template <typename Each>
-void ForFrames(const StoryDocument& story, Each each) {
-    const int count = std::clamp<int>(story.FrameCount, 0, kMaxFrames);
-    for (int n = 1; n <= count; ++n) each(story.frame(n));
-}
-
-}  // namespace
-
-NamesInUse StoryEditor::MediaNamesInUse(StoryPart part) const {
-    NamesInUse names;
-    auto take = [&](const StoryDocument& story) {
-        if (part == StoryPart::Audio) names.insert(NameKey(story.FeatureAudioFile));
-        ForFrames(story, [&](const FrameRecord& frame) {
-            switch (part) {
-                case StoryPart::Pictures:
-                    names.insert(NameKey(frame.BackgroundFile));
-                    names.insert(NameKey(PagedBackgroundFile(frame.BackgroundFile)));
-                    names.insert(NameKey(Background800FileOfStem(BackgroundStem(frame.BackgroundFile))));
-                    names.insert(NameKey(frame.PictureFile));
-                    break;
-                case StoryPart::Videos: names.insert(NameKey(frame.VideoFile)); break;
-                case StoryPart::Audio: names.insert(NameKey(frame.SoundFile)); break;
-                default: break;
-            }
-        });
+StoryVersions StoryEditor::Versions() const {
+    return [this](const std::function<void(const StoryDocument&)>& each) {
+        each(story_);
+        history_.ForEachStory(each);
+        // The story as last saved: as the editor read, made or saved it, and as its files now hold it.
+        if (!saved_bytes_.empty()) each(ReadStoryFile(saved_bytes_).story);
+        if (!story_.Title.empty()) {
+            each(LoadStoryFile(folders_.File(StoryPart::Pictures, std::string(layout::kStoryFile))).story);
+            each(LoadStoryFile(ResolvePath(StoryCopyPath(app_folder_, story_.Title))).story);
+        }
     };
-    ForEachVersion(take);
-    return names;
-}
-
-NamesInUse StoryEditor::BackgroundStemsInUse() const {
-    NamesInUse stems;
-    ForEachVersion([&](const StoryDocument& story) {
-        ForFrames(story,
-                  [&](const FrameRecord& frame) { stems.insert(NameKey(BackgroundStem(frame.BackgroundFile))); });
-    });
-    return stems;
-}
-
-void StoryEditor::ForEachVersion(const std::function<void(const StoryDocument&)>& each) const {
-    each(story_);
-    for (const Snapshot& step : undo_) each(step.story);
-    for (const Snapshot& step : redo_) each(step.story);
-    // The story as last saved: as the editor read, made or saved it, and as its files now hold it.
-    if (!saved_bytes_.empty()) each(ReadStoryFile(saved_bytes_).story);
-    if (!story_.Title.empty()) {
-        each(LoadStoryFile(ResolvePath(StoryFilePath(app_folder_, story_.Title))).story);
-        each(LoadStoryFile(ResolvePath(StoryCopyPath(app_folder_, story_.Title))).story);
-    }
-}
-
-std::string StoryEditor::FreeStem() const {
-    return FreeBackgroundStem(BackgroundStemsInUse(), [this](const std::string& name) {
-        return IsRegularFile(ResolvePath(StoryPath(StoryPart::Pictures, name)));
-    });
-}
-
-std::string StoryEditor::FreeName(StoryPart part, const std::string& name, const std::string& picked) const {
-    auto host = [this, part](const std::string& candidate) { return ResolvePath(StoryPath(part, candidate)); };
-    return FreeMediaName(
-        name, MediaNamesInUse(part), [&](const std::string& candidate) { return IsRegularFile(host(candidate)); },
-        [&](const std::string& candidate) { return SameFileBytes(host(candidate), picked); });
 }
 
 }  // namespace lorvane

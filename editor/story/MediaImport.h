@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "FolderLayout.h"
+
 namespace lorvane {
 
 // The message of a picker used before a story is open.
@@ -20,6 +22,17 @@ inline constexpr std::string_view kPictureFilter = "All Files (*.jpg)|*.jpg";
 inline constexpr std::string_view kVideoFilter =
     "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv";
 inline constexpr std::string_view kSoundFilter = "All Files (*.wav)|*.wav";
+// The filter of the open-file dialog for a stock library's files: pictures
+// for the backgrounds and images, videos, or sounds.
+constexpr std::string_view PickerFilter(Library library) {
+    switch (library) {
+        case Library::Videos: return kVideoFilter;
+        case Library::Audio: return kSoundFilter;
+        case Library::Backgrounds:
+        case Library::Images: break;
+    }
+    return kPictureFilter;
+}
 
 // The name under which a picked file is copied into the story and recorded in
 // it: the file's own name when the story file can hold it unchanged, else a

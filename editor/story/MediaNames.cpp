@@ -1,11 +1,10 @@
 #include "MediaNames.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-
-#include "StoryModel.h"
 
 namespace lorvane {
 
@@ -69,6 +68,68 @@ bool SameFileBytes(const std::string& host_a, const std::string& host_b) {
             return false;
     }
     return true;
+}
+
+// ---- the names of new media in the open story ----
+
+namespace {
+
+template <typename Each>
+void ForFrames(const StoryDocument& story, Each each) {
+    const int count = std::clamp<int>(story.FrameCount, 0, kMaxFrames);
+    for (int n = 1; n <= count; ++n) each(story.frame(n));
+}
+
+bool IsRegularFile(const std::string& host_path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(host_path, ec);
+}
+
+}  // namespace
+
+NamesInUse MediaNamesInUse(const StoryVersions& versions, StoryPart part) {
+    NamesInUse names;
+    versions([&](const StoryDocument& story) {
+        if (part == StoryPart::Audio) names.insert(NameKey(story.FeatureAudioFile));
+        ForFrames(story, [&](const FrameRecord& frame) {
+            switch (part) {
+                case StoryPart::Pictures:
+                    names.insert(NameKey(frame.BackgroundFile));
+                    names.insert(NameKey(PagedBackgroundFile(frame.BackgroundFile)));
+                    names.insert(NameKey(Background800FileOfStem(BackgroundStem(frame.BackgroundFile))));
+                    names.insert(NameKey(frame.PictureFile));
+                    break;
+                case StoryPart::Videos: names.insert(NameKey(frame.VideoFile)); break;
+                case StoryPart::Audio: names.insert(NameKey(frame.SoundFile)); break;
+                default: break;
+            }
+        });
+    });
+    return names;
+}
+
+NamesInUse BackgroundStemsInUse(const StoryVersions& versions) {
+    NamesInUse stems;
+    versions([&](const StoryDocument& story) {
+        ForFrames(story,
+                  [&](const FrameRecord& frame) { stems.insert(NameKey(BackgroundStem(frame.BackgroundFile))); });
+    });
+    return stems;
+}
+
+std::string NewBackgroundStem(const StoryVersions& versions, const OpenStoryFolders& folders) {
+    return FreeBackgroundStem(BackgroundStemsInUse(versions), [&folders](const std::string& name) {
+        return IsRegularFile(folders.File(StoryPart::Pictures, name));
+    });
+}
+
+std::string NewMediaName(const StoryVersions& versions, const OpenStoryFolders& folders, StoryPart part,
+                         const std::string& name, const std::string& picked) {
+    auto host = [&](const std::string& candidate) { return folders.File(part, candidate); };
+    return FreeMediaName(
+        name, MediaNamesInUse(versions, part),
+        [&](const std::string& candidate) { return IsRegularFile(host(candidate)); },
+        [&](const std::string& candidate) { return SameFileBytes(host(candidate), picked); });
 }
 
 }  // namespace lorvane

@@ -1,13 +1,17 @@
 // The names under which media enter a story folder so that no copy replaces
 // a file that some version of the story still names: the story in memory,
 // the story file last saved, or a step of the undo history. Plain data on
-// the core library; the story editor gathers the names in use.
+// the core library; the story editor names the versions of its story.
 #pragma once
 
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "FolderLayout.h"
+#include "OpenStoryFolders.h"
+#include "StoryModel.h"
 
 namespace lorvane {
 
@@ -40,5 +44,24 @@ std::string FreeMediaName(const std::string& name, const NamesInUse& in_use,
 
 // True when two host files hold the same bytes.
 bool SameFileBytes(const std::string& host_a, const std::string& host_b);
+
+// ---- the names of new media in the open story ----
+
+// Calls its argument with every version of the story whose files stay: the
+// story in memory, each step of the undo history, the story as last saved.
+using StoryVersions = std::function<void(const std::function<void(const StoryDocument&)>&)>;
+
+// The keys of the names the versions use in one folder of the story; for the
+// pictures also each background's paged name and its "800.jpg" file.
+NamesInUse MediaNamesInUse(const StoryVersions& versions, StoryPart part);
+// The keys of the background stems (BackgroundStem) the versions use.
+NamesInUse BackgroundStemsInUse(const StoryVersions& versions);
+// The stem a new background gets (FreeBackgroundStem), with the files on disk
+// in the story's pictures folder found without regard to letter case.
+std::string NewBackgroundStem(const StoryVersions& versions, const OpenStoryFolders& folders);
+// The name under which a picked file (host path) enters a folder of the story
+// (FreeMediaName), with the files there found without regard to letter case.
+std::string NewMediaName(const StoryVersions& versions, const OpenStoryFolders& folders, StoryPart part,
+                         const std::string& name, const std::string& picked);
 
 }  // namespace lorvane

@@ -36,7 +36,7 @@ struct StoryEditor::Kept {
     std::int16_t current_frame = 0;
     std::string intro_background;
     bool editing = false;
-    std::vector<std::string> frame_list;
+    OpenStoryFolders folders;
     int list_selection = -1;
     std::string saved_bytes;
 };
@@ -47,7 +47,8 @@ StoryEditor::StoryEditor(std::string app_folder, StoryEditorServices services, c
       sound_(services.sound),
       screen_(services.screen),
       pictures_(services.pictures),
-      geometry_(geometry) {
+      geometry_(geometry),
+      folders_(OpenStoryFolders::Resolve(app_folder_, story_.Title)) {
     front_.left_twips = geometry.front_left;
     front_.top_twips = geometry.front_top;
     front_.width_twips = geometry.front_width;
@@ -59,7 +60,7 @@ StoryEditor::StoryEditor(std::string app_folder, StoryEditorServices services, c
 // ---- helpers ----
 
 StoryEditor::Kept StoryEditor::Keep() const {
-    return Kept{story_, current_frame_, intro_background_, editing_, frame_list_, list_selection_, saved_bytes_};
+    return Kept{story_, current_frame_, intro_background_, editing_, folders_, list_selection_, saved_bytes_};
 }
 
 void StoryEditor::PutBack(Kept kept) {
@@ -67,7 +68,7 @@ void StoryEditor::PutBack(Kept kept) {
     current_frame_ = kept.current_frame;
     intro_background_ = std::move(kept.intro_background);
     editing_ = kept.editing;
-    frame_list_ = std::move(kept.frame_list);
+    folders_ = std::move(kept.folders);
     list_selection_ = kept.list_selection;
     saved_bytes_ = std::move(kept.saved_bytes);
     // The window still shows what was kept: nothing to redraw.
@@ -78,30 +79,46 @@ Changes StoryEditor::Done() { return std::exchange(changes_, {}); }
 
 FrameRecord* StoryEditor::Current() { return current_frame_ >= 1 ? &story_.frame(current_frame_) : nullptr; }
 
-std::string StoryEditor::StoryPath(StoryPart part, const std::string& name) const {
-    return StoryPartPath(app_folder_, story_.Title, part) + name;
-}
-
-std::string StoryEditor::PictureHostPath(const std::string& file_name) const {
-    return ResolvePath(StoryPath(StoryPart::Pictures, file_name));
+std::vector<std::string> StoryEditor::frameList() const {
+    std::vector<std::string> names;
+    for (int n = 1; n <= story_.FrameCount; ++n) names.push_back(story_.frame(n).Name);
+    return names;
 }
 
 std::string StoryEditor::BackgroundHostPath() const {
     if (current_frame_ < 1) return {};
-    return PictureHostPath(story_.frame(current_frame_).BackgroundFile);
+    return folders_.File(StoryPart::Pictures, story_.frame(current_frame_).BackgroundFile);
 }
 
 bool StoryEditor::StoryIsOpen() {
-    if (!frame_list_.empty() && current_frame_ >= 1) return true;
+    if (story_.FrameCount >= 1 && current_frame_ >= 1) return true;
     dialogs_.Message(std::string(kOpenOrCreateFirst));
     return false;
 }
 
-bool StoryEditor::TellFailedCopy(const CopyReport& report, const std::string& what, const std::string& target,
+std::vector<PickedFile> StoryEditor::PickFromLibrary(Library library, Pick pick) {
+    if (!StoryIsOpen()) return {};
+    const std::string title(kOpenTitle);
+    const std::string filter(PickerFilter(library));
+    const std::string folder = ResolvePath(LibraryPath(app_folder_, library));
+    if (pick == Pick::Several) {
+        std::vector<PickedFile> picked;
+        for (std::string& path : dialogs_.OpenFiles(title, filter, folder)) {
+            std::string name = FileNameOf(path);
+            picked.push_back(PickedFile{std::move(path), std::move(name)});
+        }
+        return picked;
+    }
+    PickedFile picked = dialogs_.OpenFile(title, filter, folder);
+    if (picked.cancelled()) return {};
+    return {std::move(picked)};
+}
+
+bool StoryEditor::TellFailedCopy(const CopyReport& report, const std::string& what, const std::string& host_target,
                                  const std::string& keeps) {
     if (report.ok()) return false;
     const FileProblem& problem = report.problems.front();
-    dialogs_.Message(CopyFailedMessage(what, ResolvePath(target), problem.path, problem.reason) + keeps);
+    dialogs_.Message(CopyFailedMessage(what, host_target, problem.path, problem.reason) + keeps);
     return true;
 }
 
@@ -135,6 +152,7 @@ Changes StoryEditor::New() {
     story_.Title = title;
     story_.RunAtEnd = false;
     const std::vector<std::string> made = MakeStoryFolders(app_folder_, story_.Title);
+    folders_ = OpenStoryFolders::Resolve(app_folder_, story_.Title);
     GetIntroBackground();
     if (SetupNewFrames() != NewFrames::Made) {
         PutBack(std::move(before));
@@ -143,16 +161,18 @@ Changes StoryEditor::New() {
     }
     editing_ = true;
     story_intro_ = intro_background_;
-    ForgetHistory();
+    history_.Clear();
     changes_ |= Changes::Title | Changes::Editing | Changes::EndProgram | Changes::TrackBox;
-    if (!frame_list_.empty()) ShowFrame(1);
+    if (story_.FrameCount >= 1) ShowFrame(1);
     return Done();
 }
 
 void StoryEditor::GetIntroBackground() {
     dialogs_.Message(kIntroMessage);
-    const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
-                                                ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
+    // Part of NEW: no story is open yet.
+    const PickedFile picked =
+        dialogs_.OpenFile(std::string(kOpenTitle), std::string(PickerFilter(Library::Backgrounds)),
+                          ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
     if (!picked.cancelled()) intro_background_ = picked.path;
 }
 
@@ -165,8 +185,7 @@ StoryEditor::NewFrames StoryEditor::SetupNewFrames() {
     }
 
     // The story settings carry over from the story before.
-    const std::string story_file = StoryFilePath(app_folder_, story_.Title);
-    const std::string host_file = ResolvePath(story_file);
+    const std::string host_file = folders_.File(StoryPart::Pictures, std::string(layout::kStoryFile));
     const StoryFileBytes first = WriteStoryFile(FirstStory(story_, frames), StoryFileForm::New);
     const SaveResult written = first.ok ? WriteFilesReplacing(first.bytes, &host_file, 1) : SaveResult{};
     if (!first.ok || !written.ok) {
@@ -176,16 +195,14 @@ StoryEditor::NewFrames StoryEditor::SetupNewFrames() {
 
     // With no introduction background ever picked the copies fail, and the
     // frames name pictures that the check before publishing reports.
-    const std::string pictures = StoryPath(StoryPart::Pictures);
     for (int n = 1; n <= frames; ++n) {
-        CopyFile(intro_background_, pictures + BackgroundName(n));
-        CopyFile(intro_background_, pictures + Background800Name(n));
+        folders_.CopyInto(intro_background_, StoryPart::Pictures, BackgroundName(n));
+        folders_.CopyInto(intro_background_, StoryPart::Pictures, Background800Name(n));
     }
-    CopyFile(StoriesFolderPath(app_folder_) + "\\*.html", pictures);
+    CopyFile(StoriesFolderPath(app_folder_) + "\\*.html", "\\", {}, folders_.pictures);
 
-    frame_list_.clear();
     list_selection_ = -1;
-    const StoryFileRead read = ReadInto(story_file);
+    const StoryFileRead read = ReadInto(host_file);
     if (!read.ok) {
         dialogs_.Message(UnreadableStoryMessage(host_file, read.reason));
         return NewFrames::Failed;
@@ -213,17 +230,19 @@ Changes StoryEditor::Open() {
 
     Kept before = Keep();
     story_.Title = title;
-    frame_list_.clear();
     list_selection_ = -1;
-    const std::string story_file = StoryFilePath(app_folder_, story_.Title);
+    const std::string story_file = ResolvePath(StoryFilePath(app_folder_, story_.Title));
     const StoryFileRead read = ReadInto(story_file);
     if (!read.ok) {
         PutBack(std::move(before));
-        dialogs_.Message(UnreadableStoryMessage(ResolvePath(story_file), read.reason));
+        dialogs_.Message(UnreadableStoryMessage(story_file, read.reason));
         return Done();
     }
+    // The story's folders as they are on disk, found once; the folders that
+    // are missing get the names given, as the folders made below.
+    folders_ = OpenStoryFolders::Resolve(app_folder_, story_.Title);
     // Frame 1's background can be made ready while the folders are seen to.
-    if (!frame_list_.empty() && KindOf(story_.frame(1).Kind)) {
+    if (story_.FrameCount >= 1 && KindOf(story_.frame(1).Kind)) {
         current_frame_ = 1;
         pictures_.WillShowBackground(BackgroundHostPath());
     }
@@ -232,22 +251,22 @@ Changes StoryEditor::Open() {
     RemoveStoryLeftovers(app_folder_, story_.Title);
     editing_ = true;
     story_intro_.clear();
-    ForgetHistory();
+    history_.Clear();
     changes_ |= Changes::Title | Changes::Editing | Changes::EndProgram | Changes::TrackBox;
-    if (!frame_list_.empty()) ShowFrame(1);
+    if (story_.FrameCount >= 1) ShowFrame(1);
     return Done();
 }
 
 StoryFileRead StoryEditor::ReadConfiguration(const std::string& path, Changes* changes) {
     const Changes outer = std::exchange(changes_, {});
-    const StoryFileRead read = ReadInto(path);
+    const StoryFileRead read = ReadInto(ResolvePath(path));
     if (changes) *changes = changes_;
     changes_ |= outer;
     return read;
 }
 
-StoryFileRead StoryEditor::ReadInto(const std::string& path) {
-    const StoryFileRead read = LoadStoryFile(ResolvePath(path));
+StoryFileRead StoryEditor::ReadInto(const std::string& host_path) {
+    const StoryFileRead read = LoadStoryFile(host_path);
     const StoryFileReach reach = ReachOf(read);
     TakeInRead(read, story_);
     const StoryDocument& in = read.story;
@@ -260,7 +279,9 @@ StoryFileRead StoryEditor::ReadInto(const std::string& path) {
     if (WasRead(reach, HeaderItem::ClipSecondsIndex)) story_.ClipSecondsIndex = selection(in.ClipSecondsIndex);
     if (WasRead(reach, HeaderItem::FrameSecondsIndex)) story_.FrameSecondsIndex = selection(in.FrameSecondsIndex);
     if (WasRead(reach, HeaderItem::ClipMinutesIndex)) changes_ |= Changes::ListSettings;
-    for (int n = 1; n <= reach.frames; ++n) frame_list_.push_back(in.frame(n).Name);
+    // A file that ends part way leaves the story with the frames read whole.
+    if (!read.ok && WasRead(reach, HeaderItem::FrameCount))
+        story_.FrameCount = static_cast<std::int16_t>(std::min<int>(story_.FrameCount, reach.frames));
     changes_ |= Changes::FrameList;
     // The track box shows the story's audio track once the whole file was read.
     if (read.ok) changes_ |= Changes::TrackBox;
@@ -270,7 +291,7 @@ StoryFileRead StoryEditor::ReadInto(const std::string& path) {
 // ---- SAVE ----
 
 SaveReport StoryEditor::Save() {
-    const SaveReport report = SaveStory(story_, static_cast<int>(frame_list_.size()), app_folder_);
+    const SaveReport report = SaveStory(story_, story_.FrameCount, app_folder_);
     if (report.status == SaveStatus::Saved) RememberSaved();
     return report;
 }
@@ -333,19 +354,17 @@ void StoryEditor::ShowFrameFields(int F) {
 Changes StoryEditor::Rename(const std::string& typed) {
     changes_ = {};
     Step step(*this, "Rename Frame");
-    const bool selected = list_selection_ >= 0 && list_selection_ < static_cast<int>(frame_list_.size());
-    const std::string shown = selected ? frame_list_[static_cast<std::size_t>(list_selection_)] : std::string();
+    const bool selected = list_selection_ >= 0 && list_selection_ < story_.FrameCount;
+    const std::string shown = selected ? story_.frame(list_selection_ + 1).Name : std::string();
     if (typed != shown && current_frame_ >= 1) {
         FrameRecord& frame = story_.frame(current_frame_);
         const TextFit fit = FitsStoryFile(typed);
         if (fit.fits) frame.Name = typed;
         else dialogs_.Message(RefusedNameMessage(typed, fit, frame.Name));
     }
-    frame_list_.clear();
-    for (int n = 1; n <= story_.FrameCount; ++n) frame_list_.push_back(story_.frame(n).Name);
     list_selection_ = -1;
     changes_ |= Changes::FrameList | Changes::Selection;
-    if (current_frame_ >= 1 && current_frame_ <= static_cast<int>(frame_list_.size())) ShowFrame(current_frame_);
+    if (current_frame_ >= 1 && current_frame_ <= story_.FrameCount) ShowFrame(current_frame_);
     return Done();
 }
 
@@ -362,7 +381,7 @@ Changes StoryEditor::SetKind(FrameKind kind) {
 
 void StoryEditor::ShowImages(int F) {
     const FrameRecord& frame = story_.frame(F);
-    const std::string path = PictureHostPath(frame.PictureFile);
+    const std::string path = folders_.File(StoryPart::Pictures, frame.PictureFile);
     const std::optional<PixelSize> natural = pictures_.NaturalSize(path);
     // A missing picture is not drawn: the layer holds nothing, of no size.
     front_.host_path = natural ? path : std::string();
@@ -422,11 +441,9 @@ void StoryEditor::SizeHandling(int percent) {
 
 Changes StoryEditor::PickBackground() {
     changes_ = {};
-    if (!StoryIsOpen()) return Done();
-    const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
-                                                ResolvePath(LibraryPath(app_folder_, Library::Backgrounds)));
-    if (picked.cancelled()) return Done();
-    return SetBackgroundFrom(picked.path);
+    const std::vector<PickedFile> picked = PickFromLibrary(Library::Backgrounds);
+    if (picked.empty()) return Done();
+    return SetBackgroundFrom(picked.front().path);
 }
 
 Changes StoryEditor::SetBackgroundFrom(const std::string& picked) {
@@ -438,11 +455,13 @@ Changes StoryEditor::SetBackgroundFrom(const std::string& picked) {
         dialogs_.Message(kNoFreeBackgroundName);
         return Done();
     }
-    const std::string shown = StoryPath(StoryPart::Pictures, BackgroundFileOfStem(stem));
-    if (TellFailedCopy(CopyFile(picked, shown), "background", shown, " The frame keeps its previous background."))
+    const std::string shown = BackgroundFileOfStem(stem);
+    if (TellFailedCopy(folders_.CopyInto(picked, StoryPart::Pictures, shown), "background",
+                       folders_.File(StoryPart::Pictures, shown), " The frame keeps its previous background."))
         return Done();
-    const std::string second = StoryPath(StoryPart::Pictures, Background800FileOfStem(stem));
-    TellFailedCopy(CopyFile(picked, second), "background", second, "");
+    const std::string second = Background800FileOfStem(stem);
+    TellFailedCopy(folders_.CopyInto(picked, StoryPart::Pictures, second), "background",
+                   folders_.File(StoryPart::Pictures, second), "");
     story_.frame(current_frame_).BackgroundFile = BackgroundFileOfStem(stem);
     ShowFrame(current_frame_);
     return Done();
@@ -450,11 +469,9 @@ Changes StoryEditor::SetBackgroundFrom(const std::string& picked) {
 
 Changes StoryEditor::PickPicture() {
     changes_ = {};
-    if (!StoryIsOpen()) return Done();
-    const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kPictureFilter),
-                                                ResolvePath(LibraryPath(app_folder_, Library::Images)));
-    if (picked.cancelled()) return Done();
-    return SetPictureFrom(picked.path);
+    const std::vector<PickedFile> picked = PickFromLibrary(Library::Images);
+    if (picked.empty()) return Done();
+    return SetPictureFrom(picked.front().path);
 }
 
 Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
@@ -476,12 +493,12 @@ Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
         return Done();
     }
     const std::string name = FreeName(StoryPart::Pictures, StoryFileName(FileNameOf(picked.path)), picked.path);
-    const std::string copy = StoryPath(StoryPart::Pictures, name);
-    const CopyReport copied = CopyFile(picked.path, copy);
-    const std::optional<PixelSize> copied_size = pictures_.DecodedSize(ResolvePath(copy));
+    const CopyReport copied = folders_.CopyInto(picked.path, StoryPart::Pictures, name);
+    const std::string copy = folders_.File(StoryPart::Pictures, name);
+    const std::optional<PixelSize> copied_size = pictures_.DecodedSize(copy);
     if (!copied.ok() || !copied_size || copied_size->width != natural->width ||
         copied_size->height != natural->height) {
-        dialogs_.Message("The picture could not be copied into the Memory as \"" + ResolvePath(copy) + "\"." + keeps);
+        dialogs_.Message("The picture could not be copied into the Memory as \"" + copy + "\"." + keeps);
         return Done();
     }
 
@@ -491,7 +508,7 @@ Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
     frame.PictureFile = name;
     front_.natural_width_twips = size.width_twips;
     front_.natural_height_twips = size.height_twips;
-    front_.host_path = ResolvePath(copy);
+    front_.host_path = copy;
     changes_ |= Changes::FrontPicture | Changes::FrontInView;
     frame.PictureWidth = static_cast<std::int16_t>(size.width_twips);
     frame.PictureHeight = static_cast<std::int16_t>(size.height_twips);
@@ -503,19 +520,18 @@ Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
 
 Changes StoryEditor::PickVideo() {
     changes_ = {};
-    if (!StoryIsOpen()) return Done();
-    const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kVideoFilter),
-                                                ResolvePath(LibraryPath(app_folder_, Library::Videos)));
-    if (picked.cancelled()) return Done();
-    return SetVideoFrom(picked.path, picked.title);
+    const std::vector<PickedFile> picked = PickFromLibrary(Library::Videos);
+    if (picked.empty()) return Done();
+    return SetVideoFrom(picked.front().path, picked.front().title);
 }
 
 Changes StoryEditor::SetVideoFrom(const std::string& picked, const std::string& title) {
     Step step(*this, "Select Video");
     const std::string name =
         FreeName(StoryPart::Videos, StoryFileName(title.empty() ? FileNameOf(picked) : title), picked);
-    const std::string copy = StoryPath(StoryPart::Videos, name);
-    if (TellFailedCopy(CopyFile(picked, copy), "video", copy, " The frame keeps its previous video.")) return Done();
+    if (TellFailedCopy(folders_.CopyInto(picked, StoryPart::Videos, name), "video",
+                       folders_.File(StoryPart::Videos, name), " The frame keeps its previous video."))
+        return Done();
     story_.frame(current_frame_).VideoFile = name;
     ShowFrame(current_frame_);
     return Done();
@@ -673,13 +689,13 @@ Changes StoryEditor::SetFrameSeconds(int index) {
 
 Changes StoryEditor::PickFeatureAudio() {
     changes_ = {};
-    const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kSoundFilter),
-                                                ResolvePath(LibraryPath(app_folder_, Library::Audio)));
-    if (picked.cancelled()) return Done();
+    const std::vector<PickedFile> files = PickFromLibrary(Library::Audio);
+    if (files.empty()) return Done();
+    const PickedFile& picked = files.front();
     Step step(*this, "Select Audio Track");
     const std::string name = FreeName(StoryPart::Audio, StoryFileName(FileNameOf(picked.path)), picked.path);
-    const std::string copy = StoryPath(StoryPart::Audio, name);
-    if (TellFailedCopy(CopyFile(picked.path, copy), "audio track", copy, " The Memory keeps its previous audio track."))
+    if (TellFailedCopy(folders_.CopyInto(picked.path, StoryPart::Audio, name), "audio track",
+                       folders_.File(StoryPart::Audio, name), " The Memory keeps its previous audio track."))
         return Done();
     story_.FeatureAudioFile = name;
     changes_ |= Changes::TrackBox;
@@ -701,11 +717,9 @@ bool StoryEditor::PlayAudioClip(const std::string& track_box_text) {
     return false;
 }
 
-void StoryEditor::SButton() { sound_.Play(ResolvePath(StoryPath(StoryPart::Audio, story_.FeatureAudioFile))); }
+void StoryEditor::SButton() { sound_.Play(folders_.File(StoryPart::Audio, story_.FeatureAudioFile)); }
 
-void StoryEditor::PlaySound(int frame) {
-    sound_.Play(ResolvePath(StoryPath(StoryPart::Audio, story_.frame(frame).SoundFile)));
-}
+void StoryEditor::PlaySound(int frame) { sound_.Play(folders_.File(StoryPart::Audio, story_.frame(frame).SoundFile)); }
 
 Changes StoryEditor::SetSoundBox(bool checked) {
     Step step(*this, "Change Sound with Still");
@@ -723,18 +737,17 @@ Changes StoryEditor::SetSoundBox(bool checked) {
 
 Changes StoryEditor::PickSound() {
     changes_ = {};
-    if (!StoryIsOpen()) return Done();
-    const PickedFile picked = dialogs_.OpenFile(std::string(kOpenTitle), std::string(kSoundFilter),
-                                                ResolvePath(LibraryPath(app_folder_, Library::Audio)));
-    if (picked.cancelled()) return Done();
-    return SetSoundFrom(picked.path);
+    const std::vector<PickedFile> picked = PickFromLibrary(Library::Audio);
+    if (picked.empty()) return Done();
+    return SetSoundFrom(picked.front().path);
 }
 
 Changes StoryEditor::SetSoundFrom(const std::string& picked) {
     Step step(*this, "Select Sound");
     const std::string name = FreeName(StoryPart::Audio, StoryFileName(FileNameOf(picked)), picked);
-    const std::string copy = StoryPath(StoryPart::Audio, name);
-    if (TellFailedCopy(CopyFile(picked, copy), "sound", copy, " The frame keeps its previous sound.")) return Done();
+    if (TellFailedCopy(folders_.CopyInto(picked, StoryPart::Audio, name), "sound",
+                       folders_.File(StoryPart::Audio, name), " The frame keeps its previous sound."))
+        return Done();
     FrameRecord& frame = story_.frame(current_frame_);
     frame.HasSound = 1;
     frame.SoundFile = name;
@@ -759,7 +772,7 @@ Changes StoryEditor::SetEndProgram(const std::string& path_box_text) {
 
 std::optional<std::string> StoryEditor::VideoForPreview() {
     const std::string& file = story_.frame(current_frame_).VideoFile;
-    const std::string video = ResolvePath(StoryPath(StoryPart::Videos, file));
+    const std::string video = folders_.File(StoryPart::Videos, file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(video, ec)) {
         VideoFailed(file, "there is no file " + video);

@@ -10,12 +10,13 @@
 // Dialogs (messages, questions, prompts, the file picker) are shown through
 // the Dialogs service while an operation runs; sounds start through the
 // SoundService; pictures are measured through PictureFiles. Paths given to
-// the services are host paths; paths built here are program paths ("\"
-// separated, letter case ignored, see ResolvePath).
+// the services are host paths. The open story's folders are resolved once,
+// when NEW or OPEN takes the story up (OpenStoryFolders); each file in them
+// is found without regard to letter case. The undo history (UndoHistory.h)
+// and the names of new media (MediaNames.h) are units of their own.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,11 +26,13 @@
 #include "EditorStory.h"
 #include "FileOps.h"
 #include "MediaNames.h"
+#include "OpenStoryFolders.h"
 #include "Placement.h"
 #include "Services.h"
 #include "StoryFile.h"
 #include "StoryModel.h"
 #include "Timing.h"
+#include "UndoHistory.h"
 
 namespace lorvane {
 
@@ -138,8 +141,6 @@ inline constexpr const char* kFrameLimitReason = "A Memory holds at most 100 fra
 inline constexpr const char* kLastFrameReason = "A Memory keeps at least one frame.";
 // The question before the selected frame is removed by the Delete key.
 std::string RemoveFrameQuestion(const std::string& frame_name);
-// The most steps the undo history keeps; older ones are forgotten.
-inline constexpr std::size_t kUndoSteps = 500;
 
 class StoryEditor {
 public:
@@ -155,8 +156,9 @@ public:
     bool editing() const { return editing_; }
     // The title line: the title, or the start text before a story is open.
     std::string titleCaption() const { return editing_ ? story_.Title : kStartTitle; }
-    // The frame list: its items and the selected one (-1 for none).
-    const std::vector<std::string>& frameList() const { return frame_list_; }
+    // List1: its items (the names of the story's frames 1 to FrameCount) and
+    // the selected one (-1 for none).
+    std::vector<std::string> frameList() const;
     int listSelection() const { return list_selection_; }
     // The kind whose controls the kind option shows.
     FrameKind kindOption() const { return kind_option_; }
@@ -176,9 +178,12 @@ public:
     std::string endProgramText() const { return story_.RunAtEnd ? story_.RunAtEndProgram : kExampleProgram; }
     // The host path of the background of the shown frame.
     std::string BackgroundHostPath() const;
-    // True when the story in memory differs from its story file as last
-    // read, made or saved (a story that cannot be written counts as changed).
+    // The one test of an unsaved story: true when the story in memory differs
+    // from its story file as last read, made or saved (a story that cannot be
+    // written counts as changed); false while no story is open.
     bool Modified() const;
+    // The host folders of the open story (of the empty title before one is open).
+    const OpenStoryFolders& folders() const { return folders_; }
 
     // ---- the story: NEW, OPEN, SAVE ----
     // NEW with its prompts, its picker and its story file; frame 1 shown.
@@ -192,9 +197,10 @@ public:
     // OPEN through the file picker; frame 1 shown. Cancelling, or a story
     // that cannot be opened, leaves the editor as it was.
     Changes Open();
-    // Reads a story file (program path) into the story in memory and appends
-    // its frames to the frame list, in the order of the file; stops at the
-    // first problem with what it has read so far.
+    // Reads a story file (program path) into the story in memory; the frame
+    // list shows its frames, in the order of the file. Stops at the first
+    // problem with what it has read so far: a file that ends part way keeps
+    // the frames read whole.
     StoryFileRead ReadConfiguration(const std::string& path, Changes* changes = nullptr);
     // SAVE: writes swtp.ini and the ".vbk" copy. The report carries what the
     // user is to be told (empty when saved).
@@ -254,8 +260,8 @@ public:
     Changes AddDroppedPictures(const std::vector<std::string>& host_paths, const AddProgress& progress = {});
 
     // ---- undo and redo ----
-    bool CanUndo() const { return !undo_.empty(); }
-    bool CanRedo() const { return !redo_.empty(); }
+    bool CanUndo() const { return history_.CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
     // What the next undo or redo does ("Undo Move Frame"); empty when nothing.
     std::string UndoText() const;
     std::string RedoText() const;
@@ -332,14 +338,6 @@ public:
     void PlaySound(int frame);
 
 private:
-    // One step of the undo history: the story and the selection before it
-    // (on the undo side) or after it (on the redo side).
-    struct Snapshot {
-        std::string label;
-        StoryDocument story;
-        std::int16_t current_frame = 0;
-        bool mergeable = false;
-    };
     // Records one edit: the story as it was when the outermost step began is
     // kept when the step changed it. A mergeable step (typing into a box, the
     // size bar) joins the step before it when that was the same edit of the
@@ -353,23 +351,23 @@ private:
 
     private:
         StoryEditor& editor_;
-        const char* label_;
-        bool mergeable_;
     };
-    void ForgetHistory();
-    Changes Restore(const Snapshot& snapshot);
+    Changes Restore(const UndoSnapshot& snapshot);
     Changes ShowAfterFramesChanged(int frame);
-    void RebuildFrameList();
     void InsertFrame(int at, const FrameRecord& record);
-    // The names some version of the story uses in one of its folders, as
-    // NameKey keys; for the pictures also the background stems.
-    NamesInUse MediaNamesInUse(StoryPart part) const;
-    NamesInUse BackgroundStemsInUse() const;
-    // Calls each with every version of the story: in memory, in the undo
+    // Every version of the story whose files stay: in memory, in the undo
     // history, and as last saved (remembered, and in both story files).
-    void ForEachVersion(const std::function<void(const StoryDocument&)>& each) const;
-    std::string FreeStem() const;
-    std::string FreeName(StoryPart part, const std::string& name, const std::string& picked) const;
+    StoryVersions Versions() const;
+    std::string FreeStem() const { return NewBackgroundStem(Versions(), folders_); }
+    std::string FreeName(StoryPart part, const std::string& name, const std::string& picked) const {
+        return NewMediaName(Versions(), folders_, part, name, picked);
+    }
+    // What runs before each media picker: with a story open, the open dialog
+    // for the library's files (its filter, started in its folder), for one
+    // file or for several. Empty when the user cancels; with no story open
+    // the user is told so and no dialog opens.
+    enum class Pick { One, Several };
+    std::vector<PickedFile> PickFromLibrary(Library library, Pick pick = Pick::One);
     Changes SetBackgroundFrom(const std::string& picked);
     Changes SetPictureFrom(const std::string& picked);
     Changes SetVideoFrom(const std::string& picked, const std::string& title);
@@ -377,13 +375,10 @@ private:
     struct Kept;
     Kept Keep() const;
     Changes Done();
-    StoryFileRead ReadInto(const std::string& path);
+    StoryFileRead ReadInto(const std::string& host_path);
     void PutBack(Kept kept);
     bool StoryIsOpen();
     FrameRecord* Current();
-    // A file of the story (a program path): StoryFolder\<part>\<name>.
-    std::string StoryPath(StoryPart part, const std::string& name = {}) const;
-    std::string PictureHostPath(const std::string& file_name) const;
     void ShowFrame(int frame);
     void ShowFrameFields(int frame);
     void ShowImages(int frame);
@@ -412,7 +407,7 @@ private:
     // it in this session, empty for an opened story.
     std::string story_intro_;
     bool editing_ = false;
-    std::vector<std::string> frame_list_;
+    OpenStoryFolders folders_;
     int list_selection_ = -1;
     FrameKind kind_option_ = FrameKind::Video;
     std::int16_t shown_kind_ = -1;
@@ -429,13 +424,10 @@ private:
     std::string saved_bytes_;
     // What the running operation changed.
     Changes changes_;
-    // The undo history, oldest first.
-    std::deque<Snapshot> undo_;
-    std::deque<Snapshot> redo_;
+    UndoHistory history_;
+    // The steps running (Step objects alive) and the story before the outermost.
     int step_depth_ = 0;
-    Snapshot step_before_;
-    // The last recorded step may take in the next one of the same edit.
-    bool may_merge_ = false;
+    UndoSnapshot step_before_;
 };
 
 }  // namespace lorvane

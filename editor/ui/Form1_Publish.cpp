@@ -168,7 +168,7 @@ void Form1::EndSaveTest(bool saved, const std::vector<FileProblem>& problems) {
 
 void Form1::Command7_Click() {
     if (publishing()) return;
-    const PublishStart start = AskPrepCd(editor_->story(), AppFolder, dialogs_, [this] { return SaveMemory(); });
+    const PublishStart start = AskPrepCd(editor_->Modified(), dialogs_, [this] { return SaveMemory(); });
     if (!start.go) return;
     QProgressBar* bar = StartPublishing(start.caption_at_once);
     auto* watcher = new QFutureWatcher<PrepCdResult>(this);

@@ -104,18 +104,30 @@ class FramePicker : public ::testing::TestWithParam<PickerCase> {};
 
 TEST_P(FramePicker, WithoutAStorySaysSoAndShowsNoDialog) {
     OpenStoryWindow editor;
+    // The audio track's button is enabled with one track for the story; its
+    // picker, too, asks for an open story whatever enabled it.
+    editor.ui->Option4->Select();
+    editor.ui->Command12->setEnabled(true);
+    editor.dialogs.Clear();
+    WriteBytes(editor.app / "mine/picked.wav", "a sound");
+    editor.dialogs.QueueFile((editor.app / "mine/picked.wav").string());
     const StoryDocument before = editor.form->editor().story();
+    const auto stories = FilesIn(editor.app / "DigitalStories");
+    const std::string track = Shown(editor.ui->Text7);
     Click(*editor.ui, GetParam().picker);
     EXPECT_EQ(editor.dialogs.messages(), std::vector<std::string>{"Please Open or Create a project first"});
     EXPECT_EQ(editor.dialogs.shown().size(), 1u);
     EXPECT_TRUE(editor.form->editor().story() == before);
+    EXPECT_EQ(FilesIn(editor.app / "DigitalStories"), stories);
+    EXPECT_EQ(Shown(editor.ui->Text7), track);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
                          ::testing::Values(PickerCase{"Background", Picker::Background, "", ""},
                                            PickerCase{"Picture", Picker::Picture, "", ""},
                                            PickerCase{"Video", Picker::Video, "", ""},
-                                           PickerCase{"Sound", Picker::Sound, "", ""}),
+                                           PickerCase{"Sound", Picker::Sound, "", ""},
+                                           PickerCase{"FeatureAudio", Picker::FeatureAudio, "", ""}),
                          [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
 
 // Every filter, as the real dialog offers it: shown as the program words it

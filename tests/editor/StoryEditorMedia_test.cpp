@@ -81,19 +81,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FramePicker : public Editing, public ::testing::TestWithParam<PickerCase> {};
 
+// Every file and folder below a folder, with each file's bytes.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        tree[fs::relative(entry.path(), root).string()] =
+            entry.is_regular_file() ? ReadBytes(entry.path()) : "<folder>";
+    return tree;
+}
+
+// The audio track's picker among them: it too needs an open story.
 TEST_P(FramePicker, WithoutAStorySaysSoAndShowsNoDialog) {
+    // A file the dialog would give, were it shown.
+    WritePicture(app / "mine/picked.jpg", 40, 30);
+    dialogs.QueueFile((app / "mine/picked.jpg").string());
     const StoryDocument before = editor.story();
+    const auto files = Tree(app.path());
     EXPECT_TRUE(Pick(editor, GetParam().picker).None());
     EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Please Open or Create a project first"});
     EXPECT_EQ(dialogs.shown().size(), 1u);
     EXPECT_TRUE(editor.story() == before);
+    EXPECT_EQ(Tree(app.path()), files);
+    EXPECT_FALSE(editor.CanUndo());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
                          ::testing::Values(PickerCase{"Background", Picker::Background, "", ""},
                                            PickerCase{"Picture", Picker::Picture, "", ""},
                                            PickerCase{"Video", Picker::Video, "", ""},
-                                           PickerCase{"Sound", Picker::Sound, "", ""}),
+                                           PickerCase{"Sound", Picker::Sound, "", ""},
+                                           PickerCase{"FeatureAudio", Picker::FeatureAudio, "", ""}),
                          [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
 
 // ---- Change background for this frame ----

@@ -3,6 +3,7 @@
 // unsaved changes is dropped.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "StoryEditorFixture.h"
@@ -218,10 +219,16 @@ INSTANTIATE_TEST_SUITE_P(Settings, ReadConfigurationTest,
                                            ReadCase{"one track, no file yet", false, "", 59, 59, 59, 59, 59, 59},
                                            ReadCase{"indexes that select nothing", true, "", -1, 60, 100, -1, -1, -1}));
 
-TEST_F(ReadConfigurationTest, AddsToTheFrameListWithoutClearingIt) {
-    ASSERT_TRUE(editor.ReadConfiguration(Write(WriteStoryFile(StoryOf("", 1)).bytes)).ok);
+// The frame list is the story's frames: a second file read replaces the
+// frames of the first, in the list as in memory.
+TEST_F(ReadConfigurationTest, TheFrameListShowsTheFramesOfTheStoryRead) {
+    StoryDocument first = StoryOf("", 1);
+    first.frame(1).Name = "Harbour";
+    ASSERT_TRUE(editor.ReadConfiguration(Write(WriteStoryFile(first).bytes)).ok);
+    EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Harbour"}));
     ASSERT_TRUE(editor.ReadConfiguration(Write(WriteStoryFile(StoryOf("", 2)).bytes)).ok);
-    EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Frame Number 1", "Frame Number 1", "Frame Number 2"}));
+    EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Frame Number 1", "Frame Number 2"}));
+    EXPECT_EQ(editor.frameList(), Names(editor.story()));
 }
 
 TEST_F(ReadConfigurationTest, ReadsAProgramPathWithBackslashesAndAnyLetterCase) {
@@ -261,6 +268,7 @@ TEST_F(ReadConfigurationTest, AFileCutShortStopsWithWhatWasRead) {
     EXPECT_FALSE(editor.story().AudioPerFrame);
     EXPECT_EQ(editor.story().FrameSecondsIndex, 9);
     EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Frame Number 1", "Frame Number 2"}));
+    EXPECT_EQ(editor.story().FrameCount, 2);
     // The audio track's name is shown only once the whole file was read.
     EXPECT_FALSE(changes.Has(Changes::TrackBox));
     EXPECT_EQ(editor.story().FeatureAudioFile, "song.wav");
@@ -284,7 +292,8 @@ TEST_F(ReadConfigurationTest, ABadNumberInTheHeaderStopsBeforeTheLists) {
     EXPECT_EQ(editor.story().ClipMinutesIndex, 0);
     EXPECT_EQ(editor.story().FrameSecondsIndex, 4);
     EXPECT_TRUE(editor.frameList().empty());
-    EXPECT_EQ(editor.story().FrameCount, 2);
+    // The story keeps the frames read whole: none.
+    EXPECT_EQ(editor.story().FrameCount, 0);
 }
 
 // ---- NEW ----
@@ -845,6 +854,40 @@ TEST_F(PutBackTest, AYesWhoseSaveFailsGoesBack) {
     EXPECT_NE(dialogs.messages()[0].find("read-only"), std::string::npos);
     EXPECT_TRUE(editor.Modified());
 }
+
+// Modified is the one test of an unsaved story: the window's mark, the
+// question before a story is dropped and Prep CD's offer to save first.
+struct ModifiedCase {
+    std::string name;
+    std::function<void(StoryEditor&)> change;
+    bool modified;
+};
+void PrintTo(const ModifiedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnsavedStory : public Editing, public ::testing::TestWithParam<ModifiedCase> {};
+
+TEST_P(UnsavedStory, ComparesWithTheStoryFileAsLastReadOrSaved) {
+    Open(StoryOf("Trip", 3));
+    editor.SelectFrame(2);
+    if (GetParam().change) GetParam().change(editor);
+    EXPECT_EQ(editor.Modified(), GetParam().modified);
+    ASSERT_TRUE(editor.SaveMemory());
+    EXPECT_FALSE(editor.Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnsavedStory,
+    ::testing::Values(ModifiedCase{"JustOpened", {}, false},
+                      ModifiedCase{"FrameChanged", [](StoryEditor& e) { e.SetDuration("9"); }, true},
+                      ModifiedCase{"SettingChanged", [](StoryEditor& e) { e.SetAudioPerFrame(false); }, true},
+                      ModifiedCase{"SameNumberOtherText", [](StoryEditor& e) { e.SetDuration("5.0"); }, false},
+                      ModifiedCase{"ChangedAndUndone",
+                                   [](StoryEditor& e) {
+                                       e.Rename("Harbour");
+                                       e.Undo();
+                                   },
+                                   false}),
+    [](const ::testing::TestParamInfo<ModifiedCase>& info) { return info.param.name; });
 
 TEST(StartState, NoStoryNoFrameNothingMoving) {
     Editing editing;

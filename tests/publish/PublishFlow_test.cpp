@@ -133,21 +133,19 @@ struct SaveSeen {
 };
 
 TEST(AskPrepCd, NoEndsIt) {
-    PublishFixture f;
     ScriptedDialogs dialogs;
     SaveSeen save;
     dialogs.QueueYesNo(false);
-    EXPECT_FALSE(AskPrepCd(f.document(), f.app_folder(), dialogs, save.save()).go);
+    EXPECT_FALSE(AskPrepCd(true, dialogs, save.save()).go);
     EXPECT_EQ(ShownOf(dialogs), (Shown{{"question", "Create files for CD?"}}));
     EXPECT_EQ(save.calls, 0);
 }
 
 TEST(AskPrepCd, ASavedStoryGoesOnWithoutSavingAndItsCaptionsComeWithTheSteps) {
-    PublishFixture f;
     ScriptedDialogs dialogs;
     SaveSeen save;
     dialogs.QueueYesNo(true);
-    const PublishStart start = AskPrepCd(f.document(), f.app_folder(), dialogs, save.save());
+    const PublishStart start = AskPrepCd(false, dialogs, save.save());
     EXPECT_TRUE(start.go);
     EXPECT_FALSE(start.caption_at_once);
     EXPECT_EQ(ShownOf(dialogs), (Shown{{"question", "Create files for CD?"}}));
@@ -155,8 +153,6 @@ TEST(AskPrepCd, ASavedStoryGoesOnWithoutSavingAndItsCaptionsComeWithTheSteps) {
 }
 
 TEST(AskPrepCd, AChangedStoryIsOfferedASaveAndAFailedSaveEndsIt) {
-    PublishFixture f;
-    f.document().frame(2).Duration = "9";
     const Shown asked = {{"question", "Create files for CD?"},
                          {"question",
                           "This Memory has changes that are not saved yet.  The CD gets the story file of the last "
@@ -168,7 +164,7 @@ TEST(AskPrepCd, AChangedStoryIsOfferedASaveAndAFailedSaveEndsIt) {
             save.result = saved;
             dialogs.QueueYesNo(true);
             dialogs.QueueYesNo(save_it);
-            const PublishStart start = AskPrepCd(f.document(), f.app_folder(), dialogs, save.save());
+            const PublishStart start = AskPrepCd(true, dialogs, save.save());
             EXPECT_EQ(ShownOf(dialogs), asked);
             EXPECT_EQ(save.calls, save_it ? 1 : 0);
             EXPECT_EQ(start.go, !save_it || saved) << save_it << saved;
