@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "FileOps.h"
 #include "FolderLayout.h"
 #include "Paths.h"
 
@@ -65,19 +66,6 @@ std::string LibraryReason(int code) {
     if (!queued.empty()) return queued;
     const char* text = iso_error_to_msg(code);
     return text != nullptr ? text : "the disc image could not be made";
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The image, its options and its stream, released in the order libisofs needs.
@@ -213,15 +201,18 @@ DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string
     }
 
     const std::string partial = PartialImagePath(host_image_file);
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        result.reason = "\"" + partial + "\": " + std::strerror(errno);
+    ReplaceOptions options;
+    options.keep_read_only = false;
+    options.temp_pattern = partial;
+    ReplacingFile file(host_image_file, options);
+    const auto partial_failed = [&] { return "\"" + partial + "\": " + std::strerror(file.error()); };
+    if (!file.Open()) {
+        result.reason = partial_failed();
         job.cancel_ = true;
         return result;
     }
     const auto fail = [&](const std::string& reason) {
-        ::close(fd);
-        ::unlink(partial.c_str());
+        file.Discard();
         job.cancel_ = true;
         result.reason = reason;
         return result;
@@ -238,8 +229,8 @@ DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string
         const int n = job.source_->read_xt(job.source_, buffer.data(), static_cast<int>(want));
         if (n == 0) break;
         if (n < 0) return fail(LibraryReason(ISO_WRITE_ERROR));
-        if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(n)))
-            return fail("\"" + partial + "\": " + std::strerror(errno));
+        if (!file.Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n))))
+            return fail(partial_failed());
         done += static_cast<std::uint64_t>(n);
         if (progress && done - reported >= kProgressStep && done < total) {
             progress(done, total);
@@ -247,15 +238,12 @@ DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string
         }
     }
     if (done != total) return fail(LibraryReason(ISO_WRITE_ERROR));
-    if (::close(fd) != 0) {
-        const std::string reason = "\"" + partial + "\": " + std::strerror(errno);
-        ::unlink(partial.c_str());
-        result.reason = reason;
+    if (!file.Finish()) {
+        result.reason = partial_failed();
         return result;
     }
-    if (::rename(partial.c_str(), host_image_file.c_str()) != 0) {
-        result.reason = "\"" + host_image_file + "\": " + std::strerror(errno);
-        ::unlink(partial.c_str());
+    if (!file.Commit()) {
+        result.reason = "\"" + host_image_file + "\": " + std::strerror(file.error());
         return result;
     }
     if (progress) progress(total, total);

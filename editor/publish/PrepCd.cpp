@@ -132,7 +132,7 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
     result.problems = RunCopyStages(PrepCdCopyStages(app_folder, story.Title), caption, copy_progress);
     if (caption) caption(publish_text::kCreatingFrames);
     result.pages = BuildAllFramePages(story, BurnFolderPath(app_folder, story.Title), screen);
-    if (result.pages.stopped_at_frame != 0) result.problems.push_back({result.pages.failed_path, result.pages.reason});
+    if (result.pages.stopped_at_frame != 0) result.problems.push_back({result.pages.failed_path, result.pages.outcome.message()});
     result.completion_caption = CdFilesCreatedCaption(app_folder, story.Title);
     const std::string host_burn = ResolvePath(BurnFolderPath(app_folder, story.Title));
     const std::string image = DiscImagePath(app_folder, story.Title);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -66,10 +67,12 @@ private:
         while (!stop_) {
             const std::size_t i = next_++;
             if (i >= state_.size()) return;
+            // A copy that runs out of memory fails like any other: its
+            // picture is named to the user as not copied.
             bool copied = false;
             try {
                 copied = copy_(i);
-            } catch (...) {
+            } catch (const std::exception&) {
                 copied = false;
             }
             {

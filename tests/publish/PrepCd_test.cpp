@@ -41,7 +41,7 @@ StepsSeen PrepCd(PublishFixture& f) {
 }
 
 std::string PageBytes(const FramePage& page, const fs::path& scratch) {
-    WriteFramePage(page, scratch.string());
+    EXPECT_TRUE(WriteFramePage(page, scratch.string()).ok());
     return ReadBytes(scratch);
 }
 

@@ -177,7 +177,7 @@ TEST(CopyFileTest, ALinkInTheTargetsPlaceIsReplacedNotFollowed) {
     EXPECT_EQ(ReadBytes(dir / "burn/.bashrc"), "the story's sound");
 
     std::filesystem::create_symlink(dir / "home/.bashrc", dir / "burn/page.HTML");
-    EXPECT_EQ(WriteFileReplacing((dir / "burn/page.HTML").string(), "page"), "");
+    EXPECT_EQ(WriteFileWhole((dir / "burn/page.HTML").string(), "page"), Outcome());
     EXPECT_EQ(ReadBytes(dir / "home/.bashrc"), "someone's settings");
     EXPECT_EQ(ReadBytes(dir / "burn/page.HTML"), "page");
 }
@@ -216,10 +216,74 @@ TEST(FullDiskTest, AFailedCopyOrWriteKeepsTheEarlierFileWhole) {
     EXPECT_EQ(report.problems[0].reason, "No space left on device");
     EXPECT_EQ(ReadBytes(dir / "disk/Lights.wmv"), "good earlier copy");
 
-    EXPECT_EQ(WriteFileReplacing((dir / "disk/swtp.ini").string(), std::string(2u << 20, 'x')),
+    EXPECT_EQ(WriteFileWhole((dir / "disk/swtp.ini").string(), std::string(2u << 20, 'x')).message(),
               "No space left on device");
     EXPECT_EQ(ReadBytes(dir / "disk/swtp.ini"), "old story");
     EXPECT_EQ(Names(dir / "disk"), (std::set<std::string>{"Lights.wmv", "swtp.ini"}));
+}
+
+// On a read-only disk nothing can be created: the old file stays and the
+// user is told why.
+TEST(ReadOnlyDiskTest, AWholeWriteFailsAndLeavesTheOldFile) {
+    TempFolder dir;
+    SmallDisk disk;
+    if (const std::string why = disk.Mount(dir / "disk", 1u << 20); !why.empty()) GTEST_SKIP() << why;
+    WriteBytes(dir / "disk/swtp.ini", "old story");
+    ASSERT_EQ(disk.MakeReadOnly(), "");
+    EXPECT_EQ(WriteFileWhole((dir / "disk/swtp.ini").string(), "new story").message(), "Read-only file system");
+    EXPECT_EQ(ReadBytes(dir / "disk/swtp.ini"), "old story");
+    EXPECT_EQ(Names(dir / "disk"), (std::set<std::string>{"swtp.ini"}));
+}
+
+TEST(WriteFileWholeTest, KeepsAReadOnlyFileAndNamesAMissingFolder) {
+    TempFolder dir;
+    WriteBytes(dir / "kept.ini", "kept");
+    std::filesystem::permissions(dir / "kept.ini", std::filesystem::perms::owner_read);
+    EXPECT_EQ(WriteFileWhole((dir / "kept.ini").string(), "new").message(), "the file is read-only");
+    EXPECT_EQ(ReadBytes(dir / "kept.ini"), "kept");
+    EXPECT_EQ(WriteFileWhole((dir / "no/such/file.ini").string(), "new").message(), "the folder is missing");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"kept.ini"}));
+
+    ReplaceOptions options;
+    options.keep_read_only = false;
+    EXPECT_TRUE(WriteFileWhole((dir / "kept.ini").string(), "new", options).ok());
+    EXPECT_EQ(ReadBytes(dir / "kept.ini"), "new");
+    EXPECT_EQ(std::filesystem::status(dir / "kept.ini").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+
+// A file that is never committed (a stopped export, a failed step) leaves the
+// target as it was and nothing beside it.
+TEST(ReplacingFileTest, AnUncommittedFileLeavesNothingBehind) {
+    TempFolder dir;
+    WriteBytes(dir / "video.mp4", "earlier video");
+    {
+        ReplacingFile file((dir / "video.mp4").string());
+        ASSERT_TRUE(file.Open().ok());
+        ASSERT_TRUE(file.Write("half a vid").ok());
+        EXPECT_TRUE(std::filesystem::exists(file.temp_path()));
+    }
+    EXPECT_EQ(ReadBytes(dir / "video.mp4"), "earlier video");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"video.mp4"}));
+}
+
+// A fixed temporary name left by a run cut short (or a link planted there) is
+// removed and a new file made: the link's target is never written.
+TEST(ReplacingFileTest, AFixedTemporaryNameIsMadeAnew) {
+    TempFolder dir;
+    WriteBytes(dir / "home/.bashrc", "someone's settings");
+    std::filesystem::create_symlink(dir / "home/.bashrc", dir / "Trip.iso.part");
+    ReplaceOptions options;
+    options.temp_pattern = (dir / "Trip.iso.part").string();
+    ReplacingFile file((dir / "Trip.iso").string(), options);
+    ASSERT_TRUE(file.Open().ok());
+    EXPECT_EQ(file.temp_path(), (dir / "Trip.iso.part").string());
+    ASSERT_TRUE(file.Write("image").ok());
+    ASSERT_TRUE(file.Commit().ok());
+    EXPECT_EQ(ReadBytes(dir / "Trip.iso"), "image");
+    EXPECT_EQ(ReadBytes(dir / "home/.bashrc"), "someone's settings");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "Trip.iso.part")));
 }
 
 TEST(LeftoversTest, OnlyTheNamedFilesTemporaryFilesGo) {
