@@ -112,6 +112,16 @@ bool LiesInside(const fs::path& path, const fs::path& folder) {
 
 }  // namespace
 
+Outcome CopyReport::outcome() const {
+    if (problems.empty()) return {};
+    std::string lines;
+    for (const FileProblem& problem : problems) {
+        if (!lines.empty()) lines += "\n";
+        lines += "\"" + problem.path + "\": " + problem.reason;
+    }
+    return Outcome::Failure(lines);
+}
+
 CopyReport CopyFile(const std::string& s, const std::string& t, const CopyProgress& progress,
                     const std::string& drive_root) {
     CopyReport report;

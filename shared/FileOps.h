@@ -28,7 +28,8 @@ struct FileProblem {
 struct CopyReport {
     int files_copied = 0;
     std::vector<FileProblem> problems;  // empty when every copy was made
-    bool ok() const { return problems.empty(); }
+    // Success when every copy was made; else a line "\"<path>\": <reason>" per problem.
+    Outcome outcome() const;
 };
 
 // The one copy helper. s is a program path to a file whose last component may

@@ -33,8 +33,8 @@ public:
         if (!ok_) return;
         auto item = [&] { return std::string(what) + (frame > 0 ? " of frame " + std::to_string(frame) : ""); };
         const TextFit fit = FitsStoryFile(value);
-        if (!fit.fits) {
-            Fail(item() + " \"" + value + "\" cannot be stored: " + fit.reason);
+        if (!fit.outcome) {
+            Fail(item() + " \"" + value + "\" cannot be stored: " + fit.outcome.message());
             return;
         }
         std::string bad;
@@ -59,9 +59,8 @@ public:
     }
     StoryFileBytes Result() {
         StoryFileBytes result;
-        result.ok = ok_;
-        result.reason = reason_;
         if (ok_) result.bytes = std::move(out_);
+        else result.outcome = Outcome::Failure(reason_);
         return result;
     }
 
@@ -200,7 +199,7 @@ std::string TooLargeReason(std::uint64_t size) {
 StoryFileRead ReadStoryFile(std::string_view bytes) {
     StoryFileRead result;
     if (bytes.size() > kMaxStoryFileBytes) {
-        result.reason = TooLargeReason(bytes.size());
+        result.outcome = Outcome::Failure(TooLargeReason(bytes.size()));
         return result;
     }
     StoryDocument& story = result.story;
@@ -245,11 +244,9 @@ StoryFileRead ReadStoryFile(std::string_view bytes) {
             story.frame(n) = std::move(f);
             result.frames_read = n;
         }
-        result.ok = true;
     } catch (const ParseError& error) {
-        result.ok = false;
         result.line = error.line;
-        result.reason = error.reason;
+        result.outcome = Outcome::Failure(error.reason);
     }
     return result;
 }
@@ -260,12 +257,16 @@ StoryFileRead LoadStoryFile(const std::string& host_path) {
     switch (file.status) {
         case BoundedReadStatus::Read: return ReadStoryFile(file.bytes);
         case BoundedReadStatus::CannotOpen:
-            result.reason = "the file cannot be opened (" + std::string(std::strerror(file.error)) + ")";
+            result.outcome =
+                Outcome::Failure("the file cannot be opened (" + std::string(std::strerror(file.error)) + ")");
             break;
-        case BoundedReadStatus::NotAFile: result.reason = "it is a folder, a device or a pipe, not a file"; break;
-        case BoundedReadStatus::TooLarge: result.reason = TooLargeReason(file.size); break;
+        case BoundedReadStatus::NotAFile:
+            result.outcome = Outcome::Failure("it is a folder, a device or a pipe, not a file");
+            break;
+        case BoundedReadStatus::TooLarge: result.outcome = Outcome::Failure(TooLargeReason(file.size)); break;
         case BoundedReadStatus::CannotRead:
-            result.reason = "the file cannot be read (" + std::string(std::strerror(file.error)) + ")";
+            result.outcome =
+                Outcome::Failure("the file cannot be read (" + std::string(std::strerror(file.error)) + ")");
             break;
     }
     return result;
@@ -282,18 +283,16 @@ SaveResult WriteFilesReplacing(const std::string& bytes, const std::string* host
         if (written) written = file.Finish();
         if (!written) {
             // Every temporary file goes with its ReplacingFile.
-            result.ok = false;
             result.failed_path = host_paths[i];
-            result.reason = written.message();
+            result.outcome = std::move(written);
             return result;
         }
     }
     for (int i = 0; i < count; ++i) {
-        const Outcome renamed = files[static_cast<std::size_t>(i)]->Commit();
+        Outcome renamed = files[static_cast<std::size_t>(i)]->Commit();
         if (!renamed) {
-            result.ok = false;
             result.failed_path = host_paths[i];
-            result.reason = renamed.message();
+            result.outcome = std::move(renamed);
             break;
         }
         ++result.replaced;

@@ -9,13 +9,12 @@
 namespace lorvane {
 
 bool StoryDiffersFromSavedFile(const StoryDocument& story, const std::string& app_folder) {
-    const BoundedRead file = ReadFileWithin(
-        ResolvePath(StoryFilePath(app_folder, story.Title)), kMaxStoryFileBytes);
+    const BoundedRead file = ReadFileWithin(ResolvePath(StoryFilePath(app_folder, story.Title)), kMaxStoryFileBytes);
     if (file.status != BoundedReadStatus::Read) return true;
     const std::string& saved = file.bytes;
     for (const StoryFileForm form : {StoryFileForm::Save, StoryFileForm::New}) {
         const StoryFileBytes now = WriteStoryFile(story, form);
-        if (now.ok && now.bytes == saved) return false;
+        if (now.outcome && now.bytes == saved) return false;
     }
     return true;
 }

@@ -102,7 +102,7 @@ std::string FrameNameOf(const std::string& host_path, int frame) {
     std::string name = FileNameOf(host_path);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return !name.empty() && FitsStoryFile(name).fits ? name : NewFrame(frame).Name;
+    return !name.empty() && FitsStoryFile(name).outcome.ok() ? name : NewFrame(frame).Name;
 }
 
 }  // namespace
@@ -235,7 +235,7 @@ Changes StoryEditor::AddFrame() {
     if (!story_intro_.empty() && IsRegularFile(story_intro_)) {
         const std::string stem = FreeStem();
         const std::string shown = StoryPath(StoryPart::Pictures, BackgroundFileOfStem(stem));
-        if (!stem.empty() && CopyFile(story_intro_, shown).ok()) {
+        if (!stem.empty() && CopyFile(story_intro_, shown).outcome()) {
             CopyFile(story_intro_, StoryPath(StoryPart::Pictures, Background800FileOfStem(stem)));
             record.BackgroundFile = BackgroundFileOfStem(stem);
         }
@@ -343,7 +343,7 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
     auto copy_in = [&folder](const std::string& picture, const std::string& stem) {
         if (stem.empty()) return false;
         const std::filesystem::path first = folder / BackgroundFileOfStem(stem);
-        if (!CopyFileExactly(picture, first.string()).ok()) return false;
+        if (!CopyFileExactly(picture, first.string()).outcome()) return false;
         // Nothing reads the second copy; a link to the first is enough where the file system allows it.
         std::error_code ec;
         const std::filesystem::path second = folder / Background800FileOfStem(stem);

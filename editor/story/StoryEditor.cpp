@@ -99,7 +99,7 @@ bool StoryEditor::StoryIsOpen() {
 
 bool StoryEditor::TellFailedCopy(const CopyReport& report, const std::string& what, const std::string& target,
                                  const std::string& keeps) {
-    if (report.ok()) return false;
+    if (report.outcome()) return false;
     const FileProblem& problem = report.problems.front();
     dialogs_.Message(CopyFailedMessage(what, ResolvePath(target), problem.path, problem.reason) + keeps);
     return true;
@@ -107,13 +107,13 @@ bool StoryEditor::TellFailedCopy(const CopyReport& report, const std::string& wh
 
 void StoryEditor::RememberSaved() {
     const StoryFileBytes bytes = WriteStoryFile(story_, StoryFileForm::Save);
-    saved_bytes_ = bytes.ok ? bytes.bytes : std::string();
+    saved_bytes_ = bytes.outcome ? bytes.bytes : std::string();
 }
 
 bool StoryEditor::Modified() const {
     if (!editing_) return false;
     const StoryFileBytes now = WriteStoryFile(story_, StoryFileForm::Save);
-    return !now.ok || now.bytes != saved_bytes_;
+    return !now.outcome || now.bytes != saved_bytes_;
 }
 
 // ---- NEW ----
@@ -125,9 +125,9 @@ Changes StoryEditor::New() {
     while (title.empty()) {
         const std::optional<std::string> answer = dialogs_.Input(kTitlePrompt);
         if (!answer || answer->empty()) return Done();
-        const TitleCheck check = CheckTitle(*answer);
-        if (check.ok) title = *answer;
-        else dialogs_.Message(check.message);
+        const Outcome check = CheckTitle(*answer);
+        if (check) title = *answer;
+        else dialogs_.Message(check.message());
     }
     if (StoryFolderExists(app_folder_, title) && !dialogs_.AskYesNo(ReplaceStoryQuestion(title))) return Done();
 
@@ -168,9 +168,10 @@ StoryEditor::NewFrames StoryEditor::SetupNewFrames() {
     const std::string story_file = StoryFilePath(app_folder_, story_.Title);
     const std::string host_file = ResolvePath(story_file);
     const StoryFileBytes first = WriteStoryFile(FirstStory(story_, frames), StoryFileForm::New);
-    const SaveResult written = first.ok ? WriteFilesReplacing(first.bytes, &host_file, 1) : SaveResult{};
-    if (!first.ok || !written.ok) {
-        dialogs_.Message(UnwrittenStoryMessage(host_file, first.ok ? written.reason : first.reason));
+    const SaveResult written = first.outcome ? WriteFilesReplacing(first.bytes, &host_file, 1) : SaveResult{};
+    if (!first.outcome || !written.outcome) {
+        dialogs_.Message(
+            UnwrittenStoryMessage(host_file, first.outcome ? written.outcome.message() : first.outcome.message()));
         return NewFrames::Failed;
     }
 
@@ -186,8 +187,8 @@ StoryEditor::NewFrames StoryEditor::SetupNewFrames() {
     frame_list_.clear();
     list_selection_ = -1;
     const StoryFileRead read = ReadInto(story_file);
-    if (!read.ok) {
-        dialogs_.Message(UnreadableStoryMessage(host_file, read.reason));
+    if (!read.outcome) {
+        dialogs_.Message(UnreadableStoryMessage(host_file, read.outcome.message()));
         return NewFrames::Failed;
     }
     RememberSaved();
@@ -205,8 +206,8 @@ Changes StoryEditor::Open() {
     // The title names a folder below DigitalStories; a copy file whose name
     // would lead anywhere else opens nothing.
     const std::string title = TitleOfCopyFile(picked.title);
-    const TitleCheck check = CheckTitle(title);
-    if (title.empty() || !check.ok) {
+    const Outcome check = CheckTitle(title);
+    if (title.empty() || !check) {
         dialogs_.Message(UnopenableTitleMessage(picked.title, check));
         return Done();
     }
@@ -217,9 +218,9 @@ Changes StoryEditor::Open() {
     list_selection_ = -1;
     const std::string story_file = StoryFilePath(app_folder_, story_.Title);
     const StoryFileRead read = ReadInto(story_file);
-    if (!read.ok) {
+    if (!read.outcome) {
         PutBack(std::move(before));
-        dialogs_.Message(UnreadableStoryMessage(ResolvePath(story_file), read.reason));
+        dialogs_.Message(UnreadableStoryMessage(ResolvePath(story_file), read.outcome.message()));
         return Done();
     }
     // Frame 1's background can be made ready while the folders are seen to.
@@ -263,7 +264,7 @@ StoryFileRead StoryEditor::ReadInto(const std::string& path) {
     for (int n = 1; n <= reach.frames; ++n) frame_list_.push_back(in.frame(n).Name);
     changes_ |= Changes::FrameList;
     // The track box shows the story's audio track once the whole file was read.
-    if (read.ok) changes_ |= Changes::TrackBox;
+    if (read.outcome) changes_ |= Changes::TrackBox;
     return read;
 }
 
@@ -337,7 +338,7 @@ Changes StoryEditor::Rename(const std::string& typed) {
     if (typed != shown && current_frame_ >= 1) {
         FrameRecord& frame = story_.frame(current_frame_);
         const TextFit fit = FitsStoryFile(typed);
-        if (fit.fits) frame.Name = typed;
+        if (fit.outcome) frame.Name = typed;
         else dialogs_.Message(RefusedNameMessage(typed, fit, frame.Name));
     }
     frame_list_.clear();
@@ -475,15 +476,15 @@ Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
     }
     const PictureSizeCheck size = CheckPictureSize(FileNameOf(picked.path), natural->width, natural->height,
                                                    screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY());
-    if (!size.fits) {
-        dialogs_.Message(size.message);
+    if (!size.outcome) {
+        dialogs_.Message(size.outcome.message());
         return Done();
     }
     const std::string name = FreeName(StoryPart::Pictures, StoryFileName(FileNameOf(picked.path)), picked.path);
     const std::string copy = StoryPath(StoryPart::Pictures, name);
     const CopyReport copied = CopyFile(picked.path, copy);
     const std::optional<PixelSize> copied_size = pictures_.DecodedSize(ResolvePath(copy));
-    if (!copied.ok() || !copied_size || copied_size->width != natural->width ||
+    if (!copied.outcome() || !copied_size || copied_size->width != natural->width ||
         copied_size->height != natural->height) {
         dialogs_.Message("The picture could not be copied into the Memory as \"" + ResolvePath(copy) + "\"." + keeps);
         return Done();

@@ -241,7 +241,7 @@ void Form1::EndPrepCd(const PrepCdResult& result) {
         Label6[1]->setText(QString::fromStdString(result.completion_caption));
         Label6[1]->show();
     }
-    if (!result.message.empty()) dialogs_.Message(result.message);
+    if (!result.outcome) dialogs_.Message(result.outcome.message());
 }
 
 }  // namespace lorvane

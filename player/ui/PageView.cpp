@@ -98,7 +98,7 @@ void PageView::StopVideo() {
 
 void PageView::PrepareVideo(const std::string& host_path) {
     const PageFile file = ReadPageFile(host_path);
-    const FramePageContent page = file.ok ? ReadFramePage(file.bytes) : FramePageContent{};
+    const FramePageContent page = file.bytes ? ReadFramePage(*file.bytes) : FramePageContent{};
     std::string path;
     if (page.is_frame_page && page.object && page.object->type != PageObjectType::Flash)
         path = PageFilePath(page.object->source, FolderOf(host_path), drive_root_);
@@ -117,10 +117,10 @@ void PageView::Navigate(const std::string& host_path) {
     notice_->hide();
     rich_text_->hide();
     const PageFile page = ReadPageFile(host_path);
-    if (page.ok) content_ = ReadFramePage(page.bytes);
-    if (page.ok && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
-    else if (page.ok) ShowRichPage(host_path);
-    else if (!page.message.empty()) ShowNotice(page.message);
+    if (page.bytes) content_ = ReadFramePage(*page.bytes);
+    if (page.bytes && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
+    else if (page.bytes) ShowRichPage(host_path);
+    else if (!page.outcome) ShowNotice(page.outcome.message());
     LayOut();
     update();
 }
@@ -130,8 +130,7 @@ void PageView::ShowFramePage(const std::string& page_folder) {
     if (content_.front) {
         const PagePicture& front = *content_.front;
         const std::string path = PageFilePath(front.source, page_folder, drive_root_);
-        front_size_ = front.sized ? QSize(front.width, front.height)
-                                  : UprightPictureSize(path);
+        front_size_ = front.sized ? QSize(front.width, front.height) : UprightPictureSize(path);
         // Shown at its size, but never decoded larger than the screen: the box stretches it.
         const QScreen* shown_on = screen();
         const QSize bound = shown_on != nullptr ? shown_on->size() : QSize(1920, 1080);

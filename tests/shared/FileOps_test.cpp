@@ -38,7 +38,7 @@ TEST(CopyFileExactlyTest, WritesTheNamedFileAndTellsAMissingFolder) {
     WriteBytes(dir / "to/v002bg1024.jpg", "other frame");
 
     const CopyReport copied = CopyFileExactly((dir / "from/pic.jpg").string(), (dir / "to/V002BG1024.jpg").string());
-    EXPECT_TRUE(copied.ok());
+    EXPECT_TRUE(copied.outcome().ok());
     EXPECT_EQ(copied.files_copied, 1);
     EXPECT_EQ(ReadBytes(dir / "to/V002BG1024.jpg"), "photo");
     EXPECT_EQ(ReadBytes(dir / "to/v002bg1024.jpg"), "other frame");
@@ -160,7 +160,7 @@ TEST(CopyFileTest, APatternLeavesLinksOutAndMissesNothingElse) {
     std::filesystem::create_symlink(dir / "outside/.bashrc", dir / "Audio/b.wav");
     std::filesystem::create_directories(dir / "to");
     const CopyReport report = CopyFile(dir.str() + "/Audio/*.*", dir.str() + "/to/");
-    EXPECT_TRUE(report.ok());
+    EXPECT_TRUE(report.outcome().ok());
     EXPECT_EQ(report.files_copied, 1);
     EXPECT_EQ(Names(dir / "to"), (std::set<std::string>{"a.wav"}));
 }
@@ -171,7 +171,7 @@ TEST(CopyFileTest, ALinkInTheTargetsPlaceIsReplacedNotFollowed) {
     WriteBytes(dir / "home/.bashrc", "someone's settings");
     std::filesystem::create_directories(dir / "burn");
     std::filesystem::create_symlink(dir / "home/.bashrc", dir / "burn/.bashrc");
-    EXPECT_TRUE(CopyFile(dir.str() + "/Audio/*.*", dir.str() + "/burn/").ok());
+    EXPECT_TRUE(CopyFile(dir.str() + "/Audio/*.*", dir.str() + "/burn/").outcome().ok());
     EXPECT_EQ(ReadBytes(dir / "home/.bashrc"), "someone's settings");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "burn/.bashrc"));
     EXPECT_EQ(ReadBytes(dir / "burn/.bashrc"), "the story's sound");
@@ -189,7 +189,7 @@ TEST(CopyTreeTest, CopiesLinksThatStayInsideTheTreeAndLeavesOthersOut) {
     WriteBytes(dir / "outside/secret", "not ours");
     std::filesystem::create_symlink(dir / "outside/secret", dir / "runtime/lib/escape.so");
     const CopyReport report = CopyTree(dir.str() + "/runtime", dir.str() + "/disc/runtime");
-    EXPECT_TRUE(report.ok());
+    EXPECT_TRUE(report.outcome().ok());
     EXPECT_EQ(Names(dir / "disc/runtime/lib"), (std::set<std::string>{"libA.so.1", "libA.so.1.2"}));
     EXPECT_EQ(ReadBytes(dir / "disc/runtime/lib/libA.so.1"), "library");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "disc/runtime/lib/libA.so.1"));
@@ -214,6 +214,7 @@ TEST(FullDiskTest, AFailedCopyOrWriteKeepsTheEarlierFileWhole) {
     ASSERT_EQ(report.problems.size(), 1u);
     EXPECT_EQ(report.problems[0].path, (dir / "disk/Lights.wmv").string());
     EXPECT_EQ(report.problems[0].reason, "No space left on device");
+    EXPECT_EQ(report.outcome().message(), "\"" + (dir / "disk/Lights.wmv").string() + "\": No space left on device");
     EXPECT_EQ(ReadBytes(dir / "disk/Lights.wmv"), "good earlier copy");
 
     EXPECT_EQ(WriteFileWhole((dir / "disk/swtp.ini").string(), std::string(2u << 20, 'x')).message(),
@@ -288,12 +289,12 @@ TEST(ReplacingFileTest, AFixedTemporaryNameIsMadeAnew) {
 
 TEST(LeftoversTest, OnlyTheNamedFilesTemporaryFilesGo) {
     TempFolder dir;
-    for (const char* name : {"Trip.vbk.saving-a1B2c3", "TRIP.VBK.saving-zzzzzz", ".saving-q1w2e3", "Other.vbk.saving-abcdef",
-                             "Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"})
+    for (const char* name : {"Trip.vbk.saving-a1B2c3", "TRIP.VBK.saving-zzzzzz", ".saving-q1w2e3",
+                             "Other.vbk.saving-abcdef", "Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"})
         WriteBytes(dir / name, "x");
     RemoveSavingLeftovers(dir.str(), "Trip.vbk");
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".saving-q1w2e3", "Other.vbk.saving-abcdef", "Trip.vbk",
-                                                         "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
+                                                        "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
     RemoveSavingLeftovers(dir.str());
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
 }
