@@ -92,7 +92,8 @@ void Check(const FrameRecord& f, Form form, const lorvane::ScreenMetrics& screen
             Require(content.object->source == "file://" + kTestFolder + f.VideoFile);
             Require(content.object->width == PageNumber(f.VideoWidth));
             Require(content.object->height == PageNumber(f.VideoHeight));
-            if (!flash) Require(content.object->hspace == px(f.ItemLeft, 0) && content.object->vspace == px(f.ItemTop, 1));
+            if (!flash)
+                Require(content.object->hspace == px(f.ItemLeft, 0) && content.object->vspace == px(f.ItemTop, 1));
             break;
         }
         case Form::EditorVideo:
@@ -113,7 +114,7 @@ void Check(const FrameRecord& f, Form form, const lorvane::ScreenMetrics& screen
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const lorvane::StoryFileRead read = lorvane::ReadStoryFile(bytes);
-    if (!read.ok) return 0;
+    if (!read.outcome) return 0;
     for (const int dpi : {96, 120}) {
         const lorvane::FixedScreen screen(dpi);
         // Every form for every frame: the builders do not look at Kind.

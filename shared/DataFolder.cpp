@@ -1,12 +1,13 @@
 #include "DataFolder.h"
 
-#include <pwd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "FileOps.h"
 #include "FolderLayout.h"
 #include "TextCodec.h"
 
@@ -15,20 +16,6 @@ namespace lorvane {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
-std::string WithoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-// The home folder: HOME, else the password database's entry of this user.
-const char* HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry != nullptr ? entry->pw_dir : nullptr;
-}
 
 // What stays in the install only: the story folders, the mark and the editor.
 bool StaysInInstall(const std::string& name) {
@@ -68,36 +55,42 @@ void CopyShippedFile(const fs::path& shipped, const fs::path& place) {
     } else if (fs::exists(status)) {
         return;  // a folder of the user's own
     }
-    const fs::path part = place.parent_path() / ("." + place.filename().string() + ".part");
-    if (!fs::copy_file(shipped, part, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(part, ec);
+    const int in = ::open(shipped.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return;
+    struct stat source {};
+    if (::fstat(in, &source) != 0) {
+        ::close(in);
         return;
     }
-    fs::permissions(part, fs::perms::owner_write, fs::perm_options::add, ec);
-    fs::last_write_time(part, fs::last_write_time(shipped, ec), ec);
-    fs::rename(part, place, ec);
-    if (ec) fs::remove(part, ec);
+    ReplaceOptions options;
+    options.mode = (source.st_mode & 0777) | S_IWUSR;
+    options.keep_read_only = false;  // a copy the install made: the next install's to replace
+    options.temp_pattern = (place.parent_path() / ("." + place.filename().string() + ".part")).string();
+    ReplacingFile copy(place.string(), options);
+    std::uint64_t done = 0;
+    Outcome copied = copy.Open();
+    if (copied) copied = copy.WriteFrom(in, done);
+    ::close(in);
+    if (!copied) return;
+    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    if (::futimens(copy.fd(), times) != 0) return;
+    (void)copy.Commit();  // failures are ignored, like every folder step here
 }
 
 }  // namespace
 
-std::string UserDataFolder(const char* xdg_data_home, const char* home) {
-    // A relative XDG_DATA_HOME is not valid and is ignored, as the base
-    // directory rules say.
-    if (IsAbsolute(xdg_data_home))
-        return WithoutTrailingSeparators(xdg_data_home) + "/" + std::string(layout::kDataFolderName);
-    if (IsAbsolute(home))
-        return WithoutTrailingSeparators(home) + "/.local/share/" + std::string(layout::kDataFolderName);
-    return {};
+std::string UserDataFolder(const UserFolders& user) {
+    if (user.data_home.empty()) return {};
+    return user.data_home + "/" + std::string(layout::kDataFolderName);
 }
 
 AppFolderChoice ChooseAppFolder(const std::string& program_folder, bool stories_beside_program,
-                                const char* xdg_data_home, const char* home) {
+                                const UserFolders& user) {
     AppFolderChoice choice;
     choice.program_folder = program_folder;
     choice.app_folder = program_folder;
     if (stories_beside_program) return choice;
-    const std::string data = UserDataFolder(xdg_data_home, home);
+    const std::string data = UserDataFolder(user);
     if (data.empty()) return choice;
     choice.app_folder = data;
     choice.in_data_home = true;
@@ -111,8 +104,7 @@ bool StoriesBesideProgram(const std::string& program_folder) {
 }
 
 AppFolderChoice ResolveAppFolder(const std::string& program_folder) {
-    return ChooseAppFolder(program_folder, StoriesBesideProgram(program_folder), std::getenv("XDG_DATA_HOME"),
-                           HomeFolder());
+    return ChooseAppFolder(program_folder, StoriesBesideProgram(program_folder), UserFoldersOfThisUser());
 }
 
 void PrepareAppFolder(const AppFolderChoice& choice) {

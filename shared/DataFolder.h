@@ -8,7 +8,7 @@
 // instead:
 //
 //   $XDG_DATA_HOME/lorvane     when XDG_DATA_HOME is an absolute path
-//   $HOME/.local/share/lorvane otherwise
+//   $HOME/.local/share/lorvane otherwise (see UserFolders.h)
 //
 // That folder is then AppFolder: it holds DigitalStories and
 // DigitalStoriesTest, a link to each shipped folder of the program folder
@@ -20,6 +20,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "UserFolders.h"
 
 namespace lorvane {
 
@@ -36,23 +38,21 @@ struct AppFolderChoice {
     bool in_data_home = false;   // app_folder is the user's data folder, not program_folder
 };
 
-// The user's data folder for the program, from the values of XDG_DATA_HOME
-// and HOME (null when unset): XDG_DATA_HOME/lorvane when it is an absolute
-// path, else HOME/.local/share/lorvane; empty when neither gives an absolute
-// path.
-std::string UserDataFolder(const char* xdg_data_home, const char* home);
+// The user's data folder for the program: the user's data home + "/lorvane";
+// empty when the user has none.
+std::string UserDataFolder(const UserFolders& user);
 
 // The choice itself: program_folder when stories_beside_program, else the
 // user's data folder (program_folder again when there is none).
 AppFolderChoice ChooseAppFolder(const std::string& program_folder, bool stories_beside_program,
-                                const char* xdg_data_home, const char* home);
+                                const UserFolders& user);
 
 // True when the stories can be written beside the program: the folder can be
 // written by this user and holds no INSTALLED.txt.
 bool StoriesBesideProgram(const std::string& program_folder);
 
 // The choice on this machine, from the folder of the running program and the
-// environment (HOME falls back to the user's home in the password database).
+// user's folders (UserFoldersOfThisUser).
 AppFolderChoice ResolveAppFolder(const std::string& program_folder);
 
 // Makes the user's data folder ready when the choice is in the data home:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,9 +21,7 @@ namespace {
 
 bool HasPattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-bool EndsWithSeparator(const std::string& path) {
-    return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
+bool EndsWithSeparator(const std::string& path) { return !path.empty() && (path.back() == '\\' || path.back() == '/'); }
 
 // The host files that a program path with an optional pattern names: regular
 // files only, never a symbolic link. A name without a pattern that names no
@@ -56,17 +55,6 @@ std::vector<fs::path> Matches(const std::string& s, const std::string& drive_roo
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// A new temporary file beside target, opened for writing: "<name>.saving-XXXXXX",
-// or ".saving-XXXXXX" when the longer name would not fit the file system.
-int OpenTemporaryBeside(const fs::path& target, std::string& temp) {
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    std::string name = target.filename().string() + std::string(kSavingInfix) + "XXXXXX";
-    if (name_max > 0 && static_cast<long>(name.size()) > name_max) name = std::string(kSavingInfix) + "XXXXXX";
-    temp = (folder / name).string();
-    return ::mkostemp(temp.data(), O_CLOEXEC);
-}
-
 bool WriteAll(int fd, const char* data, std::size_t size) {
     std::size_t written = 0;
     while (written < size) {
@@ -84,9 +72,9 @@ bool IsReadOnlyFile(const fs::path& target) {
     return ::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0;
 }
 
-// Copies one regular file in large chunks with copy_file_range (falling back
-// to read/write) into a temporary file beside the target, then renames it over
-// the target. Returns an empty text, or why the copy was not made.
+// Copies one regular file in large chunks through a ReplacingFile (not
+// synced: the callers sync what they copied as a whole when it matters).
+// Returns an empty text, or why the copy was not made.
 std::string CopyOne(const fs::path& from, const fs::path& to, const CopyProgress& progress, std::uint64_t& done) {
     std::error_code ec;
     // A file copied onto itself stays as it is; a link in the target's place
@@ -105,49 +93,15 @@ std::string CopyOne(const fs::path& from, const fs::path& to, const CopyProgress
     }
     // The copy keeps the source's permissions (so a program stays runnable),
     // but is always writable by its owner, so that a later copy can replace it.
-    const mode_t mode = (source.st_mode & 0777) | S_IWUSR;
-    std::string temp;
-    const int out = OpenTemporaryBeside(to, temp);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error == ENOENT ? "the folder is missing" : ErrnoText(error);
-    }
-    constexpr std::size_t kChunk = 32u << 20;
-    int error = 0;
-    bool use_range = true;
-    std::vector<char> buffer;
-    while (true) {
-        ssize_t n = -1;
-        if (use_range) {
-            n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
-            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-                use_range = false;
-                continue;
-            }
-        } else {
-            if (buffer.empty()) buffer.resize(1u << 20);
-            n = ::read(in, buffer.data(), buffer.size());
-            if (n > 0 && !WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) n = -1;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno != 0 ? errno : EIO;
-            break;
-        }
-        if (n == 0) break;
-        done += static_cast<std::uint64_t>(n);
-        if (progress) progress(done);
-    }
+    ReplaceOptions options;
+    options.mode = (source.st_mode & 0777) | S_IWUSR;
+    options.sync = false;
+    ReplacingFile file(to.string(), options);
+    Outcome outcome = file.Open();
+    if (outcome) outcome = file.WriteFrom(in, done, progress);
     ::close(in);
-    if (error == 0 && ::fchmod(out, mode) != 0) error = errno;
-    if (::close(out) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());  // the earlier target, if any, stays whole
-        return ErrnoText(error);
-    }
-    return {};
+    if (outcome) outcome = file.Commit();
+    return outcome.message();
 }
 
 // True when path lies inside folder (both absolute and without links of their own).
@@ -157,6 +111,16 @@ bool LiesInside(const fs::path& path, const fs::path& folder) {
 }
 
 }  // namespace
+
+Outcome CopyReport::outcome() const {
+    if (problems.empty()) return {};
+    std::string lines;
+    for (const FileProblem& problem : problems) {
+        if (!lines.empty()) lines += "\n";
+        lines += "\"" + problem.path + "\": " + problem.reason;
+    }
+    return Outcome::Failure(lines);
+}
 
 CopyReport CopyFile(const std::string& s, const std::string& t, const CopyProgress& progress,
                     const std::string& drive_root) {
@@ -234,32 +198,121 @@ CopyReport CopyTree(const std::string& s, const std::string& t, const CopyProgre
     return report;
 }
 
-std::string WriteTemporaryBeside(const std::string& host_path, std::string_view bytes, std::string& temp, bool sync) {
-    if (IsReadOnlyFile(host_path)) return "the file is read-only";
-    const int fd = OpenTemporaryBeside(host_path, temp);
-    if (fd < 0) return errno == ENOENT ? "the folder is missing" : ErrnoText(errno);
+ReplacingFile::ReplacingFile(std::string host_path, ReplaceOptions options)
+    : target_(std::move(host_path)), options_(std::move(options)) {}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+Outcome ReplacingFile::Failed(int error) {
+    error_ = error != 0 ? error : EIO;
+    Discard();
+    return Outcome::Failure(error_ == ENOENT ? "the folder is missing" : ErrnoText(error_));
+}
+
+Outcome ReplacingFile::Open() {
+    if (options_.keep_read_only && IsReadOnlyFile(target_)) {
+        error_ = 0;
+        return Outcome::Failure("the file is read-only");
+    }
+    const fs::path target(target_);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string pattern = options_.temp_pattern;
+    int suffix = options_.temp_suffix_length;
+    if (pattern.empty()) {
+        const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+        std::string name = target.filename().string() + std::string(kSavingInfix) + "XXXXXX";
+        if (name_max > 0 && static_cast<long>(name.size()) > name_max) name = std::string(kSavingInfix) + "XXXXXX";
+        pattern = (folder / name).string();
+        suffix = 0;
+    }
+    constexpr std::string_view kUnique = "XXXXXX";
+    const bool unique = suffix >= 0 && pattern.size() >= kUnique.size() + static_cast<std::size_t>(suffix) &&
+                        pattern.compare(pattern.size() - suffix - kUnique.size(), kUnique.size(), kUnique) == 0;
+    int fd = -1;
+    if (unique) {
+        fd = ::mkostemps(pattern.data(), suffix, O_CLOEXEC);
+    } else {
+        ::unlink(pattern.c_str());  // a leftover of a run cut short
+        fd = ::open(pattern.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    if (fd < 0) return Failed(errno);
+    fd_ = fd;
+    temp_ = pattern;
+    finished_ = false;
+    return {};
+}
+
+Outcome ReplacingFile::Write(std::string_view bytes) {
+    if (!WriteAll(fd_, bytes.data(), bytes.size())) return Failed(errno);
+    return {};
+}
+
+Outcome ReplacingFile::WriteFrom(int in, std::uint64_t& done, const CopyProgress& progress) {
+    constexpr std::size_t kChunk = 32u << 20;
+    bool use_range = true;
+    std::vector<char> buffer;
+    while (true) {
+        ssize_t n = -1;
+        if (use_range) {
+            n = ::copy_file_range(in, nullptr, fd_, nullptr, kChunk, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                use_range = false;
+                continue;
+            }
+        } else {
+            if (buffer.empty()) buffer.resize(1u << 20);
+            n = ::read(in, buffer.data(), buffer.size());
+            if (n > 0 && !WriteAll(fd_, buffer.data(), static_cast<std::size_t>(n))) n = -1;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Failed(errno);
+        if (n == 0) return {};
+        done += static_cast<std::uint64_t>(n);
+        if (progress) progress(done);
+    }
+}
+
+Outcome ReplacingFile::Finish() {
+    if (finished_) return {};
+    if (fd_ < 0) return Failed(EBADF);
     int error = 0;
-    if (!WriteAll(fd, bytes.data(), bytes.size())) error = errno != 0 ? errno : EIO;
-    if (error == 0 && ::fchmod(fd, 0644) != 0) error = errno;
-    if (error == 0 && sync && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        temp.clear();
-        return ErrnoText(error);
+    if (::fchmod(fd_, static_cast<mode_t>(options_.mode)) != 0) error = errno;
+    if (error == 0 && options_.sync && ::fsync(fd_) != 0) error = errno;
+    if (::close(fd_) != 0 && error == 0) error = errno;
+    fd_ = -1;
+    if (error != 0) return Failed(error);
+    finished_ = true;
+    return {};
+}
+
+Outcome ReplacingFile::Commit() {
+    if (Outcome finished = Finish(); !finished) return finished;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
+        Discard();
+        return Outcome::Failure(ErrnoText(error_));
+    }
+    temp_.clear();
+    if (options_.sync) {
+        const fs::path folder = fs::path(target_).parent_path();
+        SyncFolder(folder.empty() ? "." : folder.string());
     }
     return {};
 }
 
-std::string WriteFileReplacing(const std::string& host_path, std::string_view bytes) {
-    std::string temp;
-    std::string failed = WriteTemporaryBeside(host_path, bytes, temp, false);
-    if (!failed.empty()) return failed;
-    if (::rename(temp.c_str(), host_path.c_str()) != 0) {
-        failed = ErrnoText(errno);
-        ::unlink(temp.c_str());
-    }
-    return failed;
+void ReplacingFile::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+Outcome WriteFileWhole(const std::string& host_path, std::string_view bytes, const ReplaceOptions& options) {
+    ReplacingFile file(host_path, options);
+    Outcome outcome = file.Open();
+    if (outcome) outcome = file.Write(bytes);
+    if (outcome) outcome = file.Commit();
+    return outcome;
 }
 
 void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern) {
@@ -271,8 +324,8 @@ void RemoveSavingLeftovers(const std::string& host_folder, const std::string& ba
         const std::size_t infix_at = name.size() - kRandom - kSavingInfix.size();
         if (name.compare(infix_at, kSavingInfix.size(), kSavingInfix) != 0) continue;
         const std::string base = name.substr(0, infix_at);
-        const bool ours = base.empty() ? (base_pattern.empty() || base_pattern == "*")
-                                       : MatchesPattern(base, base_pattern);
+        const bool ours =
+            base.empty() ? (base_pattern.empty() || base_pattern == "*") : MatchesPattern(base, base_pattern);
         if (!ours) continue;
         std::error_code type_ec;
         if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
@@ -299,43 +352,39 @@ bool SyncFileSystemOf(const std::string& host_folder) { return SyncThroughFolder
 
 std::uint64_t SizeOfTree(const std::string& s) {
     std::uint64_t total = 0;
-    try {
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(ResolvePath(s), ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code type_ec;
-            if (it->is_regular_file(type_ec)) total += it->file_size(type_ec);
-        }
-    } catch (...) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(ResolvePath(s), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec)) continue;
+        const std::uintmax_t size = it->file_size(type_ec);
+        if (!type_ec) total += size;
     }
     return total;
 }
 
 std::uint64_t SizeOfMatches(const std::string& s) {
     std::uint64_t total = 0;
-    try {
-        for (const fs::path& file : Matches(s, {})) {
-            std::error_code ec;
-            const auto size = fs::file_size(file, ec);
-            if (!ec) total += size;
-        }
-    } catch (...) {
+    for (const fs::path& file : Matches(s, {})) {
+        std::error_code ec;
+        const auto size = fs::file_size(file, ec);
+        if (!ec) total += size;
     }
     return total;
 }
 
 void DeleteFiles(const std::string& pattern_path) {
-    try {
-        // A link is deleted itself, never what it leads to.
-        for (const fs::path& file : Matches(pattern_path, {}, nullptr, true)) {
-            std::error_code ec;
-            fs::remove(file, ec);
-        }
-    } catch (...) {
+    // A link is deleted itself, never what it leads to.
+    for (const fs::path& file : Matches(pattern_path, {}, nullptr, true)) {
+        std::error_code ec;
+        fs::remove(file, ec);
     }
 }
 
 bool FolderMayBeDeleted(const std::string& host_path) {
-    const fs::path folder = fs::absolute(fs::path(host_path)).lexically_normal();
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(host_path), ec);
+    if (ec) return false;
+    const fs::path folder = absolute.lexically_normal();
     int depth = 0;
     for (const auto& part : folder.relative_path())
         if (!part.empty()) ++depth;
@@ -343,25 +392,19 @@ bool FolderMayBeDeleted(const std::string& host_path) {
 }
 
 void DeleteFolder(const std::string& path) {
-    try {
-        const std::string folder = ResolvePath(path);
-        if (!FolderMayBeDeleted(folder)) return;
-        std::error_code ec;
-        if (fs::is_symlink(folder, ec)) {
-            fs::remove(folder, ec);  // the link, never what it points to
-            return;
-        }
-        fs::remove_all(folder, ec);
-    } catch (...) {
+    const std::string folder = ResolvePath(path);
+    if (!FolderMayBeDeleted(folder)) return;
+    std::error_code ec;
+    if (fs::is_symlink(folder, ec)) {
+        fs::remove(folder, ec);  // the link, never what it points to
+        return;
     }
+    fs::remove_all(folder, ec);
 }
 
 void MakeFolder(const std::string& path) {
-    try {
-        std::error_code ec;
-        fs::create_directory(ResolvePath(path), ec);
-    } catch (...) {
-    }
+    std::error_code ec;
+    fs::create_directory(ResolvePath(path), ec);
 }
 
 }  // namespace lorvane

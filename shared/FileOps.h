@@ -1,5 +1,6 @@
-// File-system steps of the programs. None of them throws: a step that cannot
-// be done is skipped and the caller goes on. The copies report what they could
+// File-system steps of the programs. None of them throws (but for want of
+// memory, std::bad_alloc): a step that cannot be done is skipped and the
+// caller goes on. The copies report what they could
 // not do, so that a caller that must tell the user can.
 #pragma once
 
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Outcome.h"
 
 namespace lorvane {
 
@@ -25,7 +28,8 @@ struct FileProblem {
 struct CopyReport {
     int files_copied = 0;
     std::vector<FileProblem> problems;  // empty when every copy was made
-    bool ok() const { return problems.empty(); }
+    // Success when every copy was made; else a line "\"<path>\": <reason>" per problem.
+    Outcome outcome() const;
 };
 
 // The one copy helper. s is a program path to a file whose last component may
@@ -55,26 +59,73 @@ CopyReport CopyFileExactly(const std::string& from, const std::string& to);
 // reported.
 CopyReport CopyTree(const std::string& s, const std::string& t, const CopyProgress& progress = {});
 
-// Writes bytes to a new temporary file beside host_path (named
-// "<name>.saving-XXXXXX"), synced, and names it in temp. Nothing is left behind
-// on failure. Returns an empty text, or why it failed (a read-only host_path
-// counts as a failure: it must not be replaced).
-std::string WriteTemporaryBeside(const std::string& host_path, std::string_view bytes, std::string& temp,
-                                 bool sync = true);
+// How a file is written whole (see ReplacingFile).
+struct ReplaceOptions {
+    unsigned mode = 0644;        // the new file's permission bits
+    bool sync = true;            // the file is synced before the rename, its folder after
+    bool keep_read_only = true;  // a read-only file in the target's place stays, and the write fails
+    // The temporary file's path; empty for "<name>.saving-XXXXXX" beside the
+    // target (".saving-XXXXXX" when that name is too long). The six X before
+    // the last temp_suffix_length characters are made unique; a pattern
+    // without them is a fixed name, and a file left there by an earlier run
+    // is removed first.
+    std::string temp_pattern;
+    int temp_suffix_length = 0;
+};
 
-// Replaces a file's content whole: the bytes go to a temporary file beside it
-// (named "<name>.saving-XXXXXX", not synced: pages are made again on every
-// run), and the temporary file is renamed
-// over host_path. A link in host_path's place is replaced, never followed; a
-// failure leaves the old file as it was and no temporary file behind; a
-// read-only file is not replaced. Returns an empty text, or why it failed.
-std::string WriteFileReplacing(const std::string& host_path, std::string_view bytes);
+// A file written whole: a new temporary file (created with O_EXCL, so never
+// one that was there, nor a link) beside the target takes the target's place
+// by a rename when committed, and is removed otherwise (also when the object
+// goes uncommitted). A link in the target's place is replaced, never followed;
+// until the rename the target stays as it was. Each step gives the message
+// for the user, and error() the errno of the last failure (0 when none, or
+// for a read-only target).
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string host_path, ReplaceOptions options = {});
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Creates the temporary file: "the file is read-only" (when kept), "the
+    // folder is missing", or the system's text.
+    Outcome Open();
+    Outcome Write(std::string_view bytes);
+    // Appends what can be read from the open file in, counting the bytes in
+    // done and telling progress.
+    Outcome WriteFrom(int in, std::uint64_t& done, const CopyProgress& progress = {});
+    // Gives the file its mode, syncs it (when asked) and closes it: the
+    // temporary file is whole. Commit calls it when not called before.
+    Outcome Finish();
+    // Renames the temporary file over the target and syncs the folder (when asked).
+    Outcome Commit();
+    // Removes the temporary file.
+    void Discard();
+
+    const std::string& temp_path() const { return temp_; }
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+private:
+    Outcome Failed(int error);
+
+    std::string target_;
+    ReplaceOptions options_;
+    std::string temp_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool finished_ = false;
+};
+
+// Writes bytes to host_path whole through a ReplacingFile: on any failure the
+// old file stays as it was and no temporary file is left behind.
+Outcome WriteFileWhole(const std::string& host_path, std::string_view bytes, const ReplaceOptions& options = {});
 
 // The ending of the temporary files above; a name that ends in it and six
 // more characters is a leftover of a step that was killed part way.
 inline constexpr std::string_view kSavingInfix = ".saving-";
 
-// Removes the leftovers of WriteFileReplacing and of copies in one folder
+// Removes the leftovers of WriteFileWhole and of copies in one folder
 // (host path): the files named "<base>.saving-XXXXXX" for base matching the
 // pattern base_pattern (letter case ignored), and ".saving-XXXXXX" when
 // base_pattern is "*" or empty. Links and folders stay.

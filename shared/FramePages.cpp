@@ -1,6 +1,5 @@
 #include "FramePages.h"
 
-
 #include "FileOps.h"
 #include "FolderLayout.h"
 #include "Numbers.h"
@@ -36,8 +35,8 @@ void CommonLines(FramePage& page) {
     page[0] = "<HTML><head><title>" + std::string(kSiteTitle) + "</title>";
     page[1] = "</head>";
     page[2] = "<body style=" + Q + "margin: 0px; padding: 0px;" + Q + ">";
-    page[3] = "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" +
-              Q + ">";
+    page[3] =
+        "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" + Q + ">";
     page[5] = "</div>";
 }
 
@@ -65,8 +64,8 @@ FramePage BuildStillImagePage(const FrameRecord& frame, const ScreenMetrics& scr
     page[6] = kFrontLayer;
     page[7] = "<img src=" + Q + DiscMediaPath(frame.PictureFile) + Q + " width=" + Q +
               Px(frame.PictureWidth, 0, screen) + Q + " height=" + Q + Px(frame.PictureHeight, 1, screen) + Q +
-              " border=" + Q + "0" + Q + " alt=" + Q + "img1" + Q + " HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) +
-              Q + " VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + ">";
+              " border=" + Q + "0" + Q + " alt=" + Q + "img1" + Q + " HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q +
+              " VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + ">";
     page[8] = "</body>";
     return page;
 }
@@ -94,8 +93,8 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
     }();
     if (!flash) {
         page[7] = "    <OBJECT ID=NSPlay1  HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q + " VSPACE=" + Q +
-                  Px(frame.ItemTop, 1, screen) + Q + "WIDTH=" + Trim(width) + " HEIGHT=" +
-                  Trim(height) + " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>";
+                  Px(frame.ItemTop, 1, screen) + Q + "WIDTH=" + Trim(width) + " HEIGHT=" + Trim(height) +
+                  " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>";
         page[8] = "    <PARAM NAME=FileName VALUE=" + Q + in_test_folder(video, "file://") + Q + ">";
         page[9] = "    <PARAM NAME=ShowControls VALUE=0>";
         page[10] = "    <PARAM NAME=AutoStart VALUE=1></object></center></td></tr></table></div></body></html>";
@@ -106,30 +105,28 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
         page[9] = "    <param name=" + Q + "quality" + Q + " value=" + Q + "high" + Q + ">";
         page[10] = "    <embed src=file://" + frame.VideoFolder + video + Q + "quality=" + Q + "high" + Q +
                    "pluginspage=" + Q + kFlashPluginPage + Q + "type=" + Q + "application/x-shockwave-flash" + Q +
-                   "width=" + Q + width + Q + " height=" + Q + height + Q +
-                   "></embed></OBKECT></div></body></html>";
+                   "width=" + Q + width + Q + " height=" + Q + height + Q + "></embed></OBKECT></div></body></html>";
     }
     return page;
 }
 
 std::string FramePageName(int frame) { return "wtpFrame" + std::to_string(frame) + ".HTML"; }
 
-PageWrite WriteFramePage(const FramePage& page, const std::string& host_path) {
-    PageWrite written;
+Outcome WriteFramePage(const FramePage& page, const std::string& host_path) {
     std::string bytes;
     for (const std::string& line : page) {
         std::string bad;
         const auto encoded = Utf8ToCp1252(line, &bad);
-        if (!encoded) {
-            written.reason = "it would hold \"" + bad + "\", which a page's code page (Windows-1252) cannot hold";
-            return written;
-        }
+        if (!encoded)
+            return Outcome::Failure("it would hold \"" + bad +
+                                    "\", which a page's code page (Windows-1252) cannot hold");
         bytes += *encoded;
         bytes += "\r\n";
     }
-    written.reason = WriteFileReplacing(host_path, bytes);
-    written.ok = written.reason.empty();
-    return written;
+    // Not synced: the pages are made again on every run.
+    ReplaceOptions options;
+    options.sync = false;
+    return WriteFileWhole(host_path, bytes, options);
 }
 
 }  // namespace lorvane

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "Outcome.h"
 #include "Services.h"
 #include "StoryModel.h"
 
@@ -32,16 +33,10 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
 // The page file's name for frame n: "wtpFrame" + n + ".HTML".
 std::string FramePageName(int frame);
 
-struct PageWrite {
-    bool ok = false;
-    std::string reason;  // why the page was not written, for the user
-    explicit operator bool() const { return ok; }
-};
-
 // Writes the 11 lines, each ended by CR LF, in Windows-1252, replacing the
-// file whole (a link in its place is replaced, never followed). Not ok when a
+// file whole (a link in its place is replaced, never followed). Fails when a
 // line holds a character Windows-1252 lacks (nothing is written then) or the
-// file cannot be written; the reason says which.
-PageWrite WriteFramePage(const FramePage& page, const std::string& host_path);
+// file cannot be written; the message says which.
+Outcome WriteFramePage(const FramePage& page, const std::string& host_path);
 
 }  // namespace lorvane

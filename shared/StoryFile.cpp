@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -32,8 +33,8 @@ public:
         if (!ok_) return;
         auto item = [&] { return std::string(what) + (frame > 0 ? " of frame " + std::to_string(frame) : ""); };
         const TextFit fit = FitsStoryFile(value);
-        if (!fit.fits) {
-            Fail(item() + " \"" + value + "\" cannot be stored: " + fit.reason);
+        if (!fit.outcome) {
+            Fail(item() + " \"" + value + "\" cannot be stored: " + fit.outcome.message());
             return;
         }
         std::string bad;
@@ -58,9 +59,8 @@ public:
     }
     StoryFileBytes Result() {
         StoryFileBytes result;
-        result.ok = ok_;
-        result.reason = reason_;
         if (ok_) result.bytes = std::move(out_);
+        else result.outcome = Outcome::Failure(reason_);
         return result;
     }
 
@@ -80,8 +80,7 @@ public:
     bool Next(std::string& line) {
         if (pos_ >= bytes_.size()) return false;
         std::size_t end = bytes_.find('\n', pos_);
-        std::string_view raw =
-            end == std::string_view::npos ? bytes_.substr(pos_) : bytes_.substr(pos_, end - pos_);
+        std::string_view raw = end == std::string_view::npos ? bytes_.substr(pos_) : bytes_.substr(pos_, end - pos_);
         pos_ = end == std::string_view::npos ? bytes_.size() : end + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         line = Cp1252ToUtf8(raw);
@@ -120,9 +119,8 @@ public:
         std::string line;
         if (!reader_.Next(line))
             throw ParseError{reader_.line_number() + 1,
-                             "the file ends at line " + std::to_string(reader_.line_number()) +
-                                 " before " + what + " (line " + std::to_string(reader_.line_number() + 1) +
-                                 ")"};
+                             "the file ends at line " + std::to_string(reader_.line_number()) + " before " + what +
+                                 " (line " + std::to_string(reader_.line_number() + 1) + ")"};
         return line;
     }
     std::string Text(const std::string& what) { return TextItem(Raw(what)); }
@@ -136,9 +134,9 @@ public:
     std::int16_t Integer16(const std::string& what) {
         const double value = RoundHalfEven(Number(what));
         if (value < -32768.0 || value > 32767.0)
-            throw ParseError{reader_.line_number(),
-                             Where() + what + " should be a whole number from -32768 to 32767, found " +
-                                 FormatNumber(value)};
+            throw ParseError{
+                reader_.line_number(),
+                Where() + what + " should be a whole number from -32768 to 32767, found " + FormatNumber(value)};
         return static_cast<std::int16_t>(value);
     }
     std::string Where() const { return "line " + std::to_string(reader_.line_number()) + ": "; }
@@ -201,7 +199,7 @@ std::string TooLargeReason(std::uint64_t size) {
 StoryFileRead ReadStoryFile(std::string_view bytes) {
     StoryFileRead result;
     if (bytes.size() > kMaxStoryFileBytes) {
-        result.reason = TooLargeReason(bytes.size());
+        result.outcome = Outcome::Failure(TooLargeReason(bytes.size()));
         return result;
     }
     StoryDocument& story = result.story;
@@ -210,8 +208,8 @@ StoryFileRead ReadStoryFile(std::string_view bytes) {
         in.Raw("the separator line");
         const std::int16_t count = in.Integer16("the number of frames");
         if (count < 1 || count > kMaxFrames)
-            throw ParseError{in.line_number(), in.Where() + "the number of frames should be 1 to 100, found " +
-                                                   std::to_string(count)};
+            throw ParseError{in.line_number(),
+                             in.Where() + "the number of frames should be 1 to 100, found " + std::to_string(count)};
         story.FrameCount = count;
         story.AudioPerFrame = in.Text("the audio choice") == "True";
         story.FeatureAudioFile = in.Text("the audio track's file name");
@@ -246,11 +244,9 @@ StoryFileRead ReadStoryFile(std::string_view bytes) {
             story.frame(n) = std::move(f);
             result.frames_read = n;
         }
-        result.ok = true;
     } catch (const ParseError& error) {
-        result.ok = false;
         result.line = error.line;
-        result.reason = error.reason;
+        result.outcome = Outcome::Failure(error.reason);
     }
     return result;
 }
@@ -259,19 +255,18 @@ StoryFileRead LoadStoryFile(const std::string& host_path) {
     const BoundedRead file = ReadFileWithin(host_path, kMaxStoryFileBytes);
     StoryFileRead result;
     switch (file.status) {
-        case BoundedReadStatus::Read:
-            return ReadStoryFile(file.bytes);
+        case BoundedReadStatus::Read: return ReadStoryFile(file.bytes);
         case BoundedReadStatus::CannotOpen:
-            result.reason = "the file cannot be opened (" + std::string(std::strerror(file.error)) + ")";
+            result.outcome =
+                Outcome::Failure("the file cannot be opened (" + std::string(std::strerror(file.error)) + ")");
             break;
         case BoundedReadStatus::NotAFile:
-            result.reason = "it is a folder, a device or a pipe, not a file";
+            result.outcome = Outcome::Failure("it is a folder, a device or a pipe, not a file");
             break;
-        case BoundedReadStatus::TooLarge:
-            result.reason = TooLargeReason(file.size);
-            break;
+        case BoundedReadStatus::TooLarge: result.outcome = Outcome::Failure(TooLargeReason(file.size)); break;
         case BoundedReadStatus::CannotRead:
-            result.reason = "the file cannot be read (" + std::string(std::strerror(file.error)) + ")";
+            result.outcome =
+                Outcome::Failure("the file cannot be read (" + std::string(std::strerror(file.error)) + ")");
             break;
     }
     return result;
@@ -279,35 +274,29 @@ StoryFileRead LoadStoryFile(const std::string& host_path) {
 
 SaveResult WriteFilesReplacing(const std::string& bytes, const std::string* host_paths, int count) {
     SaveResult result;
-    std::vector<std::string> temps;
-    auto remove_temps = [&temps](std::size_t from) {
-        for (std::size_t j = from; j < temps.size(); ++j) ::unlink(temps[j].c_str());
-    };
+    std::vector<std::unique_ptr<ReplacingFile>> files;
     for (int i = 0; i < count; ++i) {
-        std::string temp;
-        const std::string failed = WriteTemporaryBeside(host_paths[i], bytes, temp);
-        if (!failed.empty()) {
-            remove_temps(0);
-            result.ok = false;
+        files.push_back(std::make_unique<ReplacingFile>(host_paths[i]));
+        ReplacingFile& file = *files.back();
+        Outcome written = file.Open();
+        if (written) written = file.Write(bytes);
+        if (written) written = file.Finish();
+        if (!written) {
+            // Every temporary file goes with its ReplacingFile.
             result.failed_path = host_paths[i];
-            result.reason = failed;
+            result.outcome = std::move(written);
             return result;
         }
-        temps.push_back(temp);
     }
     for (int i = 0; i < count; ++i) {
-        if (std::rename(temps[static_cast<std::size_t>(i)].c_str(), host_paths[i].c_str()) != 0) {
-            result.ok = false;
+        Outcome renamed = files[static_cast<std::size_t>(i)]->Commit();
+        if (!renamed) {
             result.failed_path = host_paths[i];
-            result.reason = std::strerror(errno);
-            remove_temps(static_cast<std::size_t>(i));
+            result.outcome = std::move(renamed);
             break;
         }
         ++result.replaced;
     }
-    // The renames reach the disk with their folders.
-    for (int i = 0; i < result.replaced; ++i)
-        SyncFolder(std::filesystem::path(host_paths[i]).parent_path().string());
     return result;
 }
 

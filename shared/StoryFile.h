@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Outcome.h"
 #include "StoryModel.h"
 
 namespace lorvane {
@@ -14,22 +15,20 @@ namespace lorvane {
 enum class StoryFileForm { Save, New };
 
 struct StoryFileBytes {
-    bool ok = false;
-    std::string bytes;   // the file's content, Windows-1252 with CR LF
-    std::string reason;  // why it could not be written (a text that does not fit)
+    std::string bytes;  // the file's content, Windows-1252 with CR LF; empty when it could not be written
+    Outcome outcome;    // why it could not be written (a text that does not fit)
 };
 
 // Writes the header and frames 1 to FrameCount of the story.
 StoryFileBytes WriteStoryFile(const StoryDocument& story, StoryFileForm form = StoryFileForm::Save);
 
 struct StoryFileRead {
-    bool ok = false;
     // What was read, also when reading stopped at a problem: the header items
     // and frames 1 to frames_read. Title is never set by the reader.
     StoryDocument story;
     int frames_read = 0;
-    int line = 0;        // the line the problem was found on (1-based), 0 when ok
-    std::string reason;  // e.g. "line 12: Kind of frame 1 should be a whole number, found \"x\""
+    int line = 0;     // the line the problem was found on (1-based), 0 when read whole
+    Outcome outcome;  // e.g. "line 12: Kind of frame 1 should be a whole number, found \"x\""
 };
 
 // The largest story file the programs read: 100 frames of the longest items
@@ -50,10 +49,9 @@ StoryFileRead ReadStoryFile(std::string_view bytes);
 StoryFileRead LoadStoryFile(const std::string& host_path);
 
 struct SaveResult {
-    bool ok = true;
     int replaced = 0;         // how many of the files, from the first on, hold the new bytes
     std::string failed_path;  // the file that could not be written
-    std::string reason;
+    Outcome outcome;          // why it could not be
 };
 
 // Writes the same bytes to every path. Every file is first written to a

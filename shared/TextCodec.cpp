@@ -159,9 +159,8 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text, std::string* bad_
 TextFit FitsStoryFile(std::string_view text) {
     auto refuse = [](char32_t cp, const std::string& where) {
         TextFit fit;
-        fit.fits = false;
         AppendUtf8(fit.character, cp);
-        fit.reason = "The text cannot hold " + Describe(cp) + where + ".";
+        fit.outcome = Outcome::Failure("The text cannot hold " + Describe(cp) + where + ".");
         return fit;
     };
     if (!text.empty() && text.front() == ' ') return refuse(' ', " at its start");
@@ -172,16 +171,15 @@ TextFit FitsStoryFile(std::string_view text) {
         const auto cp = DecodeUtf8(text, i);
         if (!cp) {
             TextFit fit;
-            fit.fits = false;
             fit.character = std::string(text.substr(start, i - start));
-            fit.reason = "The text holds bytes that are not valid characters.";
+            fit.outcome = Outcome::Failure("The text holds bytes that are not valid characters.");
             return fit;
         }
         if (*cp == ',' || *cp < 0x20 || *cp == 0x7F || (*cp >= 0x80 && *cp < 0xA0)) return refuse(*cp, "");
         if (!CodePointToByte(*cp)) {
             TextFit fit = refuse(*cp, "");
-            fit.reason = "The text cannot hold " + Describe(*cp) +
-                         ": the story file keeps only Western European characters (Windows-1252).";
+            fit.outcome = Outcome::Failure("The text cannot hold " + Describe(*cp) +
+                                           ": the story file keeps only Western European characters (Windows-1252).");
             return fit;
         }
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "Outcome.h"
+
 namespace lorvane {
 
 // ---- UTF-8 ----
@@ -46,9 +48,8 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text, std::string* bad_
 
 // Why a text cannot be stored as one story-file item unchanged.
 struct TextFit {
-    bool fits = true;
+    Outcome outcome;        // fails with a sentence for the user, naming the character
     std::string character;  // the offending character, as UTF-8 (empty when it fits)
-    std::string reason;     // a sentence for the user, naming the character
 };
 
 // The one check for every text the user types or picks that goes into the

@@ -84,7 +84,7 @@ void Measure(benchmark::State& state, const std::function<bool()>& work) {
 
 void BM_WriteDiscImage(benchmark::State& state) {
     Measure(state, [] {
-        return lorvane::WriteDiscImage(Folder().string(), (kOut / "disc.iso").string(), "SAMPLE_MEMORY", {}).ok;
+        return lorvane::WriteDiscImage(Folder().string(), (kOut / "disc.iso").string(), "SAMPLE_MEMORY", {}).ok();
     });
 }
 

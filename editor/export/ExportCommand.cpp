@@ -22,13 +22,10 @@ std::string Seconds(double seconds) {
 
 int ExitFor(ExportFailure failure) {
     switch (failure) {
-        case ExportFailure::MissingMedia:
-            return kExitMissingMedia;
-        case ExportFailure::Target:
-            return kExitTarget;
+        case ExportFailure::MissingMedia: return kExitMissingMedia;
+        case ExportFailure::Target: return kExitTarget;
         case ExportFailure::Encoding:
-        case ExportFailure::None:
-            break;
+        case ExportFailure::None: break;
     }
     return kExitEncoding;
 }
@@ -38,13 +35,13 @@ int ExitFor(ExportFailure failure) {
 int RunExportCommand(const std::string& app_folder, const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err, const std::atomic<bool>* interrupted) {
     const ExportRequest request = ReadExportArguments(arguments);
-    if (!request.ok) {
-        err << request.message << std::endl;
+    if (!request.outcome) {
+        err << request.outcome.message() << std::endl;
         return kExitUsage;
     }
     const StoryToExport story = FindStoryToExport(app_folder, request.story);
-    if (!story.ok) {
-        err << story.message << std::endl;
+    if (!story.outcome) {
+        err << story.outcome.message() << std::endl;
         return kExitMissingStory;
     }
     const ExportPlan plan = PlanExport(story.story, story.folder, request.settings);
@@ -88,8 +85,7 @@ int RunExportCommand(const std::string& app_folder, const std::vector<std::strin
         case ExportOutcome::Cancelled:
             err << "lorvane: the export was interrupted; no file was written" << std::endl;
             return kExitCancelled;
-        case ExportOutcome::Failed:
-            break;
+        case ExportOutcome::Failed: break;
     }
     err << "lorvane: " << result.message << std::endl;
     return ExitFor(result.failure);

@@ -43,18 +43,16 @@ GstElement* Make(const char* factory) { return gst_element_factory_make(factory,
 
 }  // namespace
 
-bool InitGStreamer(std::string* error) {
+Outcome InitGStreamer() {
     static std::once_flag once;
-    static bool ok = false;
-    static std::string reason;
+    static Outcome outcome;
     std::call_once(once, [] {
         GError* e = nullptr;
-        ok = gst_init_check(nullptr, nullptr, &e);
-        if (!ok) reason = e ? e->message : "GStreamer cannot be initialised";
+        if (!gst_init_check(nullptr, nullptr, &e))
+            outcome = Outcome::Failure(e ? e->message : "GStreamer cannot be initialised");
         if (e) g_error_free(e);
     });
-    if (!ok && error) *error = reason;
-    return ok;
+    return outcome;
 }
 
 bool HasElement(const char* factory) {
@@ -125,9 +123,8 @@ void MediaReader::Fail(const std::string& reason) {
 
 bool MediaReader::Start() {
     started_ = true;
-    std::string init_error;
-    if (!InitGStreamer(&init_error)) {
-        Fail(init_error);
+    if (const Outcome init = InitGStreamer(); !init) {
+        Fail(init.message());
         return false;
     }
     if (stream_ == Stream::Pictures && (size_.width() <= 0 || size_.height() <= 0)) {

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "Outcome.h"
+
 typedef struct _GstElement GstElement;
 typedef struct _GstSample GstSample;
 
 namespace lorvane::video_export {
 
-// Makes sure GStreamer is initialised; false with the reason when it cannot be.
-bool InitGStreamer(std::string* error = nullptr);
+// Makes sure GStreamer is initialised; a failure says why it cannot be.
+Outcome InitGStreamer();
 
 // GStreamer's name for an element factory, and whether it is installed.
 bool HasElement(const char* factory);

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FileOps.h"
 #include "FrameComposer.h"
 #include "UprightPicture.h"
 #include "MediaReader.h"
@@ -47,55 +48,55 @@ GstClockTime SampleTime(std::int64_t sample) {
 class TemporaryTarget {
 public:
     ~TemporaryTarget() {
-        if (path_.empty()) return;
+        if (side_path_.empty()) return;
         std::error_code ec;
-        fs::remove(path_, ec);
         fs::remove(side_path_, ec);
     }
 
-    // Makes the temporary file; the message says why it cannot be.
-    bool Make(const std::string& target, std::string& message) {
-        target_ = fs::path(target);
+    // Makes the temporary file; a failure says why it cannot be.
+    Outcome Make(const std::string& target) {
         std::error_code ec;
-        if (target_.filename().empty() || fs::is_directory(target_, ec)) {
-            message = "\"" + target + "\" is a folder, not a file name.";
-            return false;
+        const fs::path target_path(target);
+        if (target_path.filename().empty() || fs::is_directory(target_path, ec)) {
+            return Outcome::Failure("\"" + target + "\" is a folder, not a file name.");
         }
-        fs::path folder = target_.parent_path();
+        fs::path folder = target_path.parent_path();
         if (folder.empty()) folder = ".";
-        std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX.part")).string();
-        const int fd = mkstemps(pattern.data(), 5);
-        if (fd < 0) {
-            message = "Cannot write the video file \"" + target + "\": " + std::strerror(errno) + ".";
-            return false;
+        // The muxer writes the file by its name and keeps the mode it finds
+        // (only the user's own); a read-only file of that name is replaced.
+        ReplaceOptions options;
+        options.mode = 0600;
+        options.keep_read_only = false;
+        options.temp_pattern = (folder / ("." + target_path.filename().string() + ".XXXXXX.part")).string();
+        options.temp_suffix_length = 5;
+        file_ = std::make_unique<ReplacingFile>(target, options);
+        if (!file_->Open()) {
+            const int error = file_->error();
+            file_.reset();
+            return Outcome::Failure(Unwritable(target, error));
         }
-        close(fd);
-        path_ = pattern;
-        side_path_ = path_ + ".moov";
-        return true;
+        target_ = target;
+        side_path_ = file_->temp_path() + ".moov";
+        return {};
     }
 
     // Puts the whole file under the target's name.
-    bool Commit(std::string& message) {
-        std::error_code ec;
-        fs::rename(path_, target_, ec);
-        if (ec) {
-            message = "Cannot write the video file \"" + target_.string() + "\": " + ec.message() + ".";
-            return false;
-        }
-        std::error_code ignored;
-        fs::remove(side_path_, ignored);
-        path_.clear();
-        return true;
+    Outcome Commit() {
+        if (!file_->Commit()) return Outcome::Failure(Unwritable(target_, file_->error()));
+        return {};
     }
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return file_->temp_path(); }
     // Where the muxer keeps the pictures while it writes the index first.
     const std::string& side_path() const { return side_path_; }
 
 private:
-    fs::path target_;
-    std::string path_;
+    static std::string Unwritable(const std::string& target, int error) {
+        return "Cannot write the video file \"" + target + "\": " + std::strerror(error) + ".";
+    }
+
+    std::string target_;
+    std::unique_ptr<ReplacingFile> file_;  // removed unless committed
     std::string side_path_;
 };
 
@@ -155,8 +156,8 @@ class Mp4Writer {
 public:
     ~Mp4Writer() { Stop(); }
 
-    bool Open(const std::string& file, const std::string& side_file, const ExportSettings& settings,
-              GstCaps* video_caps, bool with_sound, std::string& message) {
+    Outcome Open(const std::string& file, const std::string& side_file, const ExportSettings& settings,
+                 GstCaps* video_caps, bool with_sound) {
         fps_ = settings.fps;
         const char* aac = nullptr;
         for (const char* candidate : {"avenc_aac", "fdkaacenc", "voaacenc"})
@@ -172,13 +173,11 @@ public:
              {Needed{"appsrc", "gstreamer1.0-plugins-base"}, Needed{"x264enc", "gstreamer1.0-plugins-ugly"},
               Needed{"mp4mux", "gstreamer1.0-plugins-good"}, Needed{"audioconvert", "gstreamer1.0-plugins-base"}})
             if (!HasElement(needed.element)) {
-                message = std::string("The GStreamer element ") + needed.element + " is missing (package " +
-                          needed.package + ").";
-                return false;
+                return Outcome::Failure(std::string("The GStreamer element ") + needed.element +
+                                        " is missing (package " + needed.package + ").");
             }
         if (with_sound && !aac) {
-            message = "No AAC encoder is installed (package gstreamer1.0-libav).";
-            return false;
+            return Outcome::Failure("No AAC encoder is installed (package gstreamer1.0-libav).");
         }
 
         pipeline_ = gst_pipeline_new("export");
@@ -221,14 +220,12 @@ public:
             linked = linked && gst_element_link_many(sound_, convert, sound_encoder, sound_queue, mux_, nullptr);
         }
         if (!linked) {
-            message = "The encoding pipeline cannot be put together.";
-            return false;
+            return Outcome::Failure("The encoding pipeline cannot be put together.");
         }
         if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            message = "The encoding pipeline cannot start: " + TakeError() + ".";
-            return false;
+            return Outcome::Failure("The encoding pipeline cannot start: " + TakeError() + ".");
         }
-        return true;
+        return {};
     }
 
     // Hands one picture to the encoder (taking the buffer).
@@ -429,11 +426,11 @@ public:
         if (!converter_.ok())
             return Failed(ExportFailure::Encoding, "The pictures cannot be converted for the encoder.");
         TemporaryTarget file;
-        if (!file.Make(target_path, message)) return Failed(ExportFailure::Target, message);
+        if (Outcome made = file.Make(target_path); !made) return Failed(ExportFailure::Target, made.message());
         GstCaps* caps = converter_.Caps();
-        const bool opened = writer_.Open(file.path(), file.side_path(), plan_.settings, caps, plan_.has_audio, message);
+        const Outcome opened = writer_.Open(file.path(), file.side_path(), plan_.settings, caps, plan_.has_audio);
         gst_caps_unref(caps);
-        if (!opened) return Failed(ExportFailure::Encoding, message);
+        if (!opened) return Failed(ExportFailure::Encoding, opened.message());
 
         std::future<FramePictures> ahead;
         for (std::size_t i = 0; i < plan_.frames.size(); ++i) {
@@ -450,7 +447,7 @@ public:
             }
         }
         if (!writer_.Finish(callbacks_.cancelled, message)) return Stopped(message);
-        if (!file.Commit(message)) return Failed(ExportFailure::Target, message);
+        if (Outcome committed = file.Commit(); !committed) return Failed(ExportFailure::Target, committed.message());
         Report(plan_.total_pictures, plan_.frames.empty() ? 0 : plan_.frames.back().number);
         return {ExportOutcome::Done, ExportFailure::None, {}};
     }
@@ -577,8 +574,8 @@ ExportResult ExportVideo(const ExportPlan& plan, const std::string& target_path,
                       "These files of the story are missing:\n" + DescribeMissing(plan.missing));
     if (plan.total_pictures <= 0)
         return Failed(ExportFailure::MissingMedia, "The story's frames have no time to show.");
-    std::string reason;
-    if (!InitGStreamer(&reason)) return Failed(ExportFailure::Encoding, "GStreamer cannot start: " + reason + ".");
+    if (const Outcome init = InitGStreamer(); !init)
+        return Failed(ExportFailure::Encoding, "GStreamer cannot start: " + init.message() + ".");
     Exporter exporter(plan, callbacks);
     return exporter.Run(target_path);
 }

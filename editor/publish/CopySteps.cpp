@@ -33,7 +33,7 @@ std::vector<FileProblem> RunCopyStages(const std::vector<CopyStage>& stages, con
             const CopyReport report = step.whole_tree ? CopyTree(step.source, step.target, step_progress)
                                                       : CopyFile(step.source, step.target, step_progress);
             problems.insert(problems.end(), report.problems.begin(), report.problems.end());
-            if (step.required && report.ok() && report.files_copied == 0)
+            if (step.required && report.problems.empty() && report.files_copied == 0)
                 problems.push_back({ResolvePath(step.source), "missing"});
             // A file that could not be copied still counts as passed.
             done_before += step_size;

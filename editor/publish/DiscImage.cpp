@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "FileOps.h"
 #include "FolderLayout.h"
 #include "Paths.h"
 
@@ -23,7 +24,7 @@ namespace lorvane {
 namespace {
 
 constexpr std::size_t kVolumeIdLength = 32;  // ISO 9660's volume identifier field
-constexpr std::size_t kChunk = 32 * 2048;     // bytes read from the image stream at a time
+constexpr std::size_t kChunk = 32 * 2048;    // bytes read from the image stream at a time
 constexpr std::uint64_t kProgressStep = 1u << 20;
 
 // libisofs keeps its state in the process: set up once, never torn down (the
@@ -65,19 +66,6 @@ std::string LibraryReason(int code) {
     if (!queued.empty()) return queued;
     const char* text = iso_error_to_msg(code);
     return text != nullptr ? text : "the disc image could not be made";
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The image, its options and its stream, released in the order libisofs needs.
@@ -158,20 +146,17 @@ std::string DiscImageNotMadeLine(const std::string& host_image_file) {
     return "The disc image \"" + host_image_file + "\" was not made.";
 }
 
-DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string& host_image_file,
-                               const std::string& volume_id, const ImageProgressCallback& progress) {
-    DiscImageResult result;
+Outcome WriteDiscImage(const std::string& host_folder, const std::string& host_image_file, const std::string& volume_id,
+                       const ImageProgressCallback& progress) {
     if (!LibraryReady()) {
-        result.reason = "the disc image library could not be started";
-        return result;
+        return Outcome::Failure("the disc image library could not be started");
     }
     const std::lock_guard<std::mutex> lock(ImageMutex());
     TakeLibraryMessages();
 
     ImageJob job;
     if (const int rc = iso_image_new(volume_id.c_str(), &job.image_); rc < 0) {
-        result.reason = LibraryReason(rc);
-        return result;
+        return Outcome::Failure(LibraryReason(rc));
     }
     // Links become the files they point to (FAT and Windows know no links),
     // every name is kept, and no ACLs or extended attributes travel.
@@ -181,14 +166,12 @@ DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string
     iso_image_set_ignore_aclea(job.image_, 3);
     iso_image_set_application_id(job.image_, "LORVANE");
     if (const int rc = iso_tree_add_dir_rec(job.image_, iso_image_get_root(job.image_), host_folder.c_str()); rc < 0) {
-        result.reason = "\"" + host_folder + "\": " + LibraryReason(rc);
-        return result;
+        return Outcome::Failure("\"" + host_folder + "\": " + LibraryReason(rc));
     }
     // A file that could not be taken in is left out by the library: that
     // image would not be the disc.
     if (const std::string skipped = TakeLibraryMessages(); !skipped.empty()) {
-        result.reason = skipped;
-        return result;
+        return Outcome::Failure(skipped);
     }
 
     // Rock Ridge with the execute bits kept for everyone and every file
@@ -196,8 +179,7 @@ DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string
     // so that no file is too large.
     MakeReadOnlyForAll(iso_image_get_root(job.image_));
     if (const int rc = iso_write_opts_new(&job.options_, 1); rc < 0) {
-        result.reason = LibraryReason(rc);
-        return result;
+        return Outcome::Failure(LibraryReason(rc));
     }
     iso_write_opts_set_iso_level(job.options_, 3);
     iso_write_opts_set_rockridge(job.options_, 1);
@@ -208,23 +190,23 @@ DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string
     iso_write_opts_set_always_gmt(job.options_, 1);
     if (const int rc = iso_image_create_burn_source(job.image_, job.options_, &job.source_); rc < 0) {
         job.source_ = nullptr;
-        result.reason = LibraryReason(rc);
-        return result;
+        return Outcome::Failure(LibraryReason(rc));
     }
 
     const std::string partial = PartialImagePath(host_image_file);
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        result.reason = "\"" + partial + "\": " + std::strerror(errno);
+    ReplaceOptions options;
+    options.keep_read_only = false;
+    options.temp_pattern = partial;
+    ReplacingFile file(host_image_file, options);
+    const auto partial_failed = [&] { return "\"" + partial + "\": " + std::strerror(file.error()); };
+    if (!file.Open()) {
         job.cancel_ = true;
-        return result;
+        return Outcome::Failure(partial_failed());
     }
     const auto fail = [&](const std::string& reason) {
-        ::close(fd);
-        ::unlink(partial.c_str());
+        file.Discard();
         job.cancel_ = true;
-        result.reason = reason;
-        return result;
+        return Outcome::Failure(reason);
     };
 
     const std::uint64_t total = static_cast<std::uint64_t>(job.source_->get_size(job.source_));
@@ -238,8 +220,8 @@ DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string
         const int n = job.source_->read_xt(job.source_, buffer.data(), static_cast<int>(want));
         if (n == 0) break;
         if (n < 0) return fail(LibraryReason(ISO_WRITE_ERROR));
-        if (!WriteAll(fd, buffer.data(), static_cast<std::size_t>(n)))
-            return fail("\"" + partial + "\": " + std::strerror(errno));
+        if (!file.Write(std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(n))))
+            return fail(partial_failed());
         done += static_cast<std::uint64_t>(n);
         if (progress && done - reported >= kProgressStep && done < total) {
             progress(done, total);
@@ -247,20 +229,14 @@ DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string
         }
     }
     if (done != total) return fail(LibraryReason(ISO_WRITE_ERROR));
-    if (::close(fd) != 0) {
-        const std::string reason = "\"" + partial + "\": " + std::strerror(errno);
-        ::unlink(partial.c_str());
-        result.reason = reason;
-        return result;
+    if (!file.Finish()) {
+        return Outcome::Failure(partial_failed());
     }
-    if (::rename(partial.c_str(), host_image_file.c_str()) != 0) {
-        result.reason = "\"" + host_image_file + "\": " + std::strerror(errno);
-        ::unlink(partial.c_str());
-        return result;
+    if (!file.Commit()) {
+        return Outcome::Failure("\"" + host_image_file + "\": " + std::strerror(file.error()));
     }
     if (progress) progress(total, total);
-    result.ok = true;
-    return result;
+    return {};
 }
 
 }  // namespace lorvane

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "Outcome.h"
+
 namespace lorvane {
 
 // Called while the image is written: bytes of the image written so far and
@@ -25,18 +27,13 @@ std::string DiscVolumeId(const std::string& title);
 // the burn folder.
 std::string DiscImagePath(const std::string& app_folder, const std::string& title);
 
-struct DiscImageResult {
-    bool ok = false;
-    std::string reason;  // why the image could not be written; empty when ok
-};
-
 // Writes the tree below host_folder (links are written as the files they
 // point to) as the root of an image at host_image_file. The image is written
 // under a temporary name in the same folder and takes the final name only
 // when complete, so that a failure leaves an earlier image there as it was
-// and no partial file behind.
-DiscImageResult WriteDiscImage(const std::string& host_folder, const std::string& host_image_file,
-                               const std::string& volume_id, const ImageProgressCallback& progress);
+// and no partial file behind. A failure says why the image could not be written.
+Outcome WriteDiscImage(const std::string& host_folder, const std::string& host_image_file, const std::string& volume_id,
+                       const ImageProgressCallback& progress);
 
 // The temporary name the image is written under: "<image file>.part".
 std::string PartialImagePath(const std::string& host_image_file);

@@ -1,7 +1,5 @@
 #include "EditorFramePages.h"
 
-#include <algorithm>
-
 #include "FolderLayout.h"
 #include "Numbers.h"
 #include "Paths.h"
@@ -28,22 +26,22 @@ std::string Trimmed(const std::string& text) { return std::string(TrimBlanks(tex
 FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) {
     FramePage page;
     page[0] = "<html><head></head><body style=" + Q + "margin: 0px; padding: 0px;" + Q + ">";
-    page[1] = "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" +
-              Q + ">";
-    page[2] = "<img src=" + Q + DiscMediaPath(PagedBackgroundFile(frame.BackgroundFile)) + Q + "style=" +
-              Q + "width: 100%; height: 100%;" + Q + ">";
+    page[1] =
+        "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" + Q + ">";
+    page[2] = "<img src=" + Q + DiscMediaPath(PagedBackgroundFile(frame.BackgroundFile)) + Q + "style=" + Q +
+              "width: 100%; height: 100%;" + Q + ">";
     page[3] = "</div><div style=" + Q + "z-index: 1; position: absolute;" + Q + "><BR>";
     page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" +
               Q + "codebase=" + Q + kMediaPlayerDownloadAddress + Q + "standby=" + Q + "Loading Microsoft Windows" +
               kRegisteredSign + " Media Player components..." + Q + "type=" + Q + "application/x-oleobject" + Q +
-              "width=" + Q + Trimmed(PageNumberText(frame.VideoWidth)) + Q + "height=" + Q + Trimmed(PageNumberText(frame.VideoHeight)) + Q +
-              "VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + "HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q +
-              ">";
+              "width=" + Q + Trimmed(PageNumberText(frame.VideoWidth)) + Q + "height=" + Q +
+              Trimmed(PageNumberText(frame.VideoHeight)) + Q + "VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q +
+              "HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q + ">";
     page[5] = "<param name=" + Q + "fileName" + Q + "value=" + Q + DiscMediaPath(frame.VideoFile) + Q + "/>";
     page[6] = "<param name=" + Q + "animationatStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q +
               "transparentatStart" + Q + "value=" + Q + "true" + Q + "/>";
-    page[7] = "<param name=" + Q + "autoStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q +
-              "showControls" + Q + "value=" + Q + "false" + Q + "/>";
+    page[7] = "<param name=" + Q + "autoStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q + "showControls" +
+              Q + "value=" + Q + "false" + Q + "/>";
     page[8] = "<param name=" + Q + "Volume" + Q + "value=" + Q + "+300" + Q + "/>";
     page[9] = "<embed type=" + Q + "application/x-mplayer2" + Q + " pluginspage=" + Q + kMediaPlayerPage + Q +
               " src=" + Q + kSampleVideoAddress + Q + " name=" + Q + "MediaPlayer1" + Q +
@@ -54,29 +52,8 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) 
 
 FramePagePass BuildAllFramePages(const StoryDocument& story, const std::string& burn_folder,
                                  const ScreenMetrics& screen) {
-    FramePagePass pass;
-    const int frame_count = std::min<int>(story.FrameCount, kMaxFrames);
-    for (int n = 1; n <= frame_count; ++n) {
-        const FrameRecord& frame = story.frame(n);
-        const std::optional<FrameKind> kind = KindOf(frame.Kind);
-        if (!kind) continue;  // a kind no page stands for gets none
-        FramePage page;
-        switch (*kind) {
-        case FrameKind::Background: page = BuildBackgroundPage(frame, screen); break;
-        case FrameKind::Video: page = BuildVideoPage(frame, screen); break;
-        case FrameKind::StillImage: page = BuildStillImagePage(frame, screen); break;
-        }
-        const std::string path = ResolvePath(burn_folder + FramePageName(n));
-        const PageWrite written = WriteFramePage(page, path);
-        if (!written) {
-            pass.stopped_at_frame = n;
-            pass.failed_path = path;
-            pass.reason = written.reason;
-            return pass;
-        }
-        ++pass.pages_written;
-    }
-    return pass;
+    return WriteFramePages(story, burn_folder, screen,
+                           [&screen](const FrameRecord& frame) { return BuildVideoPage(frame, screen); });
 }
 
 }  // namespace lorvane

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "DiscImage.h"
-#include "FolderLayout.h"
 #include "FileOps.h"
+#include "FolderLayout.h"
 #include "Paths.h"
 #include "PublishPaths.h"
 #include "PublishTexts.h"
@@ -16,14 +16,10 @@ namespace fs = std::filesystem;
 
 const std::vector<DiscSupportItem>& DiscSupportFiles() {
     static const std::vector<DiscSupportItem> items = {
-        {"autorun", "autorun", DiscItemKind::File},
-        {"AUTORUN.INF", "AUTORUN.INF", DiscItemKind::File},
-        {"autorun.sh", "autorun.sh", DiscItemKind::File},
-        {".autorun", ".autorun", DiscItemKind::File},
-        {"Play.desktop", "Play.desktop", DiscItemKind::File},
-        {"end.jpg", "end.jpg", DiscItemKind::File},
-        {"fwcd.html", "fw.html", DiscItemKind::File},
-        {"runtime", "runtime", DiscItemKind::Folder},
+        {"autorun", "autorun", DiscItemKind::File},           {"AUTORUN.INF", "AUTORUN.INF", DiscItemKind::File},
+        {"autorun.sh", "autorun.sh", DiscItemKind::File},     {".autorun", ".autorun", DiscItemKind::File},
+        {"Play.desktop", "Play.desktop", DiscItemKind::File}, {"end.jpg", "end.jpg", DiscItemKind::File},
+        {"fwcd.html", "fw.html", DiscItemKind::File},         {"runtime", "runtime", DiscItemKind::Folder},
     };
     return items;
 }
@@ -116,7 +112,7 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
                             const CaptionCallback& caption, const ProgressCallback& progress) {
     PrepCdResult result;
     if (const std::string linked = LinkedDiscFolder(app_folder, story.Title); !linked.empty()) {
-        result.message = LinkedDiscFolderMessage(linked);
+        result.outcome = Outcome::Failure(LinkedDiscFolderMessage(linked));
         return result;
     }
     DeleteBurnFolderFiles(app_folder, story.Title);
@@ -132,12 +128,14 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
     result.problems = RunCopyStages(PrepCdCopyStages(app_folder, story.Title), caption, copy_progress);
     if (caption) caption(publish_text::kCreatingFrames);
     result.pages = BuildAllFramePages(story, BurnFolderPath(app_folder, story.Title), screen);
-    if (result.pages.stopped_at_frame != 0) result.problems.push_back({result.pages.failed_path, result.pages.reason});
+    if (result.pages.stopped_at_frame != 0)
+        result.problems.push_back({result.pages.failed_path, result.pages.outcome.message()});
     result.completion_caption = CdFilesCreatedCaption(app_folder, story.Title);
     const std::string host_burn = ResolvePath(BurnFolderPath(app_folder, story.Title));
     const std::string image = DiscImagePath(app_folder, story.Title);
     if (!result.problems.empty()) {
-        result.message = IncompleteDiscMessage(host_burn, result.problems) + "\n\n" + DiscImageNotMadeLine(image);
+        result.outcome =
+            Outcome::Failure(IncompleteDiscMessage(host_burn, result.problems) + "\n\n" + DiscImageNotMadeLine(image));
         return result;
     }
     const ImageProgressCallback image_progress = [&](std::uint64_t done, std::uint64_t total) {
@@ -145,9 +143,9 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
         if (copy_total == 0) progress(done, total);
         else progress(copy_total + (total == 0 ? copy_total : done * copy_total / total), 2 * copy_total);
     };
-    const DiscImageResult written = WriteDiscImage(host_burn, image, DiscVolumeId(story.Title), image_progress);
-    if (written.ok) result.image_path = image;
-    else result.message = DiscImageFailedMessage(image, written.reason, host_burn);
+    const Outcome written = WriteDiscImage(host_burn, image, DiscVolumeId(story.Title), image_progress);
+    if (written) result.image_path = image;
+    else result.outcome = Outcome::Failure(DiscImageFailedMessage(image, written.message(), host_burn));
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "CopySteps.h"
 #include "EditorFramePages.h"
+#include "Outcome.h"
 #include "Services.h"
 #include "StoryModel.h"
 
@@ -55,9 +56,9 @@ std::string CdFilesCreatedCaption(const std::string& app_folder, const std::stri
 
 struct PrepCdResult {
     FramePagePass pages;
-    std::string completion_caption;  // for Label6(1); empty when nothing was done
+    std::string completion_caption;     // for Label6(1); empty when nothing was done
     std::vector<FileProblem> problems;  // what was not written or is missing, and why
-    std::string message;  // for the user when anything went wrong; empty when the disc is complete
+    Outcome outcome;                    // fails with the message for the user when anything went wrong
     std::string image_path;  // host path of the disc image written beside the burn folder; empty when none was
 };
 

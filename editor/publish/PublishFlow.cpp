@@ -53,7 +53,7 @@ PublishStart AskPrepCd(bool story_unsaved, Dialogs& dialogs, const std::function
 PublishEnd FinishPrepCd(const PrepCdResult& result) {
     PublishEnd end;
     end.status = result.completion_caption;
-    end.message = result.message;
+    end.message = result.outcome.message();
     end.image = result.image_path;
     return end;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "FolderLayout.h"
 #include "FileOps.h"
+#include "FolderLayout.h"
 #include "Paths.h"
 
 namespace lorvane {
@@ -52,24 +52,25 @@ SaveReport SaveStory(const StoryDocument& story, int list_items, const std::stri
         return report;
     }
     const StoryFileBytes file = WriteStoryFile(story, StoryFileForm::Save);
-    if (!file.ok) {
+    if (!file.outcome) {
         report.status = SaveStatus::DoesNotFit;
-        report.message = "The Memory was not saved. " + file.reason;
+        report.message = "The Memory was not saved. " + file.outcome.message();
         return report;
     }
     RemoveStoryLeftovers(app_folder, story.Title);
     const std::string paths[] = {ResolvePath(StoryFilePath(app_folder, story.Title)),
                                  ResolvePath(StoryCopyPath(app_folder, story.Title))};
     const SaveResult written = WriteFilesReplacing(file.bytes, paths, 2);
-    if (!written.ok) {
+    if (!written.outcome) {
         report.status = SaveStatus::WriteFailed;
         if (written.replaced == 0)
             report.message = "The Memory was not saved: the file \"" + written.failed_path +
-                             "\" could not be written (" + written.reason + "). Neither story file was replaced.";
+                             "\" could not be written (" + written.outcome.message() +
+                             "). Neither story file was replaced.";
         else
-            report.message = "The Memory was saved only in part: \"" + paths[0] +
-                             "\" holds it, but its copy \"" + written.failed_path + "\" could not be replaced (" +
-                             written.reason + ") and keeps its previous content.";
+            report.message = "The Memory was saved only in part: \"" + paths[0] + "\" holds it, but its copy \"" +
+                             written.failed_path + "\" could not be replaced (" + written.outcome.message() +
+                             ") and keeps its previous content.";
         return report;
     }
     report.status = SaveStatus::Saved;
@@ -88,7 +89,8 @@ void RemoveStoryLeftovers(const std::string& app_folder, const std::string& titl
 }
 
 std::string RefusedNameMessage(const std::string& typed, const TextFit& fit, const std::string& kept) {
-    return "The frame cannot be named \"" + typed + "\". " + fit.reason + " The frame keeps its name \"" + kept + "\".";
+    return "The frame cannot be named \"" + typed + "\". " + fit.outcome.message() + " The frame keeps its name \"" +
+           kept + "\".";
 }
 
 StoryFileReach ReachOf(const StoryFileRead& read) {
@@ -96,7 +98,7 @@ StoryFileReach ReachOf(const StoryFileRead& read) {
     reach.frames = read.frames_read;
     // The header items stand on lines 2 to 9; every line before the one with
     // the problem was read.
-    reach.header_items = read.ok ? kHeaderItems : std::clamp(read.line - 2, 0, kHeaderItems);
+    reach.header_items = read.outcome ? kHeaderItems : std::clamp(read.line - 2, 0, kHeaderItems);
     return reach;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -66,10 +67,12 @@ private:
         while (!stop_) {
             const std::size_t i = next_++;
             if (i >= state_.size()) return;
+            // A copy that runs out of memory fails like any other: its
+            // picture is named to the user as not copied.
             bool copied = false;
             try {
                 copied = copy_(i);
-            } catch (...) {
+            } catch (const std::exception&) {
                 copied = false;
             }
             {
@@ -99,7 +102,7 @@ std::string FrameNameOf(const std::string& host_path, int frame) {
     std::string name = FileNameOf(host_path);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
-    return !name.empty() && FitsStoryFile(name).fits ? name : NewFrame(frame).Name;
+    return !name.empty() && FitsStoryFile(name).outcome.ok() ? name : NewFrame(frame).Name;
 }
 
 }  // namespace
@@ -202,7 +205,7 @@ Changes StoryEditor::AddFrame() {
     // introduction background, copied under a name of their own.
     if (!story_intro_.empty() && IsRegularFile(story_intro_)) {
         const std::string stem = FreeStem();
-        if (!stem.empty() && folders_.CopyInto(story_intro_, StoryPart::Pictures, BackgroundFileOfStem(stem)).ok()) {
+        if (!stem.empty() && folders_.CopyInto(story_intro_, StoryPart::Pictures, BackgroundFileOfStem(stem)).outcome()) {
             folders_.CopyInto(story_intro_, StoryPart::Pictures, Background800FileOfStem(stem));
             record.BackgroundFile = BackgroundFileOfStem(stem);
         }
@@ -310,7 +313,7 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
     auto copy_in = [&folder](const std::string& picture, const std::string& stem) {
         if (stem.empty()) return false;
         const std::filesystem::path first = folder / BackgroundFileOfStem(stem);
-        if (!CopyFileExactly(picture, first.string()).ok()) return false;
+        if (!CopyFileExactly(picture, first.string()).outcome()) return false;
         // Nothing reads the second copy; a link to the first is enough where the file system allows it.
         std::error_code ec;
         const std::filesystem::path second = folder / Background800FileOfStem(stem);

@@ -11,7 +11,7 @@ std::string StoryFileName(std::string_view picked_name) {
     // that name the file: a recorded name holds none of them.
     constexpr std::string_view kNotInNames = "*?\\\"<>&";
     const std::string name(picked_name);
-    if (FitsStoryFile(name).fits && name.find_first_of(kNotInNames) == std::string::npos) return name;
+    if (FitsStoryFile(name).outcome.ok() && name.find_first_of(kNotInNames) == std::string::npos) return name;
 
     // Every character that cannot stand inside a story-file text becomes "_".
     std::string cleaned;
@@ -25,7 +25,7 @@ std::string StoryFileName(std::string_view picked_name) {
         }
         const std::string character(rest.substr(0, length));
         const bool plain = character.size() > 1 || kNotInNames.find(character) == std::string_view::npos;
-        cleaned += plain && FitsStoryFile("_" + character).fits ? character : "_";
+        cleaned += plain && FitsStoryFile("_" + character).outcome.ok() ? character : "_";
         rest.remove_prefix(length);
     }
     // A text may not start with a blank or a double quote.
@@ -56,15 +56,15 @@ PictureSizeCheck CheckPictureSize(const std::string& name, int width_pixels, int
     PictureSizeCheck check;
     check.width_twips = PixelsAsTwips(width_pixels, twips_per_pixel_x);
     check.height_twips = PixelsAsTwips(height_pixels, twips_per_pixel_y);
-    check.fits = check.width_twips <= kLargestPictureTwips && check.height_twips <= kLargestPictureTwips;
-    if (!check.fits) {
-        check.message = "The picture \"" + name + "\" is too large: it is " + std::to_string(width_pixels) + " x " +
-                        std::to_string(height_pixels) + " pixels (" + std::to_string(check.width_twips) + " x " +
-                        std::to_string(check.height_twips) + " twips). The largest front picture is " +
-                        std::to_string(LargestPicturePixels(twips_per_pixel_x)) + " x " +
-                        std::to_string(LargestPicturePixels(twips_per_pixel_y)) + " pixels (" +
-                        std::to_string(kLargestPictureTwips) +
-                        " twips each way) on this screen. The frame keeps its previous picture.";
+    if (check.width_twips > kLargestPictureTwips || check.height_twips > kLargestPictureTwips) {
+        check.outcome =
+            Outcome::Failure("The picture \"" + name + "\" is too large: it is " + std::to_string(width_pixels) +
+                             " x " + std::to_string(height_pixels) + " pixels (" + std::to_string(check.width_twips) +
+                             " x " + std::to_string(check.height_twips) + " twips). The largest front picture is " +
+                             std::to_string(LargestPicturePixels(twips_per_pixel_x)) + " x " +
+                             std::to_string(LargestPicturePixels(twips_per_pixel_y)) + " pixels (" +
+                             std::to_string(kLargestPictureTwips) +
+                             " twips each way) on this screen. The frame keeps its previous picture.");
     }
     return check;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "FolderLayout.h"
+#include "Outcome.h"
 
 namespace lorvane {
 
@@ -61,10 +62,9 @@ std::int32_t PixelsAsTwips(int pixels, double twips_per_pixel);
 int LargestPicturePixels(double twips_per_pixel);
 
 struct PictureSizeCheck {
-    bool fits = true;
     std::int32_t width_twips = 0;
     std::int32_t height_twips = 0;
-    std::string message;  // what the user is told when it does not fit
+    Outcome outcome;  // fails with what the user is told when it does not fit
 };
 // Whether a picture of width x height pixels can be recorded as a front picture
 // on a screen with the given twips per pixel.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "FolderLayout.h"
 #include "FileOps.h"
+#include "FolderLayout.h"
 #include "Numbers.h"
 #include "Paths.h"
 #include "TextCodec.h"
@@ -13,11 +13,9 @@ namespace lorvane {
 
 namespace {
 
-TitleCheck Refused(const std::string& problem) {
-    TitleCheck check;
-    check.ok = false;
-    check.message = "This title cannot be the name of the Memory's folder: " + problem + ". Please enter another title.";
-    return check;
+Outcome Refused(const std::string& problem) {
+    return Outcome::Failure("This title cannot be the name of the Memory's folder: " + problem +
+                            ". Please enter another title.");
 }
 
 constexpr std::size_t kMaxNameBytes = 255;
@@ -26,7 +24,7 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 }  // namespace
 
-TitleCheck CheckTitle(std::string_view title) {
+Outcome CheckTitle(std::string_view title) {
     if (title == "." || title == "..") return Refused("it is " + Quoted(title));
     for (std::size_t i = 0; i < title.size(); ++i) {
         const char c = title[i];
@@ -43,14 +41,16 @@ TitleCheck CheckTitle(std::string_view title) {
             return Refused("it holds " + Quoted(std::string(1, c)) + ", which a folder name cannot hold");
     }
     std::string bad;
-    if (!Utf8ToCp1252(title, &bad)) return Refused("it holds " + Quoted(bad) + ", which the Memory's files cannot hold");
+    if (!Utf8ToCp1252(title, &bad))
+        return Refused("it holds " + Quoted(bad) + ", which the Memory's files cannot hold");
     if (!title.empty() && title.back() == ' ') return Refused("it ends in a blank");
     if (!title.empty() && title.back() == '.') return Refused("it ends in a dot");
     // The copy file "<title>.vbk" must fit in one name of the file system
     // (255 bytes; a letter outside ASCII takes two or three).
     if (title.size() + layout::kCopyFileEnding.size() > kMaxNameBytes)
         return Refused("it is too long for the name of the Memory's copy file (at most " +
-                       std::to_string(kMaxNameBytes - layout::kCopyFileEnding.size()) + " letters, fewer with accents)");
+                       std::to_string(kMaxNameBytes - layout::kCopyFileEnding.size()) +
+                       " letters, fewer with accents)");
     return {};
 }
 
@@ -77,8 +77,12 @@ StoryDocument FirstStory(const StoryDocument& settings, int frames) {
 
 std::vector<std::string> StoryFolders(const std::string& app_folder, const std::string& title) {
     auto part = [&](StoryPart which) { return StoryPartPath(app_folder, title, which); };
-    return {StoryFolderPath(app_folder, title) + "\\", part(StoryPart::Videos), part(StoryPart::Pictures),
-            part(StoryPart::Audio),                   part(StoryPart::Burn),   part(StoryPart::DiscMedia)};
+    return {StoryFolderPath(app_folder, title) + "\\",
+            part(StoryPart::Videos),
+            part(StoryPart::Pictures),
+            part(StoryPart::Audio),
+            part(StoryPart::Burn),
+            part(StoryPart::DiscMedia)};
 }
 
 std::vector<std::string> MakeStoryFolders(const std::string& app_folder, const std::string& title) {
@@ -119,8 +123,9 @@ std::string UnreadableStoryMessage(const std::string& host_path, const std::stri
            ". The editor keeps what it showed before.";
 }
 
-std::string UnopenableTitleMessage(const std::string& file_name, const TitleCheck& check) {
-    const std::string reason = check.ok ? "its name gives no title" : check.message.substr(0, check.message.find(". Please"));
+std::string UnopenableTitleMessage(const std::string& file_name, const Outcome& check) {
+    const std::string reason =
+        check ? "its name gives no title" : check.message().substr(0, check.message().find(". Please"));
     return "The Memory \"" + file_name + "\" cannot be opened. " + reason + ".";
 }
 

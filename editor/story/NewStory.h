@@ -9,16 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Outcome.h"
 #include "StoryModel.h"
 
 namespace lorvane {
 
 // ---- the title ----
-
-struct TitleCheck {
-    bool ok = true;
-    std::string message;  // why the title is refused, for the user; empty when ok
-};
 
 // A title becomes the name of the story's folder below DigitalStories and of
 // its ".vbk" copy, so it must be one safe folder name: no "\" or "/", not "."
@@ -26,7 +22,8 @@ struct TitleCheck {
 // hold in a name (< > : " | ? *), only characters of Windows-1252, and no
 // blank or dot at its end, and short enough that "<title>.vbk" fits in one
 // file name (255 bytes). The empty title is NEW's cancel and is not checked here.
-TitleCheck CheckTitle(std::string_view title);
+// A refusal says why, for the user.
+Outcome CheckTitle(std::string_view title);
 
 // ---- the frame count ----
 
@@ -68,7 +65,7 @@ std::string ReplaceStoryQuestion(const std::string& title);
 // the reader's.
 std::string UnreadableStoryMessage(const std::string& host_path, const std::string& reason);
 // OPEN of a copy file whose name gives a title that cannot be a story folder's name.
-std::string UnopenableTitleMessage(const std::string& file_name, const TitleCheck& check);
+std::string UnopenableTitleMessage(const std::string& file_name, const Outcome& check);
 // The question NEW, OPEN and closing the window ask about a story in memory
 // that differs from its story file.
 std::string UnsavedChangesQuestion(const std::string& title);

@@ -116,7 +116,7 @@ std::vector<PickedFile> StoryEditor::PickFromLibrary(Library library, Pick pick)
 
 bool StoryEditor::TellFailedCopy(const CopyReport& report, const std::string& what, const std::string& host_target,
                                  const std::string& keeps) {
-    if (report.ok()) return false;
+    if (report.outcome()) return false;
     const FileProblem& problem = report.problems.front();
     dialogs_.Message(CopyFailedMessage(what, host_target, problem.path, problem.reason) + keeps);
     return true;
@@ -124,13 +124,13 @@ bool StoryEditor::TellFailedCopy(const CopyReport& report, const std::string& wh
 
 void StoryEditor::RememberSaved() {
     const StoryFileBytes bytes = WriteStoryFile(story_, StoryFileForm::Save);
-    saved_bytes_ = bytes.ok ? bytes.bytes : std::string();
+    saved_bytes_ = bytes.outcome ? bytes.bytes : std::string();
 }
 
 bool StoryEditor::Modified() const {
     if (!editing_) return false;
     const StoryFileBytes now = WriteStoryFile(story_, StoryFileForm::Save);
-    return !now.ok || now.bytes != saved_bytes_;
+    return !now.outcome || now.bytes != saved_bytes_;
 }
 
 // ---- NEW ----
@@ -142,9 +142,9 @@ Changes StoryEditor::New() {
     while (title.empty()) {
         const std::optional<std::string> answer = dialogs_.Input(kTitlePrompt);
         if (!answer || answer->empty()) return Done();
-        const TitleCheck check = CheckTitle(*answer);
-        if (check.ok) title = *answer;
-        else dialogs_.Message(check.message);
+        const Outcome check = CheckTitle(*answer);
+        if (check) title = *answer;
+        else dialogs_.Message(check.message());
     }
     if (StoryFolderExists(app_folder_, title) && !dialogs_.AskYesNo(ReplaceStoryQuestion(title))) return Done();
 
@@ -187,9 +187,10 @@ StoryEditor::NewFrames StoryEditor::SetupNewFrames() {
     // The story settings carry over from the story before.
     const std::string host_file = folders_.File(StoryPart::Pictures, std::string(layout::kStoryFile));
     const StoryFileBytes first = WriteStoryFile(FirstStory(story_, frames), StoryFileForm::New);
-    const SaveResult written = first.ok ? WriteFilesReplacing(first.bytes, &host_file, 1) : SaveResult{};
-    if (!first.ok || !written.ok) {
-        dialogs_.Message(UnwrittenStoryMessage(host_file, first.ok ? written.reason : first.reason));
+    const SaveResult written = first.outcome ? WriteFilesReplacing(first.bytes, &host_file, 1) : SaveResult{};
+    if (!first.outcome || !written.outcome) {
+        dialogs_.Message(
+            UnwrittenStoryMessage(host_file, first.outcome ? written.outcome.message() : first.outcome.message()));
         return NewFrames::Failed;
     }
 
@@ -203,8 +204,8 @@ StoryEditor::NewFrames StoryEditor::SetupNewFrames() {
 
     list_selection_ = -1;
     const StoryFileRead read = ReadInto(host_file);
-    if (!read.ok) {
-        dialogs_.Message(UnreadableStoryMessage(host_file, read.reason));
+    if (!read.outcome) {
+        dialogs_.Message(UnreadableStoryMessage(host_file, read.outcome.message()));
         return NewFrames::Failed;
     }
     RememberSaved();
@@ -222,8 +223,8 @@ Changes StoryEditor::Open() {
     // The title names a folder below DigitalStories; a copy file whose name
     // would lead anywhere else opens nothing.
     const std::string title = TitleOfCopyFile(picked.title);
-    const TitleCheck check = CheckTitle(title);
-    if (title.empty() || !check.ok) {
+    const Outcome check = CheckTitle(title);
+    if (title.empty() || !check) {
         dialogs_.Message(UnopenableTitleMessage(picked.title, check));
         return Done();
     }
@@ -233,9 +234,9 @@ Changes StoryEditor::Open() {
     list_selection_ = -1;
     const std::string story_file = ResolvePath(StoryFilePath(app_folder_, story_.Title));
     const StoryFileRead read = ReadInto(story_file);
-    if (!read.ok) {
+    if (!read.outcome) {
         PutBack(std::move(before));
-        dialogs_.Message(UnreadableStoryMessage(story_file, read.reason));
+        dialogs_.Message(UnreadableStoryMessage(story_file, read.outcome.message()));
         return Done();
     }
     // The story's folders as they are on disk, found once; the folders that
@@ -280,11 +281,11 @@ StoryFileRead StoryEditor::ReadInto(const std::string& host_path) {
     if (WasRead(reach, HeaderItem::FrameSecondsIndex)) story_.FrameSecondsIndex = selection(in.FrameSecondsIndex);
     if (WasRead(reach, HeaderItem::ClipMinutesIndex)) changes_ |= Changes::ListSettings;
     // A file that ends part way leaves the story with the frames read whole.
-    if (!read.ok && WasRead(reach, HeaderItem::FrameCount))
+    if (!read.outcome && WasRead(reach, HeaderItem::FrameCount))
         story_.FrameCount = static_cast<std::int16_t>(std::min<int>(story_.FrameCount, reach.frames));
     changes_ |= Changes::FrameList;
     // The track box shows the story's audio track once the whole file was read.
-    if (read.ok) changes_ |= Changes::TrackBox;
+    if (read.outcome) changes_ |= Changes::TrackBox;
     return read;
 }
 
@@ -359,7 +360,7 @@ Changes StoryEditor::Rename(const std::string& typed) {
     if (typed != shown && current_frame_ >= 1) {
         FrameRecord& frame = story_.frame(current_frame_);
         const TextFit fit = FitsStoryFile(typed);
-        if (fit.fits) frame.Name = typed;
+        if (fit.outcome) frame.Name = typed;
         else dialogs_.Message(RefusedNameMessage(typed, fit, frame.Name));
     }
     list_selection_ = -1;
@@ -488,15 +489,15 @@ Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
     }
     const PictureSizeCheck size = CheckPictureSize(FileNameOf(picked.path), natural->width, natural->height,
                                                    screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY());
-    if (!size.fits) {
-        dialogs_.Message(size.message);
+    if (!size.outcome) {
+        dialogs_.Message(size.outcome.message());
         return Done();
     }
     const std::string name = FreeName(StoryPart::Pictures, StoryFileName(FileNameOf(picked.path)), picked.path);
     const CopyReport copied = folders_.CopyInto(picked.path, StoryPart::Pictures, name);
     const std::string copy = folders_.File(StoryPart::Pictures, name);
     const std::optional<PixelSize> copied_size = pictures_.DecodedSize(copy);
-    if (!copied.ok() || !copied_size || copied_size->width != natural->width ||
+    if (!copied.outcome() || !copied_size || copied_size->width != natural->width ||
         copied_size->height != natural->height) {
         dialogs_.Message("The picture could not be copied into the Memory as \"" + copy + "\"." + keeps);
         return Done();

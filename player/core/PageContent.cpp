@@ -13,7 +13,7 @@ namespace lorvane::player {
 namespace {
 
 struct Tag {
-    std::string name;  // lower case; "/div" for a closing tag
+    std::string name;                               // lower case; "/div" for a closing tag
     std::map<std::string, std::string> attributes;  // names in lower case
     std::string Get(const std::string& name) const {
         const auto it = attributes.find(name);
@@ -24,7 +24,9 @@ struct Tag {
     int Number(const std::string& name) const { return ClampedInt(LeadingNumber(Get(name)), -32768, 32767); }
 };
 
-bool NameCharacter(char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '=' && c != '>' && c != '"'; }
+bool NameCharacter(char c) {
+    return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '=' && c != '>' && c != '"';
+}
 
 // The tags of a page, in order. Attributes may follow a closing quote without
 // a blank ("x"style=), and an unquoted value ends at a blank, ">" or a quote.
@@ -68,7 +70,9 @@ std::vector<Tag> Tags(std::string_view html) {
     return tags;
 }
 
-bool Contains(const std::string& text, std::string_view part) { return LowerAscii(text).find(LowerAscii(part)) != std::string::npos; }
+bool Contains(const std::string& text, std::string_view part) {
+    return LowerAscii(text).find(LowerAscii(part)) != std::string::npos;
+}
 
 }  // namespace
 
@@ -76,21 +80,18 @@ PageFile ReadPageFile(const std::string& host_path) {
     const BoundedRead read = ReadFileWithin(host_path, kMaxPageBytes);
     PageFile page;
     switch (read.status) {
-        case BoundedReadStatus::Read:
-            page.ok = true;
-            page.bytes = read.bytes;
-            break;
+        case BoundedReadStatus::Read: page.bytes = read.bytes; break;
         case BoundedReadStatus::TooLarge:
-            page.message = "The page \"" + host_path + "\" is " + std::to_string(read.size) +
-                           " bytes long; a page holds at most " + std::to_string(kMaxPageBytes) + " bytes (" +
-                           BoundText(kMaxPageBytes) + "). It is not shown.";
+            page.outcome = Outcome::Failure("The page \"" + host_path + "\" is " + std::to_string(read.size) +
+                                            " bytes long; a page holds at most " + std::to_string(kMaxPageBytes) +
+                                            " bytes (" + BoundText(kMaxPageBytes) + "). It is not shown.");
             break;
         case BoundedReadStatus::NotAFile:
-            page.message = "The page \"" + host_path + "\" is a folder, a device or a pipe, not a file. It is not shown.";
+            page.outcome = Outcome::Failure("The page \"" + host_path +
+                                            "\" is a folder, a device or a pipe, not a file. It is not shown.");
             break;
         case BoundedReadStatus::CannotOpen:
-        case BoundedReadStatus::CannotRead:
-            break;  // shown as a missing page
+        case BoundedReadStatus::CannotRead: break;  // shown as a missing page
     }
     return page;
 }
@@ -128,7 +129,7 @@ FramePageContent ReadFramePage(std::string_view bytes) {
             const std::string classid = tag.Get("classid");
             PageObject found;
             found.type = Contains(classid, "D27CDB6E-AE6D-11cf-96B8-444553540000") ? PageObjectType::Flash
-                                                                                     : PageObjectType::MediaPlayer;
+                                                                                   : PageObjectType::MediaPlayer;
             found.width = tag.Number("width");
             found.height = tag.Number("height");
             found.hspace = tag.Number("hspace");
@@ -160,8 +161,8 @@ std::string PageFilePath(const std::string& source, const std::string& page_fold
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) return {};
     const bool inside = folder == "/" ? path.size() > 1 && path.front() == '/'
-                                      : path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
-                                            path[folder.size()] == '/';
+                                      : path.size() > folder.size() + 1 &&
+                                            path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
     return inside ? path : std::string();
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "Outcome.h"
+
 namespace lorvane::player {
 
 struct PagePicture {
@@ -40,14 +42,14 @@ struct FramePageContent {
 constexpr std::size_t kMaxPageBytes = 64 * 1024;
 
 struct PageFile {
-    bool ok = false;      // bytes holds the whole page
-    std::string bytes;
-    std::string message;  // why a page that is there is not shown; "" when ok or missing
+    std::optional<std::string> bytes;  // the whole page; none when it is missing or refused
+    Outcome outcome;                   // fails, saying why, when a page that is there is not shown
 };
 
 // Reads a page file (a frame page or a final page) of at most kMaxPageBytes.
-// A missing page is not ok and has no message; a larger one, or a folder,
-// device or pipe in its place, is refused unread with a message.
+// A missing page has no bytes and no failure (nothing is told); a larger
+// one, or a folder, device or pipe in its place, is refused unread with a
+// message.
 PageFile ReadPageFile(const std::string& host_path);
 
 // bytes: the page file as written (Windows-1252).

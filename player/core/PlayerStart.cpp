@@ -37,11 +37,11 @@ LoadedStory LoadConfiguration(const PlayerStart& start) {
     LoadedStory loaded;
     loaded.path = StoryFilePath(start);
     StoryFileRead read = LoadStoryFile(loaded.path);
-    if (!read.ok) {
-        loaded.message = "Lorvane Player cannot play the story file \"" + loaded.path + "\": " + read.reason + ".";
+    if (!read.outcome) {
+        loaded.outcome = Outcome::Failure("Lorvane Player cannot play the story file \"" + loaded.path +
+                                          "\": " + read.outcome.message() + ".");
         return loaded;
     }
-    loaded.ok = true;
     loaded.story = std::move(read.story);
     ReplaceMediaFolders(loaded.story, start);
     return loaded;

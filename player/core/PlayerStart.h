@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Outcome.h"
 #include "ScreenLayout.h"
 #include "Services.h"
 #include "StoryFile.h"
@@ -40,10 +41,9 @@ std::string StoryFilePath(const PlayerStart& start);
 void ReplaceMediaFolders(StoryDocument& story, const PlayerStart& start);
 
 struct LoadedStory {
-    bool ok = false;
-    StoryDocument story;   // the story with its folders replaced (when ok)
-    std::string path;      // the file that was read
-    std::string message;   // for the viewer when !ok: names the file and the problem
+    StoryDocument story;  // the story with its folders replaced (when read)
+    std::string path;     // the file that was read
+    Outcome outcome;      // fails with the message for the viewer: names the file and the problem
 };
 
 // LoadConfiguration: the story file of this build through the one story-file

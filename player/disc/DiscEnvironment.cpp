@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileOps.h"
+
 extern char** environ;
 
 namespace lorvane::disc {
@@ -253,19 +255,9 @@ bool ReadWhole(const std::string& path, std::string& bytes) {
 bool WriteIfChanged(const std::string& path, const std::string& bytes) {
     std::string old;
     if (ReadWhole(path, old) && old == bytes) return true;
-    const std::string part = path + ".part" + std::to_string(::getpid());
-    {
-        std::ofstream file(part, std::ios::binary | std::ios::trunc);
-        if (!file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush()) {
-            ::unlink(part.c_str());
-            return false;
-        }
-    }
-    if (::rename(part.c_str(), path.c_str()) != 0) {
-        ::unlink(part.c_str());
-        return false;
-    }
-    return true;
+    ReplaceOptions options;
+    options.keep_read_only = false;  // the player's own copy, in the user's private folder
+    return WriteFileWhole(path, bytes, options).ok();
 }
 
 // The user's copy of the runtime folder's registry, with this folder's
@@ -391,16 +383,11 @@ std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder,
     };
 }
 
-std::string RegistryFolder(const EnvLookup& env) {
-    const auto absolute = [](const std::optional<std::string>& value) {
-        return value && !value->empty() && value->front() == '/';
-    };
-    if (const auto cache = env("XDG_CACHE_HOME"); absolute(cache)) return *cache + "/lorvane";
-    if (const auto home = env("HOME"); absolute(home) && *home != "/") return *home + "/.cache/lorvane";
-    return {};
+std::string RegistryFolder(const UserFolders& user) {
+    return user.cache_home.empty() ? std::string{} : user.cache_home + "/lorvane";
 }
 
-std::string RegistryFolder() { return RegistryFolder(GetEnv); }
+std::string RegistryFolder() { return RegistryFolder(UserFoldersOfThisUser()); }
 
 int CxxRuntimeLevel(const std::string& library_file) {
     std::ifstream file(library_file, std::ios::binary);

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "UserFolders.h"
+
 namespace lorvane::disc {
 
 // Call first in main, before any Qt or GStreamer object exists. Does nothing
@@ -84,12 +86,10 @@ std::string PaddedPluginFolder(const std::string& runtime_folder);
 // registry names no plug-in by such a path or the lengths differ.
 std::string RelocatedRegistry(const std::string& shipped, const std::string& plugin_folder);
 
-using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
-
-// The folder for the GStreamer registry: $XDG_CACHE_HOME/lorvane, else
-// $HOME/.cache/lorvane (only absolute values count), else empty.
-std::string RegistryFolder(const EnvLookup& env);
-// The same for this process's environment.
+// The folder for the GStreamer registry (and the kept copy of the player): the
+// user's cache folder + "/lorvane", empty when the user has none.
+std::string RegistryFolder(const UserFolders& user);
+// The same for this process's environment and user.
 std::string RegistryFolder();
 
 // The highest N of the GLIBCXX_3.4.N versions that a C++ run-time library

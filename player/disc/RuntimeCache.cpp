@@ -147,13 +147,13 @@ KeepResult KeepRuntime(const std::string& program_folder, const std::string& cac
     }
     for (const fs::path& file : files) {
         if (stop) return give_up(KeepResult::Stopped);
-        if (!CopyFileExactly((runtime / file).string(), (fs::path(part) / "runtime" / file).string()).ok())
+        if (!CopyFileExactly((runtime / file).string(), (fs::path(part) / "runtime" / file).string()).outcome())
             return give_up(KeepResult::Failed);
     }
     if (stop) return give_up(KeepResult::Stopped);
     // The player last: a medium without execute bits gives none, the copy is made runnable.
     const std::string kept_player = part + "/autorun";
-    if (!CopyFileExactly(player, kept_player).ok() || ::chmod(kept_player.c_str(), 0755) != 0)
+    if (!CopyFileExactly(player, kept_player).outcome() || ::chmod(kept_player.c_str(), 0755) != 0)
         return give_up(KeepResult::Failed);
     // Written through before the copy takes its name: the kept folder is never
     // one that a power cut could leave with empty files.

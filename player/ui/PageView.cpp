@@ -98,7 +98,7 @@ void PageView::StopVideo() {
 
 void PageView::PrepareVideo(const std::string& host_path) {
     const PageFile file = ReadPageFile(host_path);
-    const FramePageContent page = file.ok ? ReadFramePage(file.bytes) : FramePageContent{};
+    const FramePageContent page = file.bytes ? ReadFramePage(*file.bytes) : FramePageContent{};
     std::string path;
     if (page.is_frame_page && page.object && page.object->type != PageObjectType::Flash)
         path = PageFilePath(page.object->source, FolderOf(host_path), drive_root_);
@@ -117,10 +117,10 @@ void PageView::Navigate(const std::string& host_path) {
     notice_->hide();
     rich_text_->hide();
     const PageFile page = ReadPageFile(host_path);
-    if (page.ok) content_ = ReadFramePage(page.bytes);
-    if (page.ok && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
-    else if (page.ok) ShowRichPage(host_path);
-    else if (!page.message.empty()) ShowNotice(page.message);
+    if (page.bytes) content_ = ReadFramePage(*page.bytes);
+    if (page.bytes && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
+    else if (page.bytes) ShowRichPage(host_path);
+    else if (!page.outcome) ShowNotice(page.outcome.message());
     LayOut();
     update();
 }

@@ -92,16 +92,17 @@ TEST(DiscEnvironmentTest, RegistryLivesInTheUsersCacheFolder) {
         if (it == vars.end()) return std::nullopt;
         return it->second;
     };
+    const auto folder = [&env] { return RegistryFolder(UserFoldersOf(env, {})); };
     vars = {{"XDG_CACHE_HOME", "/home/ann/.cachedir"}, {"HOME", "/home/ann"}};
-    EXPECT_EQ(RegistryFolder(env), "/home/ann/.cachedir/lorvane");
+    EXPECT_EQ(folder(), "/home/ann/.cachedir/lorvane");
     vars = {{"XDG_CACHE_HOME", "cache"}, {"HOME", "/home/ann"}};  // a relative one counts for nothing
-    EXPECT_EQ(RegistryFolder(env), "/home/ann/.cache/lorvane");
+    EXPECT_EQ(folder(), "/home/ann/.cache/lorvane");
     vars = {{"HOME", "."}};
-    EXPECT_EQ(RegistryFolder(env), "");
+    EXPECT_EQ(folder(), "");
     vars = {{"HOME", "/"}};
-    EXPECT_EQ(RegistryFolder(env), "");
+    EXPECT_EQ(folder(), "");
     vars = {};
-    EXPECT_EQ(RegistryFolder(env), "");
+    EXPECT_EQ(folder(), "");
 }
 
 TEST(DiscEnvironmentTest, WithTheShippedRegistryGStreamerTakesItAsItIs) {

@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     const std::string title = argv[2];
     const std::string story_file = lorvane::ResolvePath(lorvane::StoryFilePath(app_folder, title));
     lorvane::StoryFileRead read = lorvane::LoadStoryFile(story_file);
-    if (!read.ok) {
-        std::cerr << "disc_prep_cd: " << story_file << ": " << read.reason << "\n";
+    if (!read.outcome.ok()) {
+        std::cerr << "disc_prep_cd: " << story_file << ": " << read.outcome.message() << "\n";
         return 1;
     }
     read.story.Title = title;
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         read.story, app_folder, screen, [](const std::string& caption) { std::cout << caption << "\n"; }, {});
     std::cout << result.completion_caption << "\n";
     std::cout << "pages written: " << result.pages.pages_written << "\n";
-    if (!result.message.empty()) {
-        std::cerr << "disc_prep_cd: " << result.message << "\n";
+    if (!result.outcome) {
+        std::cerr << "disc_prep_cd: " << result.outcome.message() << "\n";
         return 1;
     }
     return 0;

@@ -31,7 +31,9 @@ protected:
         OpenStory(editor, story.Title);
         editor.services.dialogs.Clear();
     }
-    fs::path Ini(const std::string& title) const { return editor.Below("\\DigitalStories\\" + title + "\\swtpinst\\swtp.ini"); }
+    fs::path Ini(const std::string& title) const {
+        return editor.Below("\\DigitalStories\\" + title + "\\swtpinst\\swtp.ini");
+    }
     fs::path Vbk(const std::string& title) const { return editor.Below("\\DigitalStories\\" + title + ".vbk"); }
     void ClickSave() { editor.ui.Command6->click(); }
 
@@ -159,7 +161,7 @@ struct ReadCase {
     const char* what;
     bool audio_per_frame;
     std::string feature_audio;
-    int minutes, seconds, frame_seconds;  // as stored
+    int minutes, seconds, frame_seconds;                    // as stored
     int shown_minutes, shown_seconds, shown_frame_seconds;  // the lists' selections afterwards
 };
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
@@ -186,7 +188,7 @@ TEST_P(ReadConfigurationTest, FillsTheControls) {
 
     const StoryFileRead read = editor.form->ReadConfiguration(Write(story));
 
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
     EXPECT_EQ(editor.ui.Option5->isChecked(), c.audio_per_frame);
     EXPECT_EQ(editor.ui.Option4->isChecked(), !c.audio_per_frame);
     // With one track for the story its picker and its box are enabled.
@@ -201,17 +203,16 @@ TEST_P(ReadConfigurationTest, FillsTheControls) {
     EXPECT_EQ(editor.form->editor().currentFrame(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, ReadConfigurationTest,
-    ::testing::Values(ReadCase{"individual audio", true, "", 0, 0, 4, 0, 0, 4},
-                      ReadCase{"one audio track", false, "song.wav", 3, 15, 9, 3, 15, 9},
-                      ReadCase{"one track, no file yet", false, "", 59, 59, 59, 59, 59, 59},
-                      ReadCase{"indexes that select nothing", true, "", -1, 60, 100, -1, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(Settings, ReadConfigurationTest,
+                         ::testing::Values(ReadCase{"individual audio", true, "", 0, 0, 4, 0, 0, 4},
+                                           ReadCase{"one audio track", false, "song.wav", 3, 15, 9, 3, 15, 9},
+                                           ReadCase{"one track, no file yet", false, "", 59, 59, 59, 59, 59, 59},
+                                           ReadCase{"indexes that select nothing", true, "", -1, 60, 100, -1, -1, -1}));
 
 TEST(ReadConfiguration, AMissingFileChangesNoControl) {
     EditorWindow editor;
     const StoryFileRead read = editor.form->ReadConfiguration(editor.app.str() + "/none.ini");
-    EXPECT_FALSE(read.ok);
+    EXPECT_FALSE(read.outcome.ok());
     EXPECT_EQ(editor.ui.List1->count(), 0);
     EXPECT_TRUE(editor.ui.Option5->isChecked());
     EXPECT_EQ(editor.ui.Combo1->currentIndex(), 4);
@@ -231,7 +232,7 @@ TEST(ReadConfiguration, AFileCutShortShowsWhatWasRead) {
     const std::string path = editor.app.str() + "/story.ini";
     WriteBytes(path, bytes);
 
-    EXPECT_FALSE(editor.form->ReadConfiguration(path).ok);
+    EXPECT_FALSE(editor.form->ReadConfiguration(path).outcome.ok());
 
     EXPECT_TRUE(editor.ui.Option4->isChecked());
     EXPECT_EQ(editor.ui.Combo1->currentIndex(), 9);
@@ -250,7 +251,7 @@ TEST(ReadConfiguration, ABadNumberInTheHeaderStopsBeforeTheLists) {
     const std::string path = editor.app.str() + "/story.ini";
     WriteBytes(path, bytes);
 
-    EXPECT_FALSE(editor.form->ReadConfiguration(path).ok);
+    EXPECT_FALSE(editor.form->ReadConfiguration(path).outcome.ok());
 
     EXPECT_TRUE(editor.ui.Option4->isChecked());  // line 3 was read
     EXPECT_EQ(editor.ui.Combo2->currentIndex(), 0);

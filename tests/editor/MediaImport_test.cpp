@@ -33,7 +33,7 @@ TEST_P(PickedNames, TheRecordedNameFitsTheStoryFileAndReadsBackUnchanged) {
     const NameCase& c = GetParam();
     const std::string recorded = StoryFileName(c.picked);
     EXPECT_EQ(recorded, c.recorded);
-    EXPECT_TRUE(FitsStoryFile(recorded).fits) << FitsStoryFile(recorded).reason;
+    EXPECT_TRUE(FitsStoryFile(recorded).outcome.ok()) << FitsStoryFile(recorded).outcome.message();
 
     StoryDocument story;
     story.FrameCount = 1;
@@ -43,9 +43,9 @@ TEST_P(PickedNames, TheRecordedNameFitsTheStoryFileAndReadsBackUnchanged) {
     story.frame(1).SoundFile = recorded;
     story.FeatureAudioFile = recorded;
     const StoryFileBytes bytes = WriteStoryFile(story);
-    ASSERT_TRUE(bytes.ok) << bytes.reason;
+    ASSERT_TRUE(bytes.outcome.ok()) << bytes.outcome.message();
     const StoryFileRead read = ReadStoryFile(bytes.bytes);
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
     EXPECT_EQ(read.story.frame(1).PictureFile, recorded);
     EXPECT_EQ(read.story.frame(1).VideoFile, recorded);
     EXPECT_EQ(read.story.frame(1).SoundFile, recorded);
@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"letters outside Windows-1252 become _", "фото.jpg", "____.jpg"},
                       NameCase{"a character beyond 16 bits becomes one _", "sun😀.jpg", "sun_.jpg"},
                       NameCase{"a control character becomes _", "tab\there.wav", "tab_here.wav"},
-                      NameCase{"bytes that are no UTF-8 become _", "a\xFF\xFE" "b.jpg", "a__b.jpg"},
+                      NameCase{"bytes that are no UTF-8 become _",
+                               "a\xFF\xFE"
+                               "b.jpg",
+                               "a__b.jpg"},
                       NameCase{"nothing left before the extension", " .jpg", "_.jpg"},
                       NameCase{"a comma at the start", ", .avi", "_ .avi"},
                       NameCase{"pattern characters become _", "best*of?.jpg", "best_of_.jpg"},
@@ -107,23 +110,21 @@ TEST_P(PictureSize, FitsTheSixteenBitFieldsOrIsRefusedWithItsSize) {
     const SizeCase& c = GetParam();
     const double twips_per_pixel = 1440.0 / c.dpi;
     const PictureSizeCheck check = CheckPictureSize("big.jpg", c.width, c.height, twips_per_pixel, twips_per_pixel);
-    EXPECT_EQ(check.fits, c.fits);
+    EXPECT_EQ(check.outcome.ok(), c.fits);
     EXPECT_EQ(check.width_twips, c.width_twips);
     EXPECT_EQ(check.height_twips, c.height_twips);
-    EXPECT_EQ(check.message.empty(), c.fits);
+    EXPECT_EQ(check.outcome.message().empty(), c.fits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictureSize,
-                         ::testing::Values(SizeCase{96, 320, 240, true, 4800, 3600},
-                                           SizeCase{96, 2184, 2184, true, 32760, 32760},
-                                           SizeCase{96, 2185, 100, false, 32775, 1500},
-                                           SizeCase{96, 100, 2185, false, 1500, 32775},
-                                           SizeCase{120, 2730, 2730, true, 32760, 32760},
-                                           SizeCase{120, 2731, 2000, false, 32772, 24000}));
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PictureSize,
+    ::testing::Values(SizeCase{96, 320, 240, true, 4800, 3600}, SizeCase{96, 2184, 2184, true, 32760, 32760},
+                      SizeCase{96, 2185, 100, false, 32775, 1500}, SizeCase{96, 100, 2185, false, 1500, 32775},
+                      SizeCase{120, 2730, 2730, true, 32760, 32760}, SizeCase{120, 2731, 2000, false, 32772, 24000}));
 
 TEST(PictureSize, TheMessageGivesTheSizeAndTheLargestThatFits) {
     const PictureSizeCheck check = CheckPictureSize("Panorama.jpg", 3000, 2000, 15, 15);
-    EXPECT_EQ(check.message,
+    EXPECT_EQ(check.outcome.message(),
               "The picture \"Panorama.jpg\" is too large: it is 3000 x 2000 pixels (45000 x 30000 twips). The largest "
               "front picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its "
               "previous picture.");

@@ -28,47 +28,45 @@ class TitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleTest, IsOneSafeFolderName) {
     const TitleCase& c = GetParam();
-    const TitleCheck check = CheckTitle(c.title);
-    EXPECT_EQ(check.ok, c.ok);
+    const Outcome check = CheckTitle(c.title);
+    EXPECT_EQ(check.ok(), c.ok);
     if (c.ok) {
-        EXPECT_EQ(check.message, "");
+        EXPECT_EQ(check.message(), "");
     } else {
-        EXPECT_NE(check.message.find(c.named), std::string::npos) << check.message;
-        EXPECT_NE(check.message.find("Please enter another title."), std::string::npos) << check.message;
+        EXPECT_NE(check.message().find(c.named), std::string::npos) << check.message();
+        EXPECT_NE(check.message().find("Please enter another title."), std::string::npos) << check.message();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitleTest,
-    ::testing::Values(TitleCase{"plain", "Beach day", true, ""},
-                      TitleCase{"accents and a comma", "Caf\xC3\xA9, 1998", true, ""},
-                      TitleCase{"a blank at the start", " Trip", true, ""},
-                      TitleCase{"dots inside", "v1.2 trip", true, ""},
-                      TitleCase{"a backslash", "a\\b", false, "\"\\\""},
-                      TitleCase{"a slash", "../../etc", false, "\"/\""},
-                      TitleCase{"dot", ".", false, "\".\""},
-                      TitleCase{"dot dot", "..", false, "\"..\""},
-                      TitleCase{"a tab", "a\tb", false, "control character"},
-                      TitleCase{"a line break", "a\nb", false, "control character"},
-                      TitleCase{"a C1 control", "a\xC2\x85" "b", false, "control character"},
-                      TitleCase{"a colon", "Trip: day 1", false, "\":\""},
-                      TitleCase{"a question mark", "Why?", false, "\"?\""},
-                      TitleCase{"an asterisk", "a*b", false, "\"*\""},
-                      TitleCase{"a double quote", "\"Best\" day", false, "\"\"\""},
-                      TitleCase{"a bar", "a|b", false, "\"|\""},
-                      TitleCase{"angle brackets", "<b>", false, "\"<\""},
-                      TitleCase{"outside Windows-1252", "Snow \xE2\x98\x83", false, "\xE2\x98\x83"},
-                      TitleCase{"ends in a blank", "Trip ", false, "ends in a blank"},
-                      TitleCase{"only blanks", "   ", false, "ends in a blank"},
-                      TitleCase{"ends in a dot", "Trip.", false, "ends in a dot"},
-                      TitleCase{"251 letters, the longest", std::string(251, 'a'), true, ""},
-                      TitleCase{"252 letters", std::string(252, 'a'), false, "too long"},
-                      TitleCase{"126 accented letters, 252 bytes", [] {
-                                    std::string t;
-                                    for (int i = 0; i < 126; ++i) t += "\xC3\xA9";
-                                    return t;
-                                }(),
-                                false, "too long"}));
+    ::testing::Values(
+        TitleCase{"plain", "Beach day", true, ""}, TitleCase{"accents and a comma", "Caf\xC3\xA9, 1998", true, ""},
+        TitleCase{"a blank at the start", " Trip", true, ""}, TitleCase{"dots inside", "v1.2 trip", true, ""},
+        TitleCase{"a backslash", "a\\b", false, "\"\\\""}, TitleCase{"a slash", "../../etc", false, "\"/\""},
+        TitleCase{"dot", ".", false, "\".\""}, TitleCase{"dot dot", "..", false, "\"..\""},
+        TitleCase{"a tab", "a\tb", false, "control character"},
+        TitleCase{"a line break", "a\nb", false, "control character"},
+        TitleCase{"a C1 control",
+                  "a\xC2\x85"
+                  "b",
+                  false, "control character"},
+        TitleCase{"a colon", "Trip: day 1", false, "\":\""}, TitleCase{"a question mark", "Why?", false, "\"?\""},
+        TitleCase{"an asterisk", "a*b", false, "\"*\""}, TitleCase{"a double quote", "\"Best\" day", false, "\"\"\""},
+        TitleCase{"a bar", "a|b", false, "\"|\""}, TitleCase{"angle brackets", "<b>", false, "\"<\""},
+        TitleCase{"outside Windows-1252", "Snow \xE2\x98\x83", false, "\xE2\x98\x83"},
+        TitleCase{"ends in a blank", "Trip ", false, "ends in a blank"},
+        TitleCase{"only blanks", "   ", false, "ends in a blank"},
+        TitleCase{"ends in a dot", "Trip.", false, "ends in a dot"},
+        TitleCase{"251 letters, the longest", std::string(251, 'a'), true, ""},
+        TitleCase{"252 letters", std::string(252, 'a'), false, "too long"},
+        TitleCase{"126 accented letters, 252 bytes",
+                  [] {
+                      std::string t;
+                      for (int i = 0; i < 126; ++i) t += "\xC3\xA9";
+                      return t;
+                  }(),
+                  false, "too long"}));
 
 // ---- the frame count ----
 
@@ -131,12 +129,13 @@ TEST(FirstStory, IsWrittenWithBareKindLines) {
     StoryDocument settings;
     settings.Title = "Trip";
     const StoryFileBytes file = WriteStoryFile(FirstStory(settings, 3), StoryFileForm::New);
-    ASSERT_TRUE(file.ok);
+    ASSERT_TRUE(file.outcome.ok());
     const std::string header = "======================\r\n3\r\nTrue\r\n\r\n 0 \r\n 0 \r\n 4 \r\nFalse\r\n\r\n";
     EXPECT_EQ(file.bytes.substr(0, header.size()), header);
-    EXPECT_NE(file.bytes.find("----------------------\r\n0\r\nFrame Number 3\r\n\\\r\nnone\r\n480\r\n360\r\n5\r\n6\r\n"
-                              "\\\r\nV003BG1024.jpg\r\nnone\r\n1\r\n100\r\n100\r\n100\r\n100\r\n100\r\n0\r\nnosound\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        file.bytes.find("----------------------\r\n0\r\nFrame Number 3\r\n\\\r\nnone\r\n480\r\n360\r\n5\r\n6\r\n"
+                        "\\\r\nV003BG1024.jpg\r\nnone\r\n1\r\n100\r\n100\r\n100\r\n100\r\n100\r\n0\r\nnosound\r\n"),
+        std::string::npos);
 }
 
 // ---- folders and the copy file's title ----
@@ -154,8 +153,8 @@ TEST(StoryFolders, AreMadeAndFoundWithoutRegardToLetterCase) {
     fs::create_directories(app / "DigitalStories");
     EXPECT_FALSE(StoryFolderExists(app.str(), "Trip"));
     MakeStoryFolders(app.str(), "Trip");
-    for (const char* folder : {"Trip", "Trip/videos", "Trip/swtpinst", "Trip/Audio", "Trip/BurnFolder",
-                               "Trip/BurnFolder/lorvane"})
+    for (const char* folder :
+         {"Trip", "Trip/videos", "Trip/swtpinst", "Trip/Audio", "Trip/BurnFolder", "Trip/BurnFolder/lorvane"})
         EXPECT_TRUE(fs::is_directory(app / "DigitalStories" / folder)) << folder;
     EXPECT_TRUE(StoryFolderExists(app.str(), "TRIP"));
     // A partly deleted story gets its folders again; what is there stays.

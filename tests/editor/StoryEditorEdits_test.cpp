@@ -81,7 +81,7 @@ TEST_P(StructuralEdit, RenumbersTheFramesAndUndoesAndRedoes) {
     // SAVE writes the frames in their new order in the story file's layout.
     ASSERT_EQ(editor.Save().status, SaveStatus::Saved);
     const StoryFileRead read = ReadStoryFile(SavedFile());
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
     EXPECT_EQ(Names(read.story), c.names);
     const std::string bytes = SavedFile();
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 9 + 20 * static_cast<long>(c.names.size()));

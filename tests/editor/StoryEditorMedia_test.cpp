@@ -499,7 +499,7 @@ TEST_P(CleanedName, TheCopyAndTheFrameGetANameThatSurvivesTheStoryFile) {
     // Saved and read back, the story names the same file.
     ASSERT_TRUE(editor.SaveMemory());
     const StoryFileRead read = LoadStoryFile(Story("swtpinst/swtp.ini").string());
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
     EXPECT_TRUE(read.story.frame(1) == Frame(1));
     EXPECT_EQ(read.story.FeatureAudioFile, editor.story().FeatureAudioFile);
 }

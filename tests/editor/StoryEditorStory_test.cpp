@@ -195,7 +195,7 @@ TEST_P(ReadConfigurationTest, FillsTheStoryAndTheFrameList) {
     Changes changes;
     const StoryFileRead read = editor.ReadConfiguration(Write(WriteStoryFile(story).bytes), &changes);
 
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
     const StoryDocument& held = editor.story();
     EXPECT_EQ(held.AudioPerFrame, c.audio_per_frame);
     EXPECT_EQ(held.ClipMinutesIndex, c.held_minutes);
@@ -224,9 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, ReadConfigurationTest,
 TEST_F(ReadConfigurationTest, TheFrameListShowsTheFramesOfTheStoryRead) {
     StoryDocument first = StoryOf("", 1);
     first.frame(1).Name = "Harbour";
-    ASSERT_TRUE(editor.ReadConfiguration(Write(WriteStoryFile(first).bytes)).ok);
+    ASSERT_TRUE(editor.ReadConfiguration(Write(WriteStoryFile(first).bytes)).outcome.ok());
     EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Harbour"}));
-    ASSERT_TRUE(editor.ReadConfiguration(Write(WriteStoryFile(StoryOf("", 2)).bytes)).ok);
+    ASSERT_TRUE(editor.ReadConfiguration(Write(WriteStoryFile(StoryOf("", 2)).bytes)).outcome.ok());
     EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Frame Number 1", "Frame Number 2"}));
     EXPECT_EQ(editor.frameList(), Names(editor.story()));
 }
@@ -234,15 +234,15 @@ TEST_F(ReadConfigurationTest, TheFrameListShowsTheFramesOfTheStoryRead) {
 TEST_F(ReadConfigurationTest, ReadsAProgramPathWithBackslashesAndAnyLetterCase) {
     WriteBytes(app / "DigitalStories/Trip/swtpinst/swtp.ini", WriteStoryFile(StoryOf("", 2)).bytes);
     const StoryFileRead read = editor.ReadConfiguration(app.str() + "\\digitalstories\\Trip\\SWTPINST\\swtp.ini");
-    ASSERT_TRUE(read.ok) << read.reason;
+    ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
     EXPECT_EQ(editor.frameList().size(), 2u);
 }
 
 TEST_F(ReadConfigurationTest, AMissingFileIsRefusedAndChangesNothing) {
     const StoryDocument before = editor.story();
     const StoryFileRead read = editor.ReadConfiguration(app.str() + "/none.ini");
-    EXPECT_FALSE(read.ok);
-    EXPECT_FALSE(read.reason.empty());
+    EXPECT_FALSE(read.outcome.ok());
+    EXPECT_FALSE(read.outcome.message().empty());
     EXPECT_EQ(editor.story(), before);
     EXPECT_TRUE(editor.frameList().empty());
     EXPECT_TRUE(editor.story().AudioPerFrame);
@@ -263,8 +263,8 @@ TEST_F(ReadConfigurationTest, AFileCutShortStopsWithWhatWasRead) {
     Changes changes;
     const StoryFileRead read = editor.ReadConfiguration(Write(bytes), &changes);
 
-    EXPECT_FALSE(read.ok);
-    EXPECT_NE(read.reason.find("frame 3"), std::string::npos) << read.reason;
+    EXPECT_FALSE(read.outcome.ok());
+    EXPECT_NE(read.outcome.message().find("frame 3"), std::string::npos) << read.outcome.message();
     EXPECT_FALSE(editor.story().AudioPerFrame);
     EXPECT_EQ(editor.story().FrameSecondsIndex, 9);
     EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Frame Number 1", "Frame Number 2"}));
@@ -284,7 +284,7 @@ TEST_F(ReadConfigurationTest, ABadNumberInTheHeaderStopsBeforeTheLists) {
     Changes changes;
     const StoryFileRead read = editor.ReadConfiguration(Write(bytes), &changes);
 
-    EXPECT_FALSE(read.ok);
+    EXPECT_FALSE(read.outcome.ok());
     EXPECT_EQ(read.line, 5);
     EXPECT_FALSE(editor.story().AudioPerFrame);  // line 3 was read
     EXPECT_TRUE(changes.Has(Changes::AudioOption));

@@ -28,10 +28,10 @@ TEST_P(ExportArguments, AreReadOrRefusedWithTheUsage) {
     std::vector<std::string> arguments{"lorvane"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const ExportRequest request = ReadExportArguments(arguments);
-    EXPECT_EQ(request.ok, c.ok) << request.message;
+    EXPECT_EQ(request.outcome.ok(), c.ok) << request.outcome.message();
     if (!c.ok) {
-        EXPECT_NE(request.message.find(c.message), std::string::npos) << request.message;
-        EXPECT_NE(request.message.find(kExportUsage), std::string::npos);
+        EXPECT_NE(request.outcome.message().find(c.message), std::string::npos) << request.outcome.message();
+        EXPECT_NE(request.outcome.message().find(kExportUsage), std::string::npos);
         return;
     }
     EXPECT_EQ(request.story, c.arguments[1]);
@@ -87,7 +87,7 @@ TEST_F(StoryLookup, ATitleOrACopyFileNamesTheStoryFolderBesideIt) {
          {std::string("Beach Day"), std::string("beach day"), (app / "DigitalStories" / "Beach Day.vbk").string(),
           (app / "DigitalStories" / "BEACH DAY.VBK").string()}) {
         const StoryToExport found = FindStoryToExport(app.str(), named);
-        ASSERT_TRUE(found.ok) << named << ": " << found.message;
+        ASSERT_TRUE(found.outcome.ok()) << named << ": " << found.outcome.message();
         EXPECT_EQ(found.folder, (app / "DigitalStories" / "Beach Day").string());
         EXPECT_EQ(found.story.FrameCount, 2);
         EXPECT_EQ(found.story.frame(2).Duration, "7");
@@ -96,21 +96,23 @@ TEST_F(StoryLookup, ATitleOrACopyFileNamesTheStoryFolderBesideIt) {
 
 TEST_F(StoryLookup, AMissingOrUnreadableStoryIsNamed) {
     StoryToExport found = FindStoryToExport(app.str(), "Nowhere");
-    EXPECT_FALSE(found.ok);
-    EXPECT_NE(found.message.find("there is no story \"Nowhere\""), std::string::npos) << found.message;
+    EXPECT_FALSE(found.outcome.ok());
+    EXPECT_NE(found.outcome.message().find("there is no story \"Nowhere\""), std::string::npos)
+        << found.outcome.message();
 
     found = FindStoryToExport(app.str(), (app / "Elsewhere.vbk").string());
-    EXPECT_FALSE(found.ok);
-    EXPECT_NE(found.message.find("there is no story file"), std::string::npos) << found.message;
+    EXPECT_FALSE(found.outcome.ok());
+    EXPECT_NE(found.outcome.message().find("there is no story file"), std::string::npos) << found.outcome.message();
 
     found = FindStoryToExport(app.str(), "../outside");
-    EXPECT_FALSE(found.ok);
-    EXPECT_NE(found.message.find("cannot be the title of a story"), std::string::npos) << found.message;
+    EXPECT_FALSE(found.outcome.ok());
+    EXPECT_NE(found.outcome.message().find("cannot be the title of a story"), std::string::npos)
+        << found.outcome.message();
 
     WriteBytes(app / "DigitalStories" / "Broken" / "swtpinst" / "swtp.ini", "======================\r\n0\r\n");
     found = FindStoryToExport(app.str(), "Broken");
-    EXPECT_FALSE(found.ok);
-    EXPECT_NE(found.message.find("cannot be read"), std::string::npos) << found.message;
+    EXPECT_FALSE(found.outcome.ok());
+    EXPECT_NE(found.outcome.message().find("cannot be read"), std::string::npos) << found.outcome.message();
 }
 
 }  // namespace

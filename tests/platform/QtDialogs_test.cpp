@@ -88,13 +88,13 @@ TEST_P(PlainTextMessages, AQuestionShowsItsTextAsWritten) {
     EXPECT_EQ(seen.label_text.toStdString(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlainTextMessages,
-    ::testing::Values(MarkupCase{"Link", "Frame <a href=\"file:///bin/sh\">open me</a> cannot be read."},
-                      MarkupCase{"Picture", "<img src=\"file:///etc/hostname\"> is no picture."},
-                      MarkupCase{"WholeHtml", "<html><body><h1>Big</h1><b>bold</b></body></html>"},
-                      MarkupCase{"Entity", "Tom &amp; Jerry &lt;3"},
-                      MarkupCase{"PlainTextStaysAsItIs", "The Memory was saved."}));
+INSTANTIATE_TEST_SUITE_P(Table, PlainTextMessages,
+                         ::testing::Values(MarkupCase{"Link",
+                                                      "Frame <a href=\"file:///bin/sh\">open me</a> cannot be read."},
+                                           MarkupCase{"Picture", "<img src=\"file:///etc/hostname\"> is no picture."},
+                                           MarkupCase{"WholeHtml", "<html><body><h1>Big</h1><b>bold</b></body></html>"},
+                                           MarkupCase{"Entity", "Tom &amp; Jerry &lt;3"},
+                                           MarkupCase{"PlainTextStaysAsItIs", "The Memory was saved."}));
 
 // The player's one message about a story file it cannot play quotes what
 // it found: markup on the frame-count line stays text, never a link.
@@ -103,16 +103,17 @@ TEST(QtDialogs, ThePlayersMessageAboutAStoryFileWithMarkupIsPlainText) {
     testing::WriteBytes(app / "DigitalStoriesTest" / "swtp.ini",
                         "======================\r\n<a href=\"file:///bin/sh\"><img src=\"x.png\">1</a>\r\n");
     const player::LoadedStory loaded = player::LoadConfiguration(player::MakePlayerStart(false, app.str()));
-    ASSERT_FALSE(loaded.ok);
-    ASSERT_NE(loaded.message.find("<a href=\"file:///bin/sh\">"), std::string::npos) << loaded.message;
+    ASSERT_FALSE(loaded.outcome.ok());
+    ASSERT_NE(loaded.outcome.message().find("<a href=\"file:///bin/sh\">"), std::string::npos)
+        << loaded.outcome.message();
     QtDialogs dialogs;
     BoxAnswerer answerer;
-    dialogs.Message(loaded.message);
+    dialogs.Message(loaded.outcome.message());
     const SeenBox& seen = answerer.seen();
     ASSERT_TRUE(seen.seen);
     EXPECT_EQ(seen.box_format, Qt::PlainText);
     EXPECT_EQ(seen.label_format, Qt::PlainText);
-    EXPECT_EQ(seen.label_text.toStdString(), loaded.message);
+    EXPECT_EQ(seen.label_text.toStdString(), loaded.outcome.message());
 }
 
 TEST(QtDialogs, TheQuestionHasYesAndNoAndTheMessageOnlyOk) {

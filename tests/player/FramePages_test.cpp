@@ -167,8 +167,8 @@ TEST(PagePass, WritesOnePagePerFrameOfKindZeroOneOrTwo) {
     std::filesystem::create_directories(app / "DigitalStoriesTest");
     const PlayerStart start = MakePlayerStart(false, app.str());
     FixedScreen screen(96);
-    const PagePassResult result = BuildAllFramePages(StoryOfKinds({2, 0, 7, 1}), start, screen);
-    EXPECT_TRUE(result.ok);
+    const FramePagePass result = BuildAllFramePages(StoryOfKinds({2, 0, 7, 1}), start, screen);
+    EXPECT_TRUE(result.outcome.ok());
     EXPECT_EQ(result.pages_written, 3);
     EXPECT_EQ(FilesIn(app / "DigitalStoriesTest"),
               (std::vector<std::string>{"wtpFrame1.HTML", "wtpFrame2.HTML", "wtpFrame4.HTML"}));
@@ -180,7 +180,7 @@ TEST(PagePass, TwelveFramesGiveTwelvePagesNamedWithoutLeadingZeros) {
     TempFolder app;
     std::filesystem::create_directories(app / "DigitalStoriesTest");
     FixedScreen screen(120);
-    const PagePassResult result =
+    const FramePagePass result =
         BuildAllFramePages(StoryOfKinds(std::vector<std::int16_t>(12, 0)), MakePlayerStart(false, app.str()), screen);
     EXPECT_EQ(result.pages_written, 12);
     EXPECT_TRUE(std::filesystem::exists(app / "DigitalStoriesTest" / "wtpFrame12.HTML"));
@@ -209,8 +209,8 @@ TEST_P(InstallFolderPath, TheVideoPageNamesItsFilesSoThatThePlayerFindsThem) {
     const FixedScreen screen(96);
     const FramePage page = BuildPlayerVideoPage(frame, app.string(), screen);
     const std::string page_path = (app / "DigitalStoriesTest/wtpFrame1.HTML").string();
-    const PageWrite written = WriteFramePage(page, page_path);
-    ASSERT_TRUE(written.ok) << written.reason;
+    const Outcome written = WriteFramePage(page, page_path);
+    ASSERT_TRUE(written.ok()) << written.message();
     // Only a folder the code page cannot hold is named in the encoded form.
     EXPECT_EQ(page[8].find("file://" + app.string()) == std::string::npos, GetParam().encoded) << page[8];
 
@@ -232,9 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PagePass, EndsAtAPageThatCannotBeWrittenAndSaysWhich) {
     TempFolder app;  // no DigitalStoriesTest folder: nothing can be written
     FixedScreen screen(96);
-    const PagePassResult result =
+    const FramePagePass result =
         BuildAllFramePages(StoryOfKinds({0, 1}), MakePlayerStart(false, app.str()), screen);
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.outcome.ok());
     EXPECT_EQ(result.pages_written, 0);
     EXPECT_EQ(result.failed_path, app.str() + "/DigitalStoriesTest/wtpFrame1.HTML");
     EXPECT_EQ(PagePassMessage(result),

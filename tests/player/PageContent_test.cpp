@@ -148,8 +148,7 @@ void PrintTo(const PageFileCase& c, std::ostream* os) { *os << c.name; }
 class PageFileTable : public ::testing::TestWithParam<PageFileCase> {};
 
 std::string Filled(std::string text, const std::string& root) {
-    for (auto at = text.find("{root}"); at != std::string::npos; at = text.find("{root}"))
-        text.replace(at, 6, root);
+    for (auto at = text.find("{root}"); at != std::string::npos; at = text.find("{root}")) text.replace(at, 6, root);
     return text;
 }
 
@@ -164,20 +163,20 @@ TEST_P(PageFileTable, StaysInThePagesFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PageFileTable,
-    ::testing::Values(
-        PageFileCase{"FromTheDriveRoot", "\\lorvane\\Lights.wmv", "disc/LORVANE/lights.WMV"},
-        PageFileCase{"BesideThePage", "end.jpg", "disc/End.JPG"},
-        PageFileCase{"FileAddressInside", "file://{root}/disc/lorvane/LIGHTS.wmv", "disc/LORVANE/lights.WMV"},
-        PageFileCase{"AbsolutePathInside", "{root}/disc/End.jpg", "disc/End.JPG"},
-        PageFileCase{"DotDotFromTheDriveRoot", "\\lorvane\\..\\..\\secret.jpg", ""},
-        PageFileCase{"DotDotBesideThePage", "../secret.jpg", ""},
-        PageFileCase{"DotDotInAFileAddress", "file://{root}/disc/../secret.jpg", ""},
-        PageFileCase{"FileAddressElsewhere", "file://{root}/secret.jpg", ""},
-        PageFileCase{"AbsolutePathElsewhere", "/etc/hostname", ""},
-        PageFileCase{"NeighbourWithTheSameBeginning", "file://{root}/disc2/secret.jpg", ""},
-        PageFileCase{"TheFolderItself", "file://{root}/disc", ""},
-        PageFileCase{"NulByte", std::string("end.jpg\0/../../secret.jpg", 25), ""},
-        PageFileCase{"Empty", "", ""}));
+    ::testing::Values(PageFileCase{"FromTheDriveRoot", "\\lorvane\\Lights.wmv", "disc/LORVANE/lights.WMV"},
+                      PageFileCase{"BesideThePage", "end.jpg", "disc/End.JPG"},
+                      PageFileCase{"FileAddressInside", "file://{root}/disc/lorvane/LIGHTS.wmv",
+                                   "disc/LORVANE/lights.WMV"},
+                      PageFileCase{"AbsolutePathInside", "{root}/disc/End.jpg", "disc/End.JPG"},
+                      PageFileCase{"DotDotFromTheDriveRoot", "\\lorvane\\..\\..\\secret.jpg", ""},
+                      PageFileCase{"DotDotBesideThePage", "../secret.jpg", ""},
+                      PageFileCase{"DotDotInAFileAddress", "file://{root}/disc/../secret.jpg", ""},
+                      PageFileCase{"FileAddressElsewhere", "file://{root}/secret.jpg", ""},
+                      PageFileCase{"AbsolutePathElsewhere", "/etc/hostname", ""},
+                      PageFileCase{"NeighbourWithTheSameBeginning", "file://{root}/disc2/secret.jpg", ""},
+                      PageFileCase{"TheFolderItself", "file://{root}/disc", ""},
+                      PageFileCase{"NulByte", std::string("end.jpg\0/../../secret.jpg", 25), ""},
+                      PageFileCase{"Empty", "", ""}));
 
 // Numbers in a page become pixels without undefined behaviour, whatever they
 // are: held to the range a 16-bit story value gives.
@@ -190,19 +189,22 @@ class HugeNumbersInAPage : public ::testing::TestWithParam<HugeNumberCase> {};
 
 TEST_P(HugeNumbersInAPage, AreHeldToTheRange) {
     const std::string& n = GetParam().written;
-    const std::string page = "<div style=\"z-index: 0;\"><img src=\"bg.jpg\"></div>"
-                             "<div style=\"z-index: 1;\"><img src=\"a.jpg\" width=\"" + n + "\" height=\"" + n +
-                             "\" HSPACE=\"" + n + "\" VSPACE=\"" + n + "\">"
-                             "<OBJECT ID=NSPlay1 HSPACE=\"" + n + "\" VSPACE=\"" + n + "\"WIDTH=" + n + " HEIGHT=" + n +
-                             " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95>"
-                             "<PARAM NAME=FileName VALUE=\"clip.avi\">";
+    const std::string page =
+        "<div style=\"z-index: 0;\"><img src=\"bg.jpg\"></div>"
+        "<div style=\"z-index: 1;\"><img src=\"a.jpg\" width=\"" +
+        n + "\" height=\"" + n + "\" HSPACE=\"" + n + "\" VSPACE=\"" + n +
+        "\">"
+        "<OBJECT ID=NSPlay1 HSPACE=\"" +
+        n + "\" VSPACE=\"" + n + "\"WIDTH=" + n + " HEIGHT=" + n +
+        " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95>"
+        "<PARAM NAME=FileName VALUE=\"clip.avi\">";
     const FramePageContent content = ReadFramePage(page);
     ASSERT_TRUE(content.front);
     ASSERT_TRUE(content.object);
     const int expected = GetParam().read;
-    for (const int value : {content.front->width, content.front->height, content.front->hspace, content.front->vspace,
-                            content.object->width, content.object->height, content.object->hspace,
-                            content.object->vspace})
+    for (const int value :
+         {content.front->width, content.front->height, content.front->hspace, content.front->vspace,
+          content.object->width, content.object->height, content.object->hspace, content.object->vspace})
         EXPECT_EQ(value, expected);
 }
 
@@ -221,10 +223,10 @@ TEST(ReadPageFile, ThePageOfTheLargestSizeIsRead) {
     const std::string page = Joined(BuildBackgroundPage(Frame("none"), FixedScreen(96)));
     WriteBytes(folder / "wtpFrame1.HTML", page + std::string(kMaxPageBytes - page.size(), ' '));
     const PageFile read = ReadPageFile((folder / "wtpFrame1.HTML").string());
-    EXPECT_TRUE(read.ok);
-    EXPECT_EQ(read.bytes.size(), kMaxPageBytes);
-    EXPECT_EQ(read.message, "");
-    EXPECT_TRUE(ReadFramePage(read.bytes).is_frame_page);
+    ASSERT_TRUE(read.bytes);
+    EXPECT_EQ(read.bytes->size(), kMaxPageBytes);
+    EXPECT_EQ(read.outcome.message(), "");
+    EXPECT_TRUE(ReadFramePage(*read.bytes).is_frame_page);
 }
 
 TEST(ReadPageFile, ALargerPageIsRefusedWithAMessage) {
@@ -234,23 +236,25 @@ TEST(ReadPageFile, ALargerPageIsRefusedWithAMessage) {
         WriteBytes(path, Joined(BuildBackgroundPage(Frame("none"), FixedScreen(96))) + std::string(size, ' '));
         const std::size_t written = std::filesystem::file_size(path);
         const PageFile read = ReadPageFile(path);
-        EXPECT_FALSE(read.ok);
-        EXPECT_TRUE(read.bytes.empty());
-        EXPECT_EQ(read.message, "The page \"" + path + "\" is " + std::to_string(written) +
-                                    " bytes long; a page holds at most 65536 bytes (64 KB). It is not shown.");
+        EXPECT_FALSE(read.bytes);
+        EXPECT_FALSE(read.outcome.ok());
+        EXPECT_EQ(read.outcome.message(),
+                  "The page \"" + path + "\" is " + std::to_string(written) +
+                      " bytes long; a page holds at most 65536 bytes (64 KB). It is not shown.");
     }
 }
 
 TEST(ReadPageFile, MissingIsOnlyMissingAndAFolderIsRefused) {
     TempFolder folder;
     const PageFile missing = ReadPageFile((folder / "wtpFrame1.HTML").string());
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.message, "");
+    EXPECT_FALSE(missing.bytes);
+    EXPECT_TRUE(missing.outcome.ok());
+    EXPECT_EQ(missing.outcome.message(), "");
     std::filesystem::create_directories(folder / "wtpFrame2.HTML");
     const PageFile not_a_file = ReadPageFile((folder / "wtpFrame2.HTML").string());
-    EXPECT_FALSE(not_a_file.ok);
-    EXPECT_EQ(not_a_file.message, "The page \"" + (folder / "wtpFrame2.HTML").string() +
-                                      "\" is a folder, a device or a pipe, not a file. It is not shown.");
+    EXPECT_FALSE(not_a_file.bytes);
+    EXPECT_EQ(not_a_file.outcome.message(), "The page \"" + (folder / "wtpFrame2.HTML").string() +
+                                                "\" is a folder, a device or a pipe, not a file. It is not shown.");
 }
 
 }  // namespace

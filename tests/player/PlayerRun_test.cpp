@@ -49,8 +49,8 @@ protected:
             Make(test_folder / BackgroundName(n), {"-f", "lavfi", "-i", "testsrc2=s=1024x768:d=1", "-frames:v", "1"});
         Make(test_folder / "Bars.jpg", {"-f", "lavfi", "-i", "smptehdbars=s=320x240:d=1", "-frames:v", "1"});
         Make(test_folder / "Beep.wav", {"-f", "lavfi", "-i", "sine=f=880:r=22050:d=1"});
-        Make(test_folder / "Clip.avi", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=2", "-c:v", "mpeg4", "-q:v",
-                                        "5", "-an"});
+        Make(test_folder / "Clip.avi",
+             {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=2", "-c:v", "mpeg4", "-q:v", "5", "-an"});
         StoryDocument story;
         story.FrameCount = 3;
         for (int n = 1; n <= 3; ++n) {
@@ -72,7 +72,7 @@ protected:
         video.VideoHeight = "240";
         video.Duration = "2";
         const StoryFileBytes bytes = WriteStoryFile(story);
-        ASSERT_TRUE(bytes.ok) << bytes.reason;
+        ASSERT_TRUE(bytes.outcome.ok()) << bytes.outcome.message();
         WriteBytes(test_folder / "swtp.ini", bytes.bytes);
     }
 
@@ -94,8 +94,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < deadline_ms) {
-            if (ReadBytes(trace).find("\n" + prefix) != std::string::npos ||
-                ReadBytes(trace).rfind(prefix, 0) == 0)
+            if (ReadBytes(trace).find("\n" + prefix) != std::string::npos || ReadBytes(trace).rfind(prefix, 0) == 0)
                 return true;
             if (player.state() == QProcess::NotRunning) return false;
             QThread::msleep(100);
@@ -133,27 +132,35 @@ TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
     const std::string clip = folder + "/Clip.avi";
     std::string rest = lines;
     std::smatch end;
-    const std::regex last_line("video (ended|stopped) " + std::regex_replace(clip, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+    const std::regex last_line("video (ended|stopped) " +
+                               std::regex_replace(clip, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
                                R"(: (\d+) pictures shown of (\d+) delivered, up to (\d+) ms of (\d+) ms\n)");
     ASSERT_TRUE(std::regex_search(rest, end, last_line)) << lines;
     EXPECT_GE(std::stoi(end[2]), 10) << "pictures shown: " << lines;
     rest = end.prefix().str() + end.suffix().str();
-    EXPECT_EQ(rest, "splash\n"
-                     "frame 1 kind 0\n"
-                     "sound " + folder + "/Beep.wav\n"
-                     "frame 2 kind 2\n"
-                     "frame 3 kind 1\n"
-                     "video playing " + folder + "/Clip.avi\n"
-                     "final " + folder + "/FW.HTML\n");
-    for (int n = 1; n <= 3; ++n)
-        EXPECT_TRUE(fs::exists(test_folder / ("wtpFrame" + std::to_string(n) + ".HTML"))) << n;
+    EXPECT_EQ(rest,
+              "splash\n"
+              "frame 1 kind 0\n"
+              "sound " +
+                  folder +
+                  "/Beep.wav\n"
+                  "frame 2 kind 2\n"
+                  "frame 3 kind 1\n"
+                  "video playing " +
+                  folder +
+                  "/Clip.avi\n"
+                  "final " +
+                  folder + "/FW.HTML\n");
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::exists(test_folder / ("wtpFrame" + std::to_string(n) + ".HTML"))) << n;
 }
 
 // An install folder below a folder whose letters the pages' code page lacks
 // (a home folder with Polish or Cyrillic letters): the pages name it so that
 // the player finds the video again, and the story plays as anywhere else.
 TEST_F(ProofplayRun, PlaysFromAnInstallFolderWithLettersOutsideTheCodePage) {
-    const fs::path moved = root / "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80 \xC5\x81\xC3\xB3" "d\xC5\xBA";
+    const fs::path moved = root /
+                           "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80 \xC5\x81\xC3\xB3"
+                           "d\xC5\xBA";
     fs::create_directories(moved);
     fs::rename(app / "proofplay", moved / "proofplay");
     fs::rename(test_folder, moved / "DigitalStoriesTest");

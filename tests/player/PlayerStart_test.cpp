@@ -34,7 +34,7 @@ StoryDocument TwoFrameStory() {
 
 std::string StoryBytes(const StoryDocument& story) {
     const StoryFileBytes bytes = WriteStoryFile(story);
-    EXPECT_TRUE(bytes.ok) << bytes.reason;
+    EXPECT_TRUE(bytes.outcome.ok()) << bytes.outcome.message();
     return bytes.bytes;
 }
 
@@ -52,7 +52,7 @@ TEST(PlayerStart, ProofplayReadsTheTestFolderAndPointsEveryFrameThere) {
     WriteBytes(app / "DigitalStoriesTest" / "swtp.ini", StoryBytes(TwoFrameStory()));
     const PlayerStart start = MakePlayerStart(false, app.str());
     const LoadedStory loaded = LoadConfiguration(start);
-    ASSERT_TRUE(loaded.ok) << loaded.message;
+    ASSERT_TRUE(loaded.outcome.ok()) << loaded.outcome.message();
     EXPECT_EQ(loaded.path, app.str() + "/DigitalStoriesTest/swtp.ini");
     for (int n = 1; n <= 2; ++n) {
         EXPECT_EQ(loaded.story.frame(n).VideoFolder, app.str() + "/DigitalStoriesTest/");
@@ -71,7 +71,7 @@ TEST(PlayerStart, AutorunReadsTheDiscRootAndPointsEveryFrameAtIt) {
     WriteBytes(disc / "DigitalStoriesTest" / "swtp.ini", "not this one");
     const PlayerStart start = MakePlayerStart(true, disc.str());
     const LoadedStory loaded = LoadConfiguration(start);
-    ASSERT_TRUE(loaded.ok) << loaded.message;
+    ASSERT_TRUE(loaded.outcome.ok()) << loaded.outcome.message();
     EXPECT_EQ(loaded.path, disc.str() + "/SWTP.INI");
     for (int n = 1; n <= 2; ++n) {
         EXPECT_EQ(loaded.story.frame(n).VideoFolder, "\\");
@@ -104,9 +104,9 @@ TEST_P(BadStoryFile, GivesOneMessageNamingTheFileAndTheProblem) {
     std::filesystem::create_directories(app / "DigitalStoriesTest");
     if (!c.bytes.empty()) WriteBytes(app / "DigitalStoriesTest" / "swtp.ini", c.bytes);
     const LoadedStory loaded = LoadConfiguration(MakePlayerStart(false, app.str()));
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_EQ(loaded.message, "Lorvane Player cannot play the story file \"" + app.str() +
-                                  "/DigitalStoriesTest/swtp.ini\": " + c.problem + ".");
+    EXPECT_FALSE(loaded.outcome.ok());
+    EXPECT_EQ(loaded.outcome.message(), "Lorvane Player cannot play the story file \"" + app.str() +
+                                            "/DigitalStoriesTest/swtp.ini\": " + c.problem + ".");
 }
 
 std::string CutShort() {

@@ -76,9 +76,9 @@ void Picture(const fs::path& out, QColor color) {
 void MakeClip(const fs::path& out, const Clip& clip) {
     fs::create_directories(out.parent_path());
     const QString seconds = QString::number(kClipMs / 1000.0);
-    Ffmpeg(QStringList{"-f", "lavfi", "-i", QString("testsrc2=s=320x240:r=%1:d=%2").arg(kClipFps).arg(seconds),
-                       "-f", "lavfi", "-i", QString("sine=f=440:r=22050:d=%1").arg(seconds), "-map", "0:v", "-map",
-                       "1:a", "-t", seconds, "-pix_fmt", "yuv420p", "-ac", "1"} +
+    Ffmpeg(QStringList{"-f", "lavfi", "-i", QString("testsrc2=s=320x240:r=%1:d=%2").arg(kClipFps).arg(seconds), "-f",
+                       "lavfi", "-i", QString("sine=f=440:r=22050:d=%1").arg(seconds), "-map", "0:v", "-map", "1:a",
+                       "-t", seconds, "-pix_fmt", "yuv420p", "-ac", "1"} +
            clip.options + QStringList{QString::fromStdString(out.string())});
 }
 
@@ -152,7 +152,7 @@ protected:
         // its frame comes.
         video.Duration = "3";
         const StoryFileBytes bytes = WriteStoryFile(story);
-        ASSERT_TRUE(bytes.ok) << bytes.reason;
+        ASSERT_TRUE(bytes.outcome.ok()) << bytes.outcome.message();
         WriteBytes(cd_mode ? folder / "swtp.ini" : media / "swtp.ini", bytes.bytes);
         if (cd_mode) {
             // The video frame's page as the editor writes it onto a disc.
@@ -316,9 +316,11 @@ TEST_P(KeptPlayer, TheFinalPageKeepsACopyThatTheLauncherStartsNextTime) {
     std::map<std::string, std::uintmax_t> carried, copied;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(LORVANE_APP_DIR) / "runtime"))
         if (entry.is_regular_file())
-            carried[entry.path().lexically_relative(fs::path(LORVANE_APP_DIR) / "runtime").string()] = entry.file_size();
+            carried[entry.path().lexically_relative(fs::path(LORVANE_APP_DIR) / "runtime").string()] =
+                entry.file_size();
     for (const auto& entry : fs::recursive_directory_iterator(kept / "runtime"))
-        if (entry.is_regular_file()) copied[entry.path().lexically_relative(kept / "runtime").string()] = entry.file_size();
+        if (entry.is_regular_file())
+            copied[entry.path().lexically_relative(kept / "runtime").string()] = entry.file_size();
     EXPECT_EQ(copied, carried);
     EXPECT_EQ(ReadBytes(kept / "runtime/lib/libQt6Core.so.6"),
               ReadBytes(fs::path(LORVANE_APP_DIR) / "runtime/lib/libQt6Core.so.6"));

@@ -53,7 +53,7 @@ struct BothPasses {
     TempFolder app;
     FixedScreen screen{96};
     FramePagePass editor;
-    player::PagePassResult player;
+    FramePagePass player;
 };
 
 struct StemCase {
@@ -70,7 +70,7 @@ TEST_P(BackgroundStemTable, IsTheFirstSixCharactersInEveryPage) {
     const BothPasses passes(FourFrames(c.background));
     ASSERT_EQ(passes.editor.pages_written, 4);
     ASSERT_EQ(passes.editor.stopped_at_frame, 0);
-    ASSERT_TRUE(passes.player.ok) << passes.player.failed_path;
+    ASSERT_TRUE(passes.player.outcome.ok()) << passes.player.failed_path;
     ASSERT_EQ(passes.player.pages_written, 4);
     // The background-only and still-image pages are the same bytes from both.
     for (int n : {1, 2}) EXPECT_EQ(passes.EditorPage(n), passes.PlayerPage(n)) << "frame " << n;

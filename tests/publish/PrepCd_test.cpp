@@ -18,9 +18,9 @@ using testing::IsoListing;
 using testing::IsoView;
 using testing::LostOrChanged;
 using testing::PrimaryVolumeId;
-using testing::ReadIso;
 using testing::PublishFixture;
 using testing::ReadBytes;
+using testing::ReadIso;
 using testing::SmallDisk;
 using testing::Tree;
 using testing::WriteBytes;
@@ -41,7 +41,7 @@ StepsSeen PrepCd(PublishFixture& f) {
 }
 
 std::string PageBytes(const FramePage& page, const fs::path& scratch) {
-    WriteFramePage(page, scratch.string());
+    EXPECT_TRUE(WriteFramePage(page, scratch.string()).ok());
     return ReadBytes(scratch);
 }
 
@@ -155,7 +155,7 @@ TEST(PrepCdStepsTest, ProgressRisesOverEveryCopyThenTheImage) {
     PublishFixture f;
     WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
     const StepsSeen run = PrepCd(f);
-    ASSERT_EQ(run.result.message, "");
+    ASSERT_EQ(run.result.outcome.message(), "");
     std::uint64_t copied = 0;
     for (const auto& [name, bytes] : Tree(f.burn()))
         if (name.rfind("wtpFrame", 0) != 0) copied += bytes.size();
@@ -174,7 +174,7 @@ TEST(PrepCdStepsTest, WritesTheDiscImageOfTheBurnFolderBesideIt) {
     PublishFixture f("Summer at the lake, 2024");
     WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
     const StepsSeen run = PrepCd(f);
-    ASSERT_EQ(run.result.message, "");
+    ASSERT_EQ(run.result.outcome.message(), "");
     const fs::path image = f.story() / "Summer at the lake, 2024.iso";
     EXPECT_EQ(run.result.image_path, image.string());
     EXPECT_FALSE(fs::exists(f.story() / "Summer at the lake, 2024.iso.part"));
@@ -211,12 +211,12 @@ TEST(PrepCdStepsTest, MissingSupportFilesAreLeftOutAndTheRunEnds) {
     EXPECT_EQ(run.result.completion_caption,
               "CD files created at: " + f.app_folder() + "/DigitalStories/Trip/BurnFolder");
     // The user is told what the disc lacks.
-    EXPECT_EQ(run.result.message,
+    EXPECT_EQ(run.result.outcome.message(),
               "The CD files in \"" + f.burn().string() +
                   "\" are not complete, so the disc would not play as it should. These could not be written:\n\n\"" +
                   (f.app() / "autorun").string() + "\": missing\n\"" + (f.app() / "AUTORUN.INF").string() +
-                  "\": missing\n\"" + (f.app() / "runtime").string() + "\": missing\n\n" +
-                  "The disc image \"" + (f.story() / "Trip.iso").string() + "\" was not made.");
+                  "\": missing\n\"" + (f.app() / "runtime").string() + "\": missing\n\n" + "The disc image \"" +
+                  (f.story() / "Trip.iso").string() + "\" was not made.");
     EXPECT_FALSE(fs::exists(f.story() / "Trip.iso"));
 }
 
@@ -225,7 +225,7 @@ TEST(PrepCdStepsTest, ACompleteDiscIsReportedAsSuch) {
     WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
     const StepsSeen run = PrepCd(f);
     EXPECT_EQ(run.result.problems.size(), 0u);
-    EXPECT_EQ(run.result.message, "");
+    EXPECT_EQ(run.result.outcome.message(), "");
 }
 
 TEST(PrepCdStepsTest, AMissingBurnFolderAndMediaFolderAreMadeAgain) {
@@ -233,7 +233,7 @@ TEST(PrepCdStepsTest, AMissingBurnFolderAndMediaFolderAreMadeAgain) {
     WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
     fs::remove_all(f.burn());
     const StepsSeen run = PrepCd(f);
-    EXPECT_EQ(run.result.message, "");
+    EXPECT_EQ(run.result.outcome.message(), "");
     EXPECT_EQ(ReadBytes(f.burn() / "swtp.ini"), ReadBytes(f.story() / "swtpinst/swtp.ini"));
     EXPECT_EQ(ReadBytes(f.burn() / "lorvane/a.wav"), "sound a");
     EXPECT_TRUE(fs::is_regular_file(f.burn() / "wtpFrame3.HTML"));
@@ -267,21 +267,21 @@ TEST_P(PageProblems, AreReported) {
     ASSERT_EQ(run.result.problems.size(), 1u);
     EXPECT_EQ(run.result.problems[0].path, (f.burn() / GetParam().page).string());
     EXPECT_EQ(run.result.problems[0].reason, GetParam().reason);
-    EXPECT_NE(run.result.message.find((f.burn() / GetParam().page).string() + "\": " + GetParam().reason),
+    EXPECT_NE(run.result.outcome.message().find((f.burn() / GetParam().page).string() + "\": " + GetParam().reason),
               std::string::npos)
-        << run.result.message;
+        << run.result.outcome.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageProblems,
-    ::testing::Values(
-        PageProblemCase{"a folder in the page's place",
-                        [](PublishFixture& f) { fs::create_directories(f.burn() / "wtpFrame2.HTML/x"); },
-                        "wtpFrame2.HTML", "Is a directory"},
-        PageProblemCase{"a name the page's code page cannot hold",
-                        [](PublishFixture& f) { f.document().frame(3).VideoFile = "Snow \xE2\x98\x83.wmv"; },
-                        "wtpFrame3.HTML",
-                        "it would hold \"\xE2\x98\x83\", which a page's code page (Windows-1252) cannot hold"}),
+    ::testing::Values(PageProblemCase{"a folder in the page's place",
+                                      [](PublishFixture& f) { fs::create_directories(f.burn() / "wtpFrame2.HTML/x"); },
+                                      "wtpFrame2.HTML", "Is a directory"},
+                      PageProblemCase{
+                          "a name the page's code page cannot hold",
+                          [](PublishFixture& f) { f.document().frame(3).VideoFile = "Snow \xE2\x98\x83.wmv"; },
+                          "wtpFrame3.HTML",
+                          "it would hold \"\xE2\x98\x83\", which a page's code page (Windows-1252) cannot hold"}),
     [](const ::testing::TestParamInfo<PageProblemCase>& info) { return "case" + std::to_string(info.index); });
 
 // Real small disks: a full one and a read-only one, mounted over the burn folder.
@@ -310,9 +310,10 @@ TEST_P(PrepCdOnADisk, SaysWhatWasNotWrittenAndWhy) {
         if (problem.path == (f.burn() / "lorvane/Lights.wmv").string()) names_the_video = true;
     }
     EXPECT_TRUE(names_the_video);
-    EXPECT_EQ(run.result.message.rfind("The CD files in \"" + f.burn().string() + "\" are not complete", 0), 0u)
-        << run.result.message;
-    EXPECT_NE(run.result.message.find(GetParam().reason), std::string::npos);
+    EXPECT_EQ(run.result.outcome.message().rfind("The CD files in \"" + f.burn().string() + "\" are not complete", 0),
+              0u)
+        << run.result.outcome.message();
+    EXPECT_NE(run.result.outcome.message().find(GetParam().reason), std::string::npos);
     // Nothing half-written is left behind.
     for (const auto& [name, bytes] : Tree(f.burn())) EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
 }
@@ -343,10 +344,10 @@ TEST(PrepCdStepsTest, AnImageThatDoesNotFitIsToldAndTheBurnFolderStaysComplete) 
     const StepsSeen run = PrepCd(f);
     EXPECT_EQ(run.result.problems.size(), 0u);
     EXPECT_EQ(run.result.image_path, "");
-    EXPECT_EQ(run.result.message, "The CD files in \"" + f.burn().string() +
-                                      "\" are complete, but the disc image \"" + (f.story() / "Trip.iso").string() +
-                                      "\" could not be written: \"" + (f.story() / "Trip.iso.part").string() +
-                                      "\": No space left on device");
+    EXPECT_EQ(run.result.outcome.message(), "The CD files in \"" + f.burn().string() +
+                                                "\" are complete, but the disc image \"" +
+                                                (f.story() / "Trip.iso").string() + "\" could not be written: \"" +
+                                                (f.story() / "Trip.iso.part").string() + "\": No space left on device");
     EXPECT_EQ(ReadBytes(f.story() / "Trip.iso"), "the image of an earlier run");
     EXPECT_FALSE(fs::exists(f.story() / "Trip.iso.part"));
     EXPECT_EQ(ReadBytes(f.burn() / "lorvane/Lights.wmv"), std::string(3u << 20, 'v'));
@@ -378,7 +379,7 @@ TEST_P(LinkedDiscFolders, AreRefused) {
 
     EXPECT_EQ(Tree(elsewhere), elsewhere_before);
     EXPECT_EQ(Tree(f.app() / "DigitalStories"), stories_before);
-    EXPECT_EQ(run.result.message,
+    EXPECT_EQ(run.result.outcome.message(),
               "Prep CD did not change anything: \"" + linked.string() +
                   "\" is a symbolic link, and the CD files are written only into the Memory's own folders. "
                   "Remove the link, and Prep CD makes a real folder there.");
@@ -440,23 +441,22 @@ TEST_P(ForcedDeletionTest, DeletesOnlyInTheBurnFolderAndItsMediaFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ForcedDeletionTest,
-    ::testing::Values(
-        GuardCase{"PlainStory", "Trip", {}},
-        GuardCase{"MediaFolderIsALink", "Trip",
-                  [](const PublishFixture& f, const fs::path& e) {
-                      fs::remove_all(f.burn() / "lorvane");
-                      fs::create_directory_symlink(e / "lorvane", f.burn() / "lorvane");
-                  }},
-        GuardCase{"BurnFolderIsALink", "Trip",
-                  [](const PublishFixture& f, const fs::path& e) {
-                      fs::remove_all(f.burn());
-                      fs::create_directory_symlink(e, f.burn());
-                  }},
-        GuardCase{"BurnFolderHoldsALinkToAFile", "Trip",
-                  [](const PublishFixture& f, const fs::path& e) {
-                      fs::create_symlink(e / "precious.jpg", f.burn() / "precious.jpg");
-                      fs::create_symlink(e / "lorvane/precious.wav", f.burn() / "lorvane/precious.wav");
-                  }}),
+    ::testing::Values(GuardCase{"PlainStory", "Trip", {}},
+                      GuardCase{"MediaFolderIsALink", "Trip",
+                                [](const PublishFixture& f, const fs::path& e) {
+                                    fs::remove_all(f.burn() / "lorvane");
+                                    fs::create_directory_symlink(e / "lorvane", f.burn() / "lorvane");
+                                }},
+                      GuardCase{"BurnFolderIsALink", "Trip",
+                                [](const PublishFixture& f, const fs::path& e) {
+                                    fs::remove_all(f.burn());
+                                    fs::create_directory_symlink(e, f.burn());
+                                }},
+                      GuardCase{"BurnFolderHoldsALinkToAFile", "Trip",
+                                [](const PublishFixture& f, const fs::path& e) {
+                                    fs::create_symlink(e / "precious.jpg", f.burn() / "precious.jpg");
+                                    fs::create_symlink(e / "lorvane/precious.wav", f.burn() / "lorvane/precious.wav");
+                                }}),
     [](const ::testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
 
 TEST(PrepCdStepsTest, TitleThatIsNotOneFolderNameDeletesNothing) {

@@ -8,8 +8,8 @@
 // through the file named in LORVANE_PLAYER_TRACE.
 #include <QColor>
 #include <QCoreApplication>
-#include <QImage>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -36,7 +36,8 @@ std::string Without(const std::string& trace, const std::string& line, bool* fou
     *found = at != std::string::npos;
     std::string rest = *found ? trace.substr(0, at) + trace.substr(at + line.size() + 1) : trace;
     const std::string path = line.substr(line.find('/'));
-    const std::regex last_line("video (ended|stopped) " + std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+    const std::regex last_line("video (ended|stopped) " +
+                               std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
                                R"(: ([1-9]\d*) pictures shown of \d+ delivered, up to \d+ ms of \d+ ms\n)");
     std::smatch end;
     if (!std::regex_search(rest, end, last_line)) {
@@ -126,8 +127,7 @@ TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
     const fs::path burn = app / "DigitalStories/Trip/BurnFolder";
     ScriptedDialogs& dialogs = editor.services.dialogs;
     TracedPlayer proofplay(app / "proofplay-trace.txt");
-    Form1 form(app.string(),
-               Form1Services{dialogs, editor.services.sound, editor.services.screen, proofplay});
+    Form1 form(app.string(), Form1Services{dialogs, editor.services.sound, editor.services.screen, proofplay});
     const Form1Ui ui(form);
 
     // NEW: the title, the introduction background, three frames.
@@ -163,10 +163,13 @@ TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
     EXPECT_EQ(Without(proofplay.trace(), "video playing " + (test_folder / "Countdown.avi").string(), &video_played),
               "splash\n"
               "frame 1 kind 0\n"
-              "sound " + (test_folder / "Beep.wav").string() + "\n"
-              "frame 2 kind 2\n"
-              "frame 3 kind 1\n"
-              "final " + (test_folder / "FW.HTML").string() + "\n");
+              "sound " +
+                  (test_folder / "Beep.wav").string() +
+                  "\n"
+                  "frame 2 kind 2\n"
+                  "frame 3 kind 1\n"
+                  "final " +
+                  (test_folder / "FW.HTML").string() + "\n");
     EXPECT_TRUE(video_played) << proofplay.trace();
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(fs::exists(test_folder / FramePageName(n))) << n;
     proofplay.Stop();
@@ -181,10 +184,13 @@ TEST_F(PublishRun, ANewStoryPlaysInProofplayAndFromItsDiscInAutorun) {
     EXPECT_EQ(Without(autorun.trace(), "video playing " + (burn / "lorvane/Countdown.avi").string(), &video_played),
               "splash\n"
               "frame 1 kind 0\n"
-              "sound " + (burn / "lorvane/Beep.wav").string() + "\n"
-              "frame 2 kind 2\n"
-              "frame 3 kind 1\n"
-              "final " + (burn / "fw.html").string() + "\n");
+              "sound " +
+                  (burn / "lorvane/Beep.wav").string() +
+                  "\n"
+                  "frame 2 kind 2\n"
+                  "frame 3 kind 1\n"
+                  "final " +
+                  (burn / "fw.html").string() + "\n");
     EXPECT_TRUE(video_played) << autorun.trace();
     EXPECT_TRUE(dialogs.unexpected().empty());
     EXPECT_TRUE(dialogs.AllAnswersUsed());
@@ -250,7 +256,7 @@ TEST_F(PublishRun, PicturesAddedAsFramesPlayInTheirNewOrder) {
     dialogs.QueueYesNo(true);
     ClickAndWait(ui.Command7, form);
     const StoryFileRead played = LoadStoryFile((test_folder / "swtp.ini").string());
-    ASSERT_TRUE(played.ok) << played.reason;
+    ASSERT_TRUE(played.outcome.ok()) << played.outcome.message();
     ASSERT_EQ(played.story.FrameCount, 4);
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);

@@ -33,11 +33,23 @@ struct ChoiceCase {
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
+// The user's folders for these values of XDG_DATA_HOME and HOME (null: unset),
+// with no entry in the password database.
+UserFolders FoldersOf(const char* xdg_data_home, const char* home) {
+    return UserFoldersOf(
+        [=](const std::string& name) -> std::optional<std::string> {
+            const char* value = name == "XDG_DATA_HOME" ? xdg_data_home : name == "HOME" ? home : nullptr;
+            if (value == nullptr) return std::nullopt;
+            return std::string(value);
+        },
+        {});
+}
+
 class AppFolderChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(AppFolderChoiceTest, PicksTheFolderOfTheStories) {
     const ChoiceCase& c = GetParam();
-    const AppFolderChoice choice = ChooseAppFolder("/opt/lorvane/lib/lorvane", c.beside, c.xdg_data_home, c.home);
+    const AppFolderChoice choice = ChooseAppFolder("/opt/lorvane/lib/lorvane", c.beside, FoldersOf(c.xdg_data_home, c.home));
     EXPECT_EQ(choice.program_folder, "/opt/lorvane/lib/lorvane");
     EXPECT_EQ(choice.app_folder, c.expected);
     EXPECT_EQ(choice.in_data_home, c.in_data_home);
@@ -120,7 +132,7 @@ class PreparedDataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         MakeProgramFolder(program_, true);
-        choice_ = ChooseAppFolder(program_.string(), false, (root_ / "xdg").c_str(), nullptr);
+        choice_ = ChooseAppFolder(program_.string(), false, FoldersOf((root_ / "xdg").c_str(), nullptr));
         ASSERT_EQ(choice_.app_folder, data_.string());
     }
     TempFolder root_;

@@ -38,7 +38,7 @@ TEST(CopyFileExactlyTest, WritesTheNamedFileAndTellsAMissingFolder) {
     WriteBytes(dir / "to/v002bg1024.jpg", "other frame");
 
     const CopyReport copied = CopyFileExactly((dir / "from/pic.jpg").string(), (dir / "to/V002BG1024.jpg").string());
-    EXPECT_TRUE(copied.ok());
+    EXPECT_TRUE(copied.outcome().ok());
     EXPECT_EQ(copied.files_copied, 1);
     EXPECT_EQ(ReadBytes(dir / "to/V002BG1024.jpg"), "photo");
     EXPECT_EQ(ReadBytes(dir / "to/v002bg1024.jpg"), "other frame");
@@ -160,7 +160,7 @@ TEST(CopyFileTest, APatternLeavesLinksOutAndMissesNothingElse) {
     std::filesystem::create_symlink(dir / "outside/.bashrc", dir / "Audio/b.wav");
     std::filesystem::create_directories(dir / "to");
     const CopyReport report = CopyFile(dir.str() + "/Audio/*.*", dir.str() + "/to/");
-    EXPECT_TRUE(report.ok());
+    EXPECT_TRUE(report.outcome().ok());
     EXPECT_EQ(report.files_copied, 1);
     EXPECT_EQ(Names(dir / "to"), (std::set<std::string>{"a.wav"}));
 }
@@ -171,13 +171,13 @@ TEST(CopyFileTest, ALinkInTheTargetsPlaceIsReplacedNotFollowed) {
     WriteBytes(dir / "home/.bashrc", "someone's settings");
     std::filesystem::create_directories(dir / "burn");
     std::filesystem::create_symlink(dir / "home/.bashrc", dir / "burn/.bashrc");
-    EXPECT_TRUE(CopyFile(dir.str() + "/Audio/*.*", dir.str() + "/burn/").ok());
+    EXPECT_TRUE(CopyFile(dir.str() + "/Audio/*.*", dir.str() + "/burn/").outcome().ok());
     EXPECT_EQ(ReadBytes(dir / "home/.bashrc"), "someone's settings");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "burn/.bashrc"));
     EXPECT_EQ(ReadBytes(dir / "burn/.bashrc"), "the story's sound");
 
     std::filesystem::create_symlink(dir / "home/.bashrc", dir / "burn/page.HTML");
-    EXPECT_EQ(WriteFileReplacing((dir / "burn/page.HTML").string(), "page"), "");
+    EXPECT_EQ(WriteFileWhole((dir / "burn/page.HTML").string(), "page"), Outcome());
     EXPECT_EQ(ReadBytes(dir / "home/.bashrc"), "someone's settings");
     EXPECT_EQ(ReadBytes(dir / "burn/page.HTML"), "page");
 }
@@ -189,7 +189,7 @@ TEST(CopyTreeTest, CopiesLinksThatStayInsideTheTreeAndLeavesOthersOut) {
     WriteBytes(dir / "outside/secret", "not ours");
     std::filesystem::create_symlink(dir / "outside/secret", dir / "runtime/lib/escape.so");
     const CopyReport report = CopyTree(dir.str() + "/runtime", dir.str() + "/disc/runtime");
-    EXPECT_TRUE(report.ok());
+    EXPECT_TRUE(report.outcome().ok());
     EXPECT_EQ(Names(dir / "disc/runtime/lib"), (std::set<std::string>{"libA.so.1", "libA.so.1.2"}));
     EXPECT_EQ(ReadBytes(dir / "disc/runtime/lib/libA.so.1"), "library");
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "disc/runtime/lib/libA.so.1"));
@@ -214,22 +214,87 @@ TEST(FullDiskTest, AFailedCopyOrWriteKeepsTheEarlierFileWhole) {
     ASSERT_EQ(report.problems.size(), 1u);
     EXPECT_EQ(report.problems[0].path, (dir / "disk/Lights.wmv").string());
     EXPECT_EQ(report.problems[0].reason, "No space left on device");
+    EXPECT_EQ(report.outcome().message(), "\"" + (dir / "disk/Lights.wmv").string() + "\": No space left on device");
     EXPECT_EQ(ReadBytes(dir / "disk/Lights.wmv"), "good earlier copy");
 
-    EXPECT_EQ(WriteFileReplacing((dir / "disk/swtp.ini").string(), std::string(2u << 20, 'x')),
+    EXPECT_EQ(WriteFileWhole((dir / "disk/swtp.ini").string(), std::string(2u << 20, 'x')).message(),
               "No space left on device");
     EXPECT_EQ(ReadBytes(dir / "disk/swtp.ini"), "old story");
     EXPECT_EQ(Names(dir / "disk"), (std::set<std::string>{"Lights.wmv", "swtp.ini"}));
 }
 
+// On a read-only disk nothing can be created: the old file stays and the
+// user is told why.
+TEST(ReadOnlyDiskTest, AWholeWriteFailsAndLeavesTheOldFile) {
+    TempFolder dir;
+    SmallDisk disk;
+    if (const std::string why = disk.Mount(dir / "disk", 1u << 20); !why.empty()) GTEST_SKIP() << why;
+    WriteBytes(dir / "disk/swtp.ini", "old story");
+    ASSERT_EQ(disk.MakeReadOnly(), "");
+    EXPECT_EQ(WriteFileWhole((dir / "disk/swtp.ini").string(), "new story").message(), "Read-only file system");
+    EXPECT_EQ(ReadBytes(dir / "disk/swtp.ini"), "old story");
+    EXPECT_EQ(Names(dir / "disk"), (std::set<std::string>{"swtp.ini"}));
+}
+
+TEST(WriteFileWholeTest, KeepsAReadOnlyFileAndNamesAMissingFolder) {
+    TempFolder dir;
+    WriteBytes(dir / "kept.ini", "kept");
+    std::filesystem::permissions(dir / "kept.ini", std::filesystem::perms::owner_read);
+    EXPECT_EQ(WriteFileWhole((dir / "kept.ini").string(), "new").message(), "the file is read-only");
+    EXPECT_EQ(ReadBytes(dir / "kept.ini"), "kept");
+    EXPECT_EQ(WriteFileWhole((dir / "no/such/file.ini").string(), "new").message(), "the folder is missing");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"kept.ini"}));
+
+    ReplaceOptions options;
+    options.keep_read_only = false;
+    EXPECT_TRUE(WriteFileWhole((dir / "kept.ini").string(), "new", options).ok());
+    EXPECT_EQ(ReadBytes(dir / "kept.ini"), "new");
+    EXPECT_EQ(std::filesystem::status(dir / "kept.ini").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+}
+
+// A file that is never committed (a stopped export, a failed step) leaves the
+// target as it was and nothing beside it.
+TEST(ReplacingFileTest, AnUncommittedFileLeavesNothingBehind) {
+    TempFolder dir;
+    WriteBytes(dir / "video.mp4", "earlier video");
+    {
+        ReplacingFile file((dir / "video.mp4").string());
+        ASSERT_TRUE(file.Open().ok());
+        ASSERT_TRUE(file.Write("half a vid").ok());
+        EXPECT_TRUE(std::filesystem::exists(file.temp_path()));
+    }
+    EXPECT_EQ(ReadBytes(dir / "video.mp4"), "earlier video");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"video.mp4"}));
+}
+
+// A fixed temporary name left by a run cut short (or a link planted there) is
+// removed and a new file made: the link's target is never written.
+TEST(ReplacingFileTest, AFixedTemporaryNameIsMadeAnew) {
+    TempFolder dir;
+    WriteBytes(dir / "home/.bashrc", "someone's settings");
+    std::filesystem::create_symlink(dir / "home/.bashrc", dir / "Trip.iso.part");
+    ReplaceOptions options;
+    options.temp_pattern = (dir / "Trip.iso.part").string();
+    ReplacingFile file((dir / "Trip.iso").string(), options);
+    ASSERT_TRUE(file.Open().ok());
+    EXPECT_EQ(file.temp_path(), (dir / "Trip.iso.part").string());
+    ASSERT_TRUE(file.Write("image").ok());
+    ASSERT_TRUE(file.Commit().ok());
+    EXPECT_EQ(ReadBytes(dir / "Trip.iso"), "image");
+    EXPECT_EQ(ReadBytes(dir / "home/.bashrc"), "someone's settings");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "Trip.iso.part")));
+}
+
 TEST(LeftoversTest, OnlyTheNamedFilesTemporaryFilesGo) {
     TempFolder dir;
-    for (const char* name : {"Trip.vbk.saving-a1B2c3", "TRIP.VBK.saving-zzzzzz", ".saving-q1w2e3", "Other.vbk.saving-abcdef",
-                             "Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"})
+    for (const char* name : {"Trip.vbk.saving-a1B2c3", "TRIP.VBK.saving-zzzzzz", ".saving-q1w2e3",
+                             "Other.vbk.saving-abcdef", "Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"})
         WriteBytes(dir / name, "x");
     RemoveSavingLeftovers(dir.str(), "Trip.vbk");
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{".saving-q1w2e3", "Other.vbk.saving-abcdef", "Trip.vbk",
-                                                         "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
+                                                        "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
     RemoveSavingLeftovers(dir.str());
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
 }

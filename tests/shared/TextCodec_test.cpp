@@ -37,10 +37,10 @@ class FitsStoryFileTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitsStoryFileTest, NamesTheCharacterThatWouldNotComeBack) {
     const TextFit fit = FitsStoryFile(GetParam().text);
-    EXPECT_EQ(fit.fits, GetParam().fits) << GetParam().text;
+    EXPECT_EQ(fit.outcome.ok(), GetParam().fits) << GetParam().text;
     EXPECT_EQ(fit.character, GetParam().character);
-    if (!fit.fits) {
-        EXPECT_FALSE(fit.reason.empty());
+    if (!fit.outcome) {
+        EXPECT_FALSE(fit.outcome.message().empty());
     }
 }
 
@@ -112,7 +112,7 @@ TEST(TextCodecTest, OverlongFormsAreRefusedEverywhere) {
         Utf8ToCp1252("a\xC0\xAF"
                      "b"));
     const TextFit fit = FitsStoryFile("x\xE0\x80\xAFy");
-    EXPECT_FALSE(fit.fits);
+    EXPECT_FALSE(fit.outcome.ok());
     EXPECT_EQ(fit.character, "\xE0\x80\xAF");
 }
 

@@ -13,7 +13,7 @@ namespace lorvane::video_export {
 namespace {
 ExportRequest Refused(std::string why) {
     ExportRequest request;
-    request.message = std::move(why) + "\n" + kExportUsage;
+    request.outcome = Outcome::Failure(std::move(why) + "\n" + kExportUsage);
     return request;
 }
 }  // namespace
@@ -45,7 +45,6 @@ ExportRequest ReadExportArguments(const std::vector<std::string>& arguments) {
             request.settings.fps = *fps;
         }
     }
-    request.ok = true;
     return request;
 }
 
@@ -57,30 +56,31 @@ StoryToExport FindStoryToExport(const std::string& app_folder, const std::string
         const std::string copy_file = ResolvePath(title_or_copy_file);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(copy_file, ec)) {
-            found.message = "lorvane: there is no story file \"" + title_or_copy_file + "\"";
+            found.outcome = Outcome::Failure("lorvane: there is no story file \"" + title_or_copy_file + "\"");
             return found;
         }
         stories = std::filesystem::path(copy_file).parent_path().string();
         title = TitleOfCopyFile(FileNameOf(copy_file));
     }
-    const TitleCheck check = CheckTitle(title);
-    if (title.empty() || !check.ok) {
-        found.message = "lorvane: \"" + title + "\" cannot be the title of a story";
+    const Outcome check = CheckTitle(title);
+    if (title.empty() || !check) {
+        found.outcome = Outcome::Failure("lorvane: \"" + title + "\" cannot be the title of a story");
         return found;
     }
     const std::string folder = ResolvePath(JoinPath(stories, title));
-    const std::string story_file = ResolvePath(JoinPath(folder, std::string(layout::kPictures) + "\\" + std::string(layout::kStoryFile)));
+    const std::string story_file =
+        ResolvePath(JoinPath(folder, std::string(layout::kPictures) + "\\" + std::string(layout::kStoryFile)));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(story_file, ec)) {
-        found.message = "lorvane: there is no story \"" + title + "\" (no file " + story_file + ")";
+        found.outcome = Outcome::Failure("lorvane: there is no story \"" + title + "\" (no file " + story_file + ")");
         return found;
     }
     const StoryFileRead read = LoadStoryFile(story_file);
-    if (!read.ok) {
-        found.message = "lorvane: the story \"" + title + "\" cannot be read from " + story_file + ": " + read.reason;
+    if (!read.outcome) {
+        found.outcome = Outcome::Failure("lorvane: the story \"" + title + "\" cannot be read from " + story_file +
+                                         ": " + read.outcome.message());
         return found;
     }
-    found.ok = true;
     found.story = read.story;
     found.story.Title = title;
     found.folder = folder;

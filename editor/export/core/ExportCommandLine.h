@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ExportPlan.h"
+#include "Outcome.h"
 #include "StoryModel.h"
 
 namespace lorvane::video_export {
@@ -33,11 +34,10 @@ enum ExportExit : int {
 bool AsksForExport(const std::vector<std::string>& arguments);
 
 struct ExportRequest {
-    bool ok = false;
     std::string story;   // the title or the copy file's path, as given
     std::string target;  // the video file's path, as given
     ExportSettings settings;
-    std::string message;  // why the arguments cannot be used, when !ok
+    Outcome outcome;  // fails with why the arguments cannot be used
 };
 
 // Reads the arguments (program name first). Options may come in any order
@@ -46,10 +46,9 @@ struct ExportRequest {
 ExportRequest ReadExportArguments(const std::vector<std::string>& arguments);
 
 struct StoryToExport {
-    bool ok = false;
     StoryDocument story;
-    std::string folder;   // the story folder, a host path
-    std::string message;  // why there is no story to export, when !ok
+    std::string folder;  // the story folder, a host path
+    Outcome outcome;     // fails with why there is no story to export
 };
 
 // The story a title or copy-file path names, read from its folder's
