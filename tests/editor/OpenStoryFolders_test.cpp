@@ -41,7 +41,7 @@ TEST(OpenStoryFolders, CopiesIntoAFolderOverTheFileOfThatNameInAnyLetterCase) {
     WriteBytes(app.path() / "DigitalStories/Trip/Audio/SONG.wav", "old");
     WriteBytes(app.path() / "mine/song.wav", "new");
     const OpenStoryFolders folders = OpenStoryFolders::Resolve(app.str(), "Trip");
-    EXPECT_TRUE(folders.CopyInto((app.path() / "mine/song.wav").string(), StoryPart::Audio, "song.wav").ok());
+    EXPECT_TRUE(folders.CopyInto((app.path() / "mine/song.wav").string(), StoryPart::Audio, "song.wav").outcome().ok());
     EXPECT_EQ(ReadBytes(app.path() / "DigitalStories/Trip/Audio/SONG.wav"), "new");
     EXPECT_FALSE(fs::exists(app.path() / "DigitalStories/Trip/Audio/song.wav"));
 }
