@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "AudioCases.h"
 #include "Controls.h"
+#include "FrameCases.h"
 #include "OpenStoryFixture.h"
 
 namespace lorvane::testing {
@@ -34,15 +36,6 @@ protected:
 
 // ---- numeric text ----
 
-enum class Box { Time, Width, Height };
-struct NumericCase {
-    Box box;
-    std::string typed;
-    std::string stored;
-};
-void PrintTo(const NumericCase& c, std::ostream* os) {
-    *os << (c.box == Box::Time ? "Text3" : c.box == Box::Width ? "Text1" : "Text2") << " \"" << c.typed << "\"";
-}
 class NumericText : public AudioTest, public ::testing::WithParamInterface<NumericCase> {};
 
 TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
@@ -58,14 +51,7 @@ TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
     EXPECT_TRUE(editor.Frame(2) == other);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumericText,
-    ::testing::Values(NumericCase{Box::Time, "12 s", "12"}, NumericCase{Box::Time, "3:24", "3"},
-                      NumericCase{Box::Time, "", "0"}, NumericCase{Box::Time, "7.50", "7.5"},
-                      NumericCase{Box::Time, "0.5", ".5"}, NumericCase{Box::Time, "  20", "20"},
-                      NumericCase{Box::Time, "seconds", "0"}, NumericCase{Box::Width, "640px", "640"},
-                      NumericCase{Box::Width, "2.5e2", "250"}, NumericCase{Box::Height, "-20", "-20"},
-                      NumericCase{Box::Height, "360.0", "360"}));
+INSTANTIATE_TEST_SUITE_P(Cases, NumericText, ::testing::ValuesIn(kNumericTexts), ByWhat());
 
 TEST(AudioWindow, SelectingAFrameBringsItsValuesIntoTheirNormalForm) {
     OpenStoryWindow editor;
@@ -161,13 +147,6 @@ TEST_F(AudioTest, AFrameWithoutASoundAfterOneWithoutKeepsNosound) {
 
 // ---- Estimate Frames ----
 
-struct EstimateCase {
-    const char* what;
-    int minutes, seconds, frame_seconds_index;
-    std::string planned;
-    std::string frames, running_time;
-};
-void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.what; }
 class EstimateFrames : public AudioTest, public ::testing::WithParamInterface<EstimateCase> {};
 
 TEST_P(EstimateFrames, ShowsTheFramesThatFillTheClipAndTheRunningTime) {
@@ -182,18 +161,7 @@ TEST_P(EstimateFrames, ShowsTheFramesThatFillTheClipAndTheRunningTime) {
     EXPECT_EQ(Shown(editor.ui->Text11), c.running_time);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EstimateFrames,
-    ::testing::Values(EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
-                      EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
-                      EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
-                      EstimateCase{"an empty clip", 0, 0, 4, "10", "0", "00:50"},
-                      EstimateCase{"12.5 frames at 3 seconds", 0, 0, 2, "12.5", "0", "00:38"},
-                      EstimateCase{"61 frames at 60 seconds", 0, 0, 59, "61", "0", "01:00"},
-                      EstimateCase{"1000 frames at 60 seconds", 0, 0, 59, "1000", "0", "40:00"},
-                      EstimateCase{"a negative count", 0, 30, 4, "-3", "6", "00:00"},
-                      EstimateCase{"no frame duration chosen", 2, 0, -1, "10", "", "00:00"}),
-    [](const ::testing::TestParamInfo<EstimateCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, EstimateFrames, ::testing::ValuesIn(kEstimates), ByWhat());
 
 TEST_F(AudioTest, TheDropDownListsArePickOnly) {
     for (QComboBox* list : {editor.ui->Combo1, editor.ui->Combo2, editor.ui->Combo3}) {
@@ -218,12 +186,6 @@ TEST_F(AudioTest, PlayingTheTrackStartsItBeforeItsMessageAndEmptiesTheFrameCount
     EXPECT_EQ(Shown(editor.ui->Text8), "");
 }
 
-struct NoTrackCase {
-    const char* what;
-    bool one_track;
-    std::string track;
-};
-void PrintTo(const NoTrackCase& c, std::ostream* os) { *os << c.what; }
 class NoTrack : public AudioTest, public ::testing::WithParamInterface<NoTrackCase> {};
 
 TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
@@ -237,9 +199,7 @@ TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
     EXPECT_EQ(Shown(editor.ui->Text8), "36");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoTrack,
-                         ::testing::Values(NoTrackCase{"sound per frame", false, "song.wav"},
-                                           NoTrackCase{"one track, none chosen", true, ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, NoTrack, ::testing::ValuesIn(kNoTracks), ByWhat());
 
 // ---- the lock ----
 
