@@ -6,12 +6,16 @@
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <utility>
 
 #include "AudioCases.h"
 #include "Controls.h"
 #include "FrameCases.h"
 #include "OpenStoryFixture.h"
+#include "Timing.h"
 
 namespace lorvane::testing {
 namespace {
@@ -220,6 +224,40 @@ TEST_F(AudioTest, TheLockDisablesTheAudioGroupAndUnlockingEnablesAllOfIt) {
     EXPECT_TRUE(editor.ui->Option5->isChecked());
     for (QWidget* w : group) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     for (QFrame* line : editor.ui->Line1) EXPECT_TRUE(line->isVisibleTo(editor.form.get()));
+}
+
+// The lock acts on the controls and lines the editor names for it, each one
+// a control of the window, and leaves every other control as it was.
+TEST_F(AudioTest, TheLockChangesTheControlsItNamesAndNoOther) {
+    const std::vector<std::string> locked = AudioGroupLockedControls();
+    const std::vector<std::string> lines = AudioGroupLines();
+    std::map<std::string, std::pair<bool, bool>> before;  // enabled, shown
+    for (const QWidget* w : editor.form->controls())
+        before[w->objectName().toStdString()] = {w->isEnabled(), w->isVisibleTo(editor.form.get())};
+
+    editor.ui->Image4->Click();
+
+    for (const std::string& name : locked) {
+        const QWidget* w = editor.form->control(QString::fromStdString(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->isEnabled()) << name;
+    }
+    for (const std::string& name : lines) {
+        const QWidget* w = editor.form->control(QString::fromStdString(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->isVisibleTo(editor.form.get())) << name;
+    }
+    for (const QWidget* w : editor.form->controls()) {
+        const std::string name = w->objectName().toStdString();
+        if (std::find(locked.begin(), locked.end(), name) != locked.end()) continue;
+        if (std::find(lines.begin(), lines.end(), name) != lines.end()) continue;
+        EXPECT_EQ(std::make_pair(w->isEnabled(), w->isVisibleTo(editor.form.get())), before.at(name)) << name;
+    }
+
+    editor.ui->Image4->Click();
+    for (const std::string& name : locked) EXPECT_TRUE(editor.form->control(QString::fromStdString(name))->isEnabled());
+    for (const std::string& name : lines)
+        EXPECT_TRUE(editor.form->control(QString::fromStdString(name))->isVisibleTo(editor.form.get()));
 }
 
 // ---- the program at the end ----

@@ -1,5 +1,6 @@
-// The timing tools without a window: Estimate Frames, the frame time of a
-// video frame, and the controls of the audio group's lock.
+// The timing tools without a window: Estimate Frames and the frame time of a
+// video frame. (What the audio group's lock does with the controls it names:
+// Form1Audio_test.)
 #include "Timing.h"
 
 #include <gtest/gtest.h>
@@ -83,14 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Length,
                                            LengthCase{"a.mpg", 2888, 0, 87},     // 86.55
                                            LengthCase{"a.mpeg", 1000, -1, 30},   // 29.97
                                            LengthCase{"a.avi", 1020, 12.5, 13}));  // 12.75
-
-TEST(AudioGroupLock, TheControlsItDisablesAndTheLinesItHides) {
-    EXPECT_EQ(AudioGroupLockedControls(),
-              (std::vector<std::string>{"Option4", "Option5", "Command12", "Text7", "Text8", "Text10", "Text11",
-                                        "Command13", "Combo1", "Combo2", "Combo3", "Image3", "Label4", "Label5(0)",
-                                        "Label5(1)"}));
-    EXPECT_EQ(AudioGroupLines(), (std::vector<std::string>{"Line1(0)", "Line1(1)", "Line1(2)"}));
-}
 
 }  // namespace
 }  // namespace lorvane::testing
