@@ -88,6 +88,9 @@ public:
     Form1(std::string app_folder, Form1Services services, QWidget* parent = nullptr);
     ~Form1() override;
 
+    // The control that shows a part of the audio group (Form1_Audio.cpp).
+    QWidget* AudioGroupControl(AudioGroupPart part) const;
+
     // ---- what the tests and the other windows read ----
     const std::string& appFolder() const { return AppFolder; }
     // The story editor: the story in memory and the editing state.
@@ -390,8 +393,7 @@ private:
     void ShowFrameLayers();
     void ShowKindOption(FrameKind kind);
     void ClearFrontPicture();
-    // Form1_Audio.cpp: the control of each part of the audio group, and the group under the lock.
-    QWidget* AudioGroupControl(AudioGroupPart part) const;
+    // Form1_Audio.cpp: the group under the lock.
     void ShowAudioLock();
     // Form1_Placement.cpp: the front layer where the story editor placed it.
     void PlaceFrontLayer();

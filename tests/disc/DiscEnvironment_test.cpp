@@ -8,10 +8,13 @@
 #include <map>
 #include <string>
 
+#include "ScopedEnvironment.h"
+
 namespace lorvane::disc {
 namespace {
 
 namespace fs = std::filesystem;
+using lorvane::testing::ScopedEnvironment;
 
 std::map<std::string, std::optional<std::string>> AsMap(const std::vector<EnvChange>& changes) {
     std::map<std::string, std::optional<std::string>> map;
@@ -236,8 +239,8 @@ TEST(DiscEnvironmentTest, PrefersTheMachinesCxxRuntimeOnlyWhenNewer) {
 TEST(DiscEnvironmentTest, ChangesNothingForAProgramLinkedToTheMachinesLibraries) {
     // This test program has no runtime folder beside it and its libraries
     // come from the machine: the environment stays as it was.
-    ::setenv("QT_PLUGIN_PATH", "/opt/own/plugins", 1);
-    ::unsetenv("GST_PLUGIN_SYSTEM_PATH_1_0");
+    const ScopedEnvironment plugins("QT_PLUGIN_PATH", "/opt/own/plugins");
+    const ScopedEnvironment no_system_plugins("GST_PLUGIN_SYSTEM_PATH_1_0", std::nullopt);
     std::vector<std::string> before = HostEnvironment();
     char name[] = "disc_tests";
     char* argv[] = {name, nullptr};

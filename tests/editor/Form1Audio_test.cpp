@@ -6,10 +6,16 @@
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <utility>
 
+#include "AudioCases.h"
 #include "Controls.h"
+#include "FrameCases.h"
 #include "OpenStoryFixture.h"
+#include "Timing.h"
 
 namespace lorvane::testing {
 namespace {
@@ -34,15 +40,6 @@ protected:
 
 // ---- numeric text ----
 
-enum class Box { Time, Width, Height };
-struct NumericCase {
-    Box box;
-    std::string typed;
-    std::string stored;
-};
-void PrintTo(const NumericCase& c, std::ostream* os) {
-    *os << (c.box == Box::Time ? "Text3" : c.box == Box::Width ? "Text1" : "Text2") << " \"" << c.typed << "\"";
-}
 class NumericText : public AudioTest, public ::testing::WithParamInterface<NumericCase> {};
 
 TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
@@ -58,14 +55,7 @@ TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
     EXPECT_TRUE(editor.Frame(2) == other);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumericText,
-    ::testing::Values(NumericCase{Box::Time, "12 s", "12"}, NumericCase{Box::Time, "3:24", "3"},
-                      NumericCase{Box::Time, "", "0"}, NumericCase{Box::Time, "7.50", "7.5"},
-                      NumericCase{Box::Time, "0.5", ".5"}, NumericCase{Box::Time, "  20", "20"},
-                      NumericCase{Box::Time, "seconds", "0"}, NumericCase{Box::Width, "640px", "640"},
-                      NumericCase{Box::Width, "2.5e2", "250"}, NumericCase{Box::Height, "-20", "-20"},
-                      NumericCase{Box::Height, "360.0", "360"}));
+INSTANTIATE_TEST_SUITE_P(Cases, NumericText, ::testing::ValuesIn(kNumericTexts), ByWhat());
 
 TEST(AudioWindow, SelectingAFrameBringsItsValuesIntoTheirNormalForm) {
     OpenStoryWindow editor;
@@ -161,13 +151,6 @@ TEST_F(AudioTest, AFrameWithoutASoundAfterOneWithoutKeepsNosound) {
 
 // ---- Estimate Frames ----
 
-struct EstimateCase {
-    const char* what;
-    int minutes, seconds, frame_seconds_index;
-    std::string planned;
-    std::string frames, running_time;
-};
-void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.what; }
 class EstimateFrames : public AudioTest, public ::testing::WithParamInterface<EstimateCase> {};
 
 TEST_P(EstimateFrames, ShowsTheFramesThatFillTheClipAndTheRunningTime) {
@@ -182,18 +165,7 @@ TEST_P(EstimateFrames, ShowsTheFramesThatFillTheClipAndTheRunningTime) {
     EXPECT_EQ(Shown(editor.ui->Text11), c.running_time);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EstimateFrames,
-    ::testing::Values(EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
-                      EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
-                      EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
-                      EstimateCase{"an empty clip", 0, 0, 4, "10", "0", "00:50"},
-                      EstimateCase{"12.5 frames at 3 seconds", 0, 0, 2, "12.5", "0", "00:38"},
-                      EstimateCase{"61 frames at 60 seconds", 0, 0, 59, "61", "0", "01:00"},
-                      EstimateCase{"1000 frames at 60 seconds", 0, 0, 59, "1000", "0", "40:00"},
-                      EstimateCase{"a negative count", 0, 30, 4, "-3", "6", "00:00"},
-                      EstimateCase{"no frame duration chosen", 2, 0, -1, "10", "", "00:00"}),
-    [](const ::testing::TestParamInfo<EstimateCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, EstimateFrames, ::testing::ValuesIn(kEstimates), ByWhat());
 
 TEST_F(AudioTest, TheDropDownListsArePickOnly) {
     for (QComboBox* list : {editor.ui->Combo1, editor.ui->Combo2, editor.ui->Combo3}) {
@@ -218,12 +190,6 @@ TEST_F(AudioTest, PlayingTheTrackStartsItBeforeItsMessageAndEmptiesTheFrameCount
     EXPECT_EQ(Shown(editor.ui->Text8), "");
 }
 
-struct NoTrackCase {
-    const char* what;
-    bool one_track;
-    std::string track;
-};
-void PrintTo(const NoTrackCase& c, std::ostream* os) { *os << c.what; }
 class NoTrack : public AudioTest, public ::testing::WithParamInterface<NoTrackCase> {};
 
 TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
@@ -237,9 +203,7 @@ TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
     EXPECT_EQ(Shown(editor.ui->Text8), "36");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoTrack,
-                         ::testing::Values(NoTrackCase{"sound per frame", false, "song.wav"},
-                                           NoTrackCase{"one track, none chosen", true, ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, NoTrack, ::testing::ValuesIn(kNoTracks), ByWhat());
 
 // ---- the lock ----
 
@@ -261,6 +225,46 @@ TEST_F(AudioTest, TheLockDisablesTheAudioGroupAndUnlockingEnablesAllOfIt) {
     EXPECT_TRUE(editor.ui->Option5->isChecked());
     for (QWidget* w : group) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     for (QFrame* line : editor.ui->Line1) EXPECT_TRUE(line->isVisibleTo(editor.form.get()));
+}
+
+// The lock acts on the controls and lines the editor names for it, each one
+// a control of the window, and leaves every other control as it was.
+TEST_F(AudioTest, TheLockChangesTheControlsItNamesAndNoOther) {
+    std::vector<std::string> locked;
+    for (const AudioGroupPart part : AudioGroupLockedParts()) {
+        const QWidget* control = editor.form->AudioGroupControl(part);
+        ASSERT_NE(control, nullptr);
+        locked.push_back(control->objectName().toStdString());
+    }
+    std::vector<std::string> lines;
+    for (const QFrame* line : editor.ui->Line1) lines.push_back(line->objectName().toStdString());
+    std::map<std::string, std::pair<bool, bool>> before;  // enabled, shown
+    for (const QWidget* w : editor.form->controls())
+        before[w->objectName().toStdString()] = {w->isEnabled(), w->isVisibleTo(editor.form.get())};
+
+    editor.ui->Image4->Click();
+
+    for (const std::string& name : locked) {
+        const QWidget* w = editor.form->control(QString::fromStdString(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->isEnabled()) << name;
+    }
+    for (const std::string& name : lines) {
+        const QWidget* w = editor.form->control(QString::fromStdString(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->isVisibleTo(editor.form.get())) << name;
+    }
+    for (const QWidget* w : editor.form->controls()) {
+        const std::string name = w->objectName().toStdString();
+        if (std::find(locked.begin(), locked.end(), name) != locked.end()) continue;
+        if (std::find(lines.begin(), lines.end(), name) != lines.end()) continue;
+        EXPECT_EQ(std::make_pair(w->isEnabled(), w->isVisibleTo(editor.form.get())), before.at(name)) << name;
+    }
+
+    editor.ui->Image4->Click();
+    for (const std::string& name : locked) EXPECT_TRUE(editor.form->control(QString::fromStdString(name))->isEnabled());
+    for (const std::string& name : lines)
+        EXPECT_TRUE(editor.form->control(QString::fromStdString(name))->isVisibleTo(editor.form.get()));
 }
 
 // ---- the program at the end ----

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Controls.h"
+#include "FrameCases.h"
 #include "StoryOnDisk.h"
 
 namespace lorvane::testing {
@@ -103,22 +104,22 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{2, "still image", With(kStillSet, "Image2"), "Option2", 1},
                       KindCase{3, "video", With(kVideoSet, "Picture1"), "Option1", 0}));
 
-struct OptionCase {
-    const char* option;
-    std::int16_t kind;
-    std::set<std::string> shown;
-};
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.option; }
+// The controls of a kind's own.
+std::set<std::string> ControlsOf(FrameKind kind) {
+    if (kind == FrameKind::Video) return kVideoSet;
+    if (kind == FrameKind::StillImage) return kStillSet;
+    return {};
+}
 
-class OptionTest : public FramesTest, public ::testing::WithParamInterface<OptionCase> {};
+class OptionTest : public FramesTest, public ::testing::WithParamInterface<KindOptionCase> {};
 
 TEST_P(OptionTest, ChoosingAKindStoresItAndShowsItsControlsWithoutRedrawing) {
-    const OptionCase& c = GetParam();
+    const KindOptionCase& c = GetParam();
     Select(3);  // a video frame, its container in view
     const QPixmap background = ui().Image1->pixmap();
     static_cast<OptionButton*>(form().control(c.option))->click();
-    EXPECT_EQ(form().editor().story().frame(3).Kind, c.kind);
-    std::set<std::string> expected = c.shown;
+    EXPECT_EQ(form().editor().story().frame(3).Kind, c.stored);
+    std::set<std::string> expected = ControlsOf(c.kind);
     expected.insert("Picture1");  // the layers stay until the frame is shown again
     EXPECT_EQ(Shown(form(), kKindControls), expected);
     EXPECT_EQ(ui().Image1->pixmap().cacheKey(), background.cacheKey());
@@ -126,13 +127,11 @@ TEST_P(OptionTest, ChoosingAKindStoresItAndShowsItsControlsWithoutRedrawing) {
     EXPECT_EQ(form().editor().story().frame(3).VideoFile, "clip.wmv");
     ui().Command6->click();
     const std::string saved = ReadBytes(InStory(editor, "Trip", "swtpinst\\swtp.ini"));
-    EXPECT_NE(saved.find("----------------------\r\n " + std::to_string(c.kind) + " \r\nFrame Number 3\r\n"),
+    EXPECT_NE(saved.find("----------------------\r\n " + std::to_string(c.stored) + " \r\nFrame Number 3\r\n"),
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, OptionTest,
-                         ::testing::Values(OptionCase{"Option1", 1, kVideoSet}, OptionCase{"Option2", 2, kStillSet},
-                                           OptionCase{"Option3", 0, {}}));
+INSTANTIATE_TEST_SUITE_P(Options, OptionTest, ::testing::ValuesIn(kKindOptions), ByWhat());
 
 TEST_F(FramesTest, SwitchingAVideoFrameToBackgroundAndBackKeepsItsVideo) {
     Select(3);

@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 #include "Controls.h"
+#include "MediaCases.h"
 #include "MediaImport.h"
 #include "OpenStoryFixture.h"
 #include "QtServices.h"
@@ -37,14 +40,24 @@ std::string Shown(const QLineEdit* box) { return box->text().toStdString(); }
 
 // ---- every picker: no story, cancel ----
 
-enum class Picker { Background, Picture, Video, Sound, FeatureAudio };
-struct PickerCase {
-    const char* name;
-    Picker picker;
-    std::string filter;
-    std::string library;  // below the install folder, as it exists there
-};
-void PrintTo(const PickerCase& c, std::ostream* os) { *os << c.name; }
+// A library folder as the window's install folder has it: the editor's names
+// of the libraries, in the letter cases of the folders on disk.
+fs::path AsLaidOut(const fs::path& app, const fs::path& library) {
+    const auto same = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    fs::path found = app;
+    for (const fs::path& part : library) {
+        fs::path next = found / part;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(found, ec))
+            if (same(entry.path().filename().string(), part.string())) next = entry.path();
+        found = next;
+    }
+    return found;
+}
 
 void Click(const Form1Ui& ui, Picker picker) {
     switch (picker) {
@@ -79,7 +92,7 @@ TEST_P(EveryPicker, CancelCopiesNothingAndChangesNothing) {
     ASSERT_EQ(editor.dialogs.shown().size(), 1u);
     EXPECT_EQ(editor.dialogs.shown()[0].kind, "open");
     EXPECT_EQ(editor.dialogs.shown()[0].text,
-              "Open|" + GetParam().filter + "|" + (editor.app / GetParam().library).string());
+              "Open|" + GetParam().filter + "|" + AsLaidOut(editor.app.path(), GetParam().library).string());
     EXPECT_TRUE(editor.form->editor().story() == before);
     EXPECT_EQ(FilesIn(editor.Story("swtpinst")), pictures);
     EXPECT_TRUE(FilesIn(editor.Story("videos")).empty());
@@ -89,16 +102,7 @@ TEST_P(EveryPicker, CancelCopiesNothingAndChangesNothing) {
               texts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pickers, EveryPicker,
-    ::testing::Values(PickerCase{"Background", Picker::Background, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Backgrounds"},
-                      PickerCase{"Picture", Picker::Picture, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Images"},
-                      PickerCase{"Video", Picker::Video,
-                                 "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv",
-                                 "Elements/videos"},
-                      PickerCase{"Sound", Picker::Sound, "All Files (*.wav)|*.wav", "Elements/audio"},
-                      PickerCase{"FeatureAudio", Picker::FeatureAudio, "All Files (*.wav)|*.wav", "Elements/audio"}),
-    [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pickers, EveryPicker, ::testing::ValuesIn(kEveryPicker), ByWhat());
 
 class FramePicker : public ::testing::TestWithParam<PickerCase> {};
 
@@ -122,13 +126,7 @@ TEST_P(FramePicker, WithoutAStorySaysSoAndShowsNoDialog) {
     EXPECT_EQ(Shown(editor.ui->Text7), track);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
-                         ::testing::Values(PickerCase{"Background", Picker::Background, "", ""},
-                                           PickerCase{"Picture", Picker::Picture, "", ""},
-                                           PickerCase{"Video", Picker::Video, "", ""},
-                                           PickerCase{"Sound", Picker::Sound, "", ""},
-                                           PickerCase{"FeatureAudio", Picker::FeatureAudio, "", ""}),
-                         [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker, ::testing::ValuesIn(FramePickers()), ByWhat());
 
 // Every filter, as the real dialog offers it: shown as the program words it
 // ("All Files (*.jpg)", no bracket patterns), listing the files of its kinds
@@ -217,7 +215,7 @@ TEST_P(BackgroundPick, CopiesThePictureTwiceUnderAFreeName) {
     EXPECT_TRUE(editor.dialogs.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::Values(1, 7, 100));
+INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::ValuesIn(kBackgroundPickFrames), ByFrame());
 
 TEST(BackgroundPick, PickingAgainKeepsEveryEarlierPicture) {
     OpenStoryWindow editor;
@@ -237,12 +235,6 @@ TEST(BackgroundPick, PickingAgainKeepsEveryEarlierPicture) {
 
 // ---- Select Image ----
 
-struct PictureCase {
-    int dpi;
-    int width, height;
-    std::int16_t width_twips, height_twips;
-};
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.width << " x " << c.height << " at " << c.dpi; }
 class PicturePick : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
@@ -278,9 +270,7 @@ TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
     EXPECT_EQ(Shown(editor.ui->Text21), "PHOTO.JPG");
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PicturePick,
-                         ::testing::Values(PictureCase{96, 320, 240, 4800, 3600}, PictureCase{120, 320, 240, 3840, 2880},
-                                           PictureCase{96, 2184, 10, 32760, 150}));
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturePick, ::testing::ValuesIn(kPicturePicks), ByWhat());
 
 TEST(PicturePick, ANewPictureShowsAtFullSizeWhereTheOldOneStood) {
     OpenStoryWindow editor;
@@ -307,18 +297,10 @@ TEST(PicturePick, ANewPictureShowsAtFullSizeWhereTheOldOneStood) {
     EXPECT_EQ(editor.Frame(1).ItemTop, 2000);
 }
 
-// A picture that is refused leaves the frame as it was and nothing copied.
-struct RefusedCase {
-    const char* what;
-    std::string file;
-    int width, height;  // 0: no picture at all
-    std::string message;  // with FILE for the picked file's host path
-};
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
-class RefusedPicture : public ::testing::TestWithParam<RefusedCase> {};
+class RefusedPicture : public ::testing::TestWithParam<RefusedPictureCase> {};
 
 TEST_P(RefusedPicture, TheFrameKeepsItsPictureAndTheEditorGoesOn) {
-    const RefusedCase& c = GetParam();
+    const RefusedPictureCase& c = GetParam();
     OpenStoryWindow editor;
     StoryDocument story = StoryOf("Trip", 1);
     story.frame(1).Kind = 2;
@@ -351,20 +333,7 @@ TEST_P(RefusedPicture, TheFrameKeepsItsPictureAndTheEditorGoesOn) {
     EXPECT_EQ(editor.Frame(1).PictureWidth, 450);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedPicture,
-    ::testing::Values(
-        RefusedCase{"no picture", "broken.jpg", 0, 0,
-                    "The file \"FILE\" cannot be read as a picture. The frame keeps its previous picture."},
-        RefusedCase{"too wide", "wide.jpg", 2185, 20,
-                    "The picture \"wide.jpg\" is too large: it is 2185 x 20 pixels (32775 x 300 twips). The largest front "
-                    "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
-                    "picture."},
-        RefusedCase{"too high", "tall.jpg", 20, 2300,
-                    "The picture \"tall.jpg\" is too large: it is 20 x 2300 pixels (300 x 34500 twips). The largest front "
-                    "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
-                    "picture."}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedPicture, ::testing::ValuesIn(kRefusedPictures), ByWhat());
 
 TEST(PicturePick, ACopyThatFailsIsToldAndTheFrameKeepsItsPicture) {
     OpenStoryWindow editor;

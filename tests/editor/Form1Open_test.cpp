@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Controls.h"
+#include "StoryCases.h"
 #include "StoryOnDisk.h"
 
 namespace lorvane::testing {
@@ -88,15 +89,6 @@ TEST_F(OpenStoryTest, AnotherMouseButtonDoesNothing) {
     EXPECT_EQ(editor.form->editor().story(), before);
 }
 
-struct EndProgramCase {
-    const char* what;
-    bool run_at_end;
-    std::string program;
-    bool checked;
-    std::string shown;
-};
-void PrintTo(const EndProgramCase& c, std::ostream* os) { *os << c.what; }
-
 class OpenEndProgramTest : public OpenStoryTest, public ::testing::WithParamInterface<EndProgramCase> {};
 
 TEST_P(OpenEndProgramTest, BringsTheEndProgramControlsInLineAndKeepsTheStoredPath) {
@@ -115,7 +107,7 @@ TEST_P(OpenEndProgramTest, BringsTheEndProgramControlsInLineAndKeepsTheStoredPat
 
     OpenStory(editor, "Trip");
 
-    EXPECT_EQ(editor.ui.Check2->isChecked(), c.checked);
+    EXPECT_EQ(editor.ui.Check2->isChecked(), c.run_at_end);
     EXPECT_TRUE(editor.ui.Check2->isEnabled());
     EXPECT_EQ(Text(editor.ui.Text14), c.shown);
     // What was stored is saved again unchanged.
@@ -123,11 +115,7 @@ TEST_P(OpenEndProgramTest, BringsTheEndProgramControlsInLineAndKeepsTheStoredPat
     EXPECT_EQ(ReadBytes(Ini("Trip")), saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stories, OpenEndProgramTest,
-    ::testing::Values(EndProgramCase{"with an end program", true, "\\tools\\setup.exe", true, "\\tools\\setup.exe"},
-                      EndProgramCase{"without one", false, "\\old\\prog.exe", false, "\\example path\\setup.exe"},
-                      EndProgramCase{"never had one", false, "", false, "\\example path\\setup.exe"}));
+INSTANTIATE_TEST_SUITE_P(Stories, OpenEndProgramTest, ::testing::ValuesIn(kEndPrograms), ByWhat());
 
 // The track box shows the opened story's audio track, never the one of the
 // story open before.

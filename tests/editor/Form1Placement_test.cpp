@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Controls.h"
+#include "PlacementCases.h"
 #include "StoryOnDisk.h"
 
 namespace lorvane::testing {
@@ -79,21 +80,24 @@ TEST_F(PlacementTest, ImgLeftPastTheEdgeStoresANegativeLeft) {
     EXPECT_EQ(ui().Image2->x(), -1);  // -0.67 pixel
 }
 
-struct EdgeCase {
-    const char* what;
-    std::int16_t left, top;
-    const char* button;
-    std::int16_t stored_left, stored_top;
-};
-void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
+// The button that nudges the picture that way.
+QString ButtonOf(Direction direction) {
+    switch (direction) {
+        case Direction::Right: return QStringLiteral("Command17");
+        case Direction::Left: return QStringLiteral("Command16");
+        case Direction::Down: return QStringLiteral("Command14");
+        case Direction::Up: return QStringLiteral("Command15");
+    }
+    return {};
+}
 
-class NudgePastTheRangeTest : public PlacementTest, public ::testing::WithParamInterface<EdgeCase> {};
+class NudgePastTheRangeTest : public PlacementTest, public ::testing::WithParamInterface<NudgeEdgeCase> {};
 
 TEST_P(NudgePastTheRangeTest, IsClampedTo16Bits) {
-    const EdgeCase& c = GetParam();
+    const NudgeEdgeCase& c = GetParam();
     Show(QSize(60, 30), c.left, c.top);
     const QPoint place = ui().Image2->pos();
-    auto* button = static_cast<QPushButton*>(form().control(c.button));
+    auto* button = static_cast<QPushButton*>(form().control(ButtonOf(c.direction)));
     button->click();
     button->click();
     EXPECT_EQ(frame(1).ItemLeft, c.stored_left);
@@ -101,12 +105,7 @@ TEST_P(NudgePastTheRangeTest, IsClampedTo16Bits) {
     EXPECT_EQ(ui().Image2->pos(), place);  // the picture goes no further
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, NudgePastTheRangeTest,
-    ::testing::Values(EdgeCase{"right", 32767, 0, "Command17", 32767, 0},
-                      EdgeCase{"left", -32768, 0, "Command16", -32768, 0},
-                      EdgeCase{"down", 0, 32767, "Command14", 0, 32767},
-                      EdgeCase{"up", 0, -32768, "Command15", 0, -32768}));
+INSTANTIATE_TEST_SUITE_P(Edges, NudgePastTheRangeTest, ::testing::ValuesIn(kNudgeEdges), ByWhat());
 
 TEST_F(PlacementTest, ThePictureFollowsThePointerAfterADoubleClickAndStaysOnAClick) {
     Show(QSize(60, 30), 100, 100);
@@ -191,14 +190,6 @@ TEST_F(PlacementTest, TheSizeBarScalesThePictureFromItsCorner) {
 
 // ---- the size read-out at 96 and 120 dots per inch ----
 
-struct ReadoutCase {
-    int dpi;
-    int percent;
-    std::vector<std::string> boxes;  // Text5, Text6, Text9, Text12, Text13
-    QSize shown;                     // the picture in the preview, pixels
-};
-void PrintTo(const ReadoutCase& c, std::ostream* os) { *os << c.percent << "% at " << c.dpi << " dpi"; }
-
 class ReadoutTest : public PlacementTest, public ::testing::WithParamInterface<ReadoutCase> {
 protected:
     ReadoutTest() : PlacementTest(GetParam().dpi) {}
@@ -208,17 +199,16 @@ TEST_P(ReadoutTest, ShowsNaturalAndShownPixelsWithTiesToEven) {
     const ReadoutCase& c = GetParam();
     Show(QSize(125, 101), 100, 100);
     ui().HScroll1->setValue(c.percent);
+    std::vector<std::string> boxes;
+    for (const int number : c.boxes) boxes.push_back(std::to_string(number));
     EXPECT_EQ((std::vector<std::string>{Text(ui().Text5), Text(ui().Text6), Text(ui().Text9), Text(ui().Text12),
                                         Text(ui().Text13)}),
-              c.boxes);
-    EXPECT_EQ(ui().Image2->size(), c.shown);
+              boxes);
+    // The picture in the preview has the shown size.
+    EXPECT_EQ(ui().Image2->size(), QSize(c.boxes[3], c.boxes[4]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ReadoutTest,
-                         ::testing::Values(ReadoutCase{96, 50, {"125", "101", "50", "62", "50"}, QSize(62, 50)},
-                                           ReadoutCase{120, 50, {"125", "101", "50", "62", "50"}, QSize(62, 50)},
-                                           ReadoutCase{96, 3, {"125", "101", "3", "4", "3"}, QSize(4, 3)},
-                                           ReadoutCase{120, 200, {"125", "101", "200", "250", "202"}, QSize(250, 202)}));
+INSTANTIATE_TEST_SUITE_P(Screens, ReadoutTest, ::testing::ValuesIn(kReadouts), ByWhat());
 
 TEST(ReadoutBeforeAnyPicture, ShowsZeros) {
     EditorWindow editor;

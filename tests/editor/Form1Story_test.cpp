@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Controls.h"
+#include "StoryCases.h"
 #include "StoryOnDisk.h"
 
 namespace lorvane::testing {
@@ -157,16 +158,7 @@ TEST_F(SaveTest, ClosingASavedStoryAsksNothing) {
 
 // ---- ReadConfiguration ----
 
-struct ReadCase {
-    const char* what;
-    bool audio_per_frame;
-    std::string feature_audio;
-    int minutes, seconds, frame_seconds;                    // as stored
-    int shown_minutes, shown_seconds, shown_frame_seconds;  // the lists' selections afterwards
-};
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
-
-class ReadConfigurationTest : public ::testing::TestWithParam<ReadCase> {
+class ReadConfigurationTest : public ::testing::TestWithParam<ReadConfigurationCase> {
 protected:
     std::string Write(const StoryDocument& story) {
         const std::string path = editor.app.str() + "/story.ini";
@@ -177,7 +169,7 @@ protected:
 };
 
 TEST_P(ReadConfigurationTest, FillsTheControls) {
-    const ReadCase& c = GetParam();
+    const ReadConfigurationCase& c = GetParam();
     StoryDocument story = DefaultStory("", 3);
     story.frame(2).Name = "Intro";
     story.AudioPerFrame = c.audio_per_frame;
@@ -203,11 +195,7 @@ TEST_P(ReadConfigurationTest, FillsTheControls) {
     EXPECT_EQ(editor.form->editor().currentFrame(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, ReadConfigurationTest,
-                         ::testing::Values(ReadCase{"individual audio", true, "", 0, 0, 4, 0, 0, 4},
-                                           ReadCase{"one audio track", false, "song.wav", 3, 15, 9, 3, 15, 9},
-                                           ReadCase{"one track, no file yet", false, "", 59, 59, 59, 59, 59, 59},
-                                           ReadCase{"indexes that select nothing", true, "", -1, 60, 100, -1, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(Settings, ReadConfigurationTest, ::testing::ValuesIn(kReadConfigurations), ByWhat());
 
 TEST(ReadConfiguration, AMissingFileChangesNoControl) {
     EditorWindow editor;

@@ -1,23 +1,32 @@
 // What the media pickers offer and record, without a window: the dialog's
-// filters and start folders, the names picked files get in the story, and
+// title, filter and start folder, the names picked files get in the story, and
 // the size check of a front picture.
 #include "MediaImport.h"
 
 #include <gtest/gtest.h>
 
+#include "StoryEditorFixture.h"
 #include "StoryFile.h"
 #include "TextCodec.h"
 
 namespace lorvane::testing {
 namespace {
 
-TEST(PickerFilters, PicturesVideosAndSounds) {
-    EXPECT_EQ(kPictureFilter, "All Files (*.jpg)|*.jpg");
-    EXPECT_EQ(kSoundFilter, "All Files (*.wav)|*.wav");
-    // Every video kind, .mpg among them, in the description and the patterns.
-    EXPECT_EQ(kVideoFilter, "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv");
-    EXPECT_EQ(kOpenTitle, "Open");
-    EXPECT_EQ(kOpenOrCreateFirst, "Please Open or Create a project first");
+// ---- the open-file dialog as the user meets it ----
+
+// Add Pictures opens the dialog for several files, titled "Open", on the
+// backgrounds library, offering pictures only; a cancel adds no frame. (The
+// dialogs of the single pickers: StoryEditorMedia_test and Form1Media_test.)
+TEST(PickerFilters, AddPicturesOffersPicturesFromTheBackgroundsUnderTheTitleOpen) {
+    Editing e;
+    e.Open(StoryOf("Trip", 2));
+    e.dialogs.QueueFiles({});
+    EXPECT_TRUE(e.editor.AddPictures().None());
+    ASSERT_EQ(e.dialogs.shown().size(), 1u);
+    EXPECT_EQ(e.dialogs.shown()[0].kind, "open files");
+    EXPECT_EQ(e.dialogs.shown()[0].text,
+              "Open|All Files (*.jpg)|*.jpg|" + (e.app / "Elements/Graphics/Backgrounds").string());
+    EXPECT_EQ(e.editor.story().FrameCount, 2);
 }
 
 struct NameCase {

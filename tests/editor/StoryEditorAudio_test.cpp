@@ -1,6 +1,7 @@
 // The story's audio, Estimate Frames and the end program, without a window.
 #include <gtest/gtest.h>
 
+#include "AudioCases.h"
 #include "StoryEditorFixture.h"
 
 namespace lorvane::testing {
@@ -38,13 +39,6 @@ TEST_F(AudioTest, TheLockIsToggledAndIsNoPartOfTheStory) {
 
 // ---- Estimate Frames ----
 
-struct EstimateCase {
-    const char* what;
-    int minutes, seconds, frame_seconds_index;
-    std::string planned;
-    std::string frames, running_time;
-};
-void PrintTo(const EstimateCase& c, std::ostream* os) { *os << c.what; }
 class EstimateFramesTest : public AudioTest, public ::testing::WithParamInterface<EstimateCase> {};
 
 TEST_P(EstimateFramesTest, GivesTheFramesThatFillTheClipAndTheRunningTime) {
@@ -57,19 +51,7 @@ TEST_P(EstimateFramesTest, GivesTheFramesThatFillTheClipAndTheRunningTime) {
     EXPECT_EQ(estimate.running_time, c.running_time);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EstimateFramesTest,
-                         ::testing::Values(EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
-                                           EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
-                                           EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
-                                           EstimateCase{"an empty clip", 0, 0, 4, "10", "0", "00:50"},
-                                           EstimateCase{"12.5 frames at 3 seconds", 0, 0, 2, "12.5", "0", "00:38"},
-                                           EstimateCase{"61 frames at 60 seconds", 0, 0, 59, "61", "0", "01:00"},
-                                           EstimateCase{"1000 frames at 60 seconds", 0, 0, 59, "1000", "0", "40:00"},
-                                           EstimateCase{"a negative count", 0, 30, 4, "-3", "6", "00:00"},
-                                           EstimateCase{"no frame duration chosen", 2, 0, -1, "10", "", "00:00"}),
-                         [](const ::testing::TestParamInfo<EstimateCase>& info) {
-                             return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, EstimateFramesTest, ::testing::ValuesIn(kEstimates), ByWhat());
 
 // ---- Play the audio clip ----
 
@@ -85,12 +67,6 @@ TEST_F(AudioTest, PlayingTheTrackStartsItBeforeItsMessage) {
               std::vector<std::string>{"Please enter the duration of the Audio Clip using the selection boxes."});
 }
 
-struct NoTrackCase {
-    const char* what;
-    bool one_track;
-    std::string track;
-};
-void PrintTo(const NoTrackCase& c, std::ostream* os) { *os << c.what; }
 class NoTrack : public AudioTest, public ::testing::WithParamInterface<NoTrackCase> {};
 
 TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
@@ -101,9 +77,7 @@ TEST_P(NoTrack, SaysThereIsNoTrackToPlay) {
               std::vector<std::string>{"No audio selected of Select individual audio for each frame is checked."});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoTrack,
-                         ::testing::Values(NoTrackCase{"sound per frame", false, "song.wav"},
-                                           NoTrackCase{"one track, none chosen", true, ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, NoTrack, ::testing::ValuesIn(kNoTracks), ByWhat());
 
 // ---- the program at the end ----
 

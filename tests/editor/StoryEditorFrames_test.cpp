@@ -2,6 +2,7 @@
 // placing and sizing its front item, without a window.
 #include <gtest/gtest.h>
 
+#include "FrameCases.h"
 #include "StoryEditorFixture.h"
 
 namespace lorvane::testing {
@@ -178,12 +179,7 @@ TEST_F(FramesTest, TheBackgroundToComeIsToldFirst) {
 
 // ---- kinds ----
 
-struct OptionCase {
-    FrameKind kind;
-    std::int16_t stored;
-};
-void PrintTo(const OptionCase& c, std::ostream* os) { *os << "kind " << c.stored; }
-class OptionTest : public FramesTest, public ::testing::WithParamInterface<OptionCase> {};
+class OptionTest : public FramesTest, public ::testing::WithParamInterface<KindOptionCase> {};
 
 TEST_P(OptionTest, ChoosingAKindStoresItWithoutShowingTheFrameAgain) {
     Select(3);
@@ -200,9 +196,7 @@ TEST_P(OptionTest, ChoosingAKindStoresItWithoutShowingTheFrameAgain) {
         std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, OptionTest,
-                         ::testing::Values(OptionCase{FrameKind::Video, 1}, OptionCase{FrameKind::StillImage, 2},
-                                           OptionCase{FrameKind::Background, 0}));
+INSTANTIATE_TEST_SUITE_P(Options, OptionTest, ::testing::ValuesIn(kKindOptions), ByWhat());
 
 TEST_F(FramesTest, SwitchingAVideoFrameToBackgroundAndBackKeepsItsVideo) {
     Select(3);
@@ -292,15 +286,6 @@ TEST_F(FramesTest, AnEmptyNameIsKept) {
 
 // ---- the frame's time and video size: numeric text ----
 
-enum class Box { Time, Width, Height };
-struct NumericCase {
-    Box box;
-    std::string typed;
-    std::string stored;
-};
-void PrintTo(const NumericCase& c, std::ostream* os) {
-    *os << (c.box == Box::Time ? "Text3" : c.box == Box::Width ? "Text1" : "Text2") << " \"" << c.typed << "\"";
-}
 class NumericText : public FramesTest, public ::testing::WithParamInterface<NumericCase> {};
 
 TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
@@ -318,15 +303,7 @@ TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
     EXPECT_TRUE(Frame(2) == other);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumericText,
-                         ::testing::Values(NumericCase{Box::Time, "12 s", "12"}, NumericCase{Box::Time, "3:24", "3"},
-                                           NumericCase{Box::Time, "", "0"}, NumericCase{Box::Time, "7.50", "7.5"},
-                                           NumericCase{Box::Time, "0.5", ".5"}, NumericCase{Box::Time, "  20", "20"},
-                                           NumericCase{Box::Time, "seconds", "0"},
-                                           NumericCase{Box::Width, "640px", "640"},
-                                           NumericCase{Box::Width, "2.5e2", "250"},
-                                           NumericCase{Box::Height, "-20", "-20"},
-                                           NumericCase{Box::Height, "360.0", "360"}));
+INSTANTIATE_TEST_SUITE_P(Cases, NumericText, ::testing::ValuesIn(kNumericTexts), ByWhat());
 
 TEST_F(FramesTest, SelectingAFrameBringsItsValuesIntoTheirNormalForm) {
     StoryDocument story = StoryOf("Values", 2);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "MediaCases.h"
 #include "MediaImport.h"
 #include "StoryEditorFixture.h"
 
@@ -21,8 +22,6 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
     return names;
 }
 
-enum class Picker { Background, Picture, Video, Sound, FeatureAudio };
-
 Changes Pick(StoryEditor& editor, Picker picker) {
     switch (picker) {
         case Picker::Background: return editor.PickBackground();
@@ -33,14 +32,6 @@ Changes Pick(StoryEditor& editor, Picker picker) {
     }
     return {};
 }
-
-struct PickerCase {
-    const char* name;
-    Picker picker;
-    std::string filter;
-    std::string library;  // below the install folder
-};
-void PrintTo(const PickerCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryPicker : public Editing, public ::testing::TestWithParam<PickerCase> {};
 
@@ -67,17 +58,7 @@ TEST_P(EveryPicker, CancelCopiesNothingAndChangesNothing) {
     EXPECT_FALSE(editor.Modified());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pickers, EveryPicker,
-    ::testing::Values(PickerCase{"Background", Picker::Background, "All Files (*.jpg)|*.jpg",
-                                 "Elements/Graphics/Backgrounds"},
-                      PickerCase{"Picture", Picker::Picture, "All Files (*.jpg)|*.jpg", "Elements/Graphics/Images"},
-                      PickerCase{"Video", Picker::Video,
-                                 "All Files (*.avi; *.swf; *.mpg; *.mpeg; *.wmv)|*.avi; *.swf; *.mpg; *.mpeg; *.wmv",
-                                 "Elements/Videos"},
-                      PickerCase{"Sound", Picker::Sound, "All Files (*.wav)|*.wav", "Elements/Audio"},
-                      PickerCase{"FeatureAudio", Picker::FeatureAudio, "All Files (*.wav)|*.wav", "Elements/Audio"}),
-    [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pickers, EveryPicker, ::testing::ValuesIn(kEveryPicker), ByWhat());
 
 class FramePicker : public Editing, public ::testing::TestWithParam<PickerCase> {};
 
@@ -105,13 +86,7 @@ TEST_P(FramePicker, WithoutAStorySaysSoAndShowsNoDialog) {
     EXPECT_FALSE(editor.CanUndo());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker,
-                         ::testing::Values(PickerCase{"Background", Picker::Background, "", ""},
-                                           PickerCase{"Picture", Picker::Picture, "", ""},
-                                           PickerCase{"Video", Picker::Video, "", ""},
-                                           PickerCase{"Sound", Picker::Sound, "", ""},
-                                           PickerCase{"FeatureAudio", Picker::FeatureAudio, "", ""}),
-                         [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pickers, FramePicker, ::testing::ValuesIn(FramePickers()), ByWhat());
 
 // ---- Change background for this frame ----
 
@@ -144,7 +119,7 @@ TEST_P(BackgroundPick, CopiesThePictureTwiceUnderAFreeNameAndShowsTheFrame) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::Values(1, 7, 100));
+INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::ValuesIn(kBackgroundPickFrames), ByFrame());
 
 TEST_F(BackgroundPick, PickingAgainKeepsTheFirstPickForUndo) {
     Open(StoryOf("Trip", 2));
@@ -258,13 +233,6 @@ TEST_F(FailedCopy, APickedFileThatVanishedIsToldByItsPath) {
 
 // ---- Select Image ----
 
-struct PictureCase {
-    int dpi;
-    int width, height;
-    std::int16_t width_twips, height_twips;
-};
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.width << " x " << c.height << " at " << c.dpi; }
-
 class PicturePick : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
@@ -299,10 +267,7 @@ TEST_P(PicturePick, CopiesThePictureAndRecordsItsNaturalSize) {
     EXPECT_TRUE(e.dialogs.messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PicturePick,
-                         ::testing::Values(PictureCase{96, 320, 240, 4800, 3600},
-                                           PictureCase{120, 320, 240, 3840, 2880},
-                                           PictureCase{96, 2184, 10, 32760, 150}));
+INSTANTIATE_TEST_SUITE_P(Pictures, PicturePick, ::testing::ValuesIn(kPicturePicks), ByWhat());
 
 TEST(PicturePick, ANewPictureShowsAtFullSizeWhereTheOldOneStood) {
     Editing e;
@@ -331,18 +296,10 @@ TEST(PicturePick, ANewPictureShowsAtFullSizeWhereTheOldOneStood) {
     EXPECT_EQ(e.Frame(1).ItemTop, 2000);
 }
 
-// A picture that is refused leaves the frame as it was and nothing copied.
-struct RefusedCase {
-    const char* what;
-    std::string file;
-    int width, height;    // 0: no picture at all
-    std::string message;  // with FILE for the picked file's host path
-};
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
-class RefusedPicture : public ::testing::TestWithParam<RefusedCase> {};
+class RefusedPicture : public ::testing::TestWithParam<RefusedPictureCase> {};
 
 TEST_P(RefusedPicture, TheFrameKeepsItsPictureAndTheEditorGoesOn) {
-    const RefusedCase& c = GetParam();
+    const RefusedPictureCase& c = GetParam();
     Editing e;
     StoryDocument story = StoryOf("Trip", 1);
     story.frame(1).Kind = 2;
@@ -376,22 +333,7 @@ TEST_P(RefusedPicture, TheFrameKeepsItsPictureAndTheEditorGoesOn) {
     EXPECT_EQ(e.Frame(1).PictureWidth, 450);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedPicture,
-    ::testing::Values(
-        RefusedCase{"no picture", "broken.jpg", 0, 0,
-                    "The file \"FILE\" cannot be read as a picture. The frame keeps its previous picture."},
-        RefusedCase{
-            "too wide", "wide.jpg", 2185, 20,
-            "The picture \"wide.jpg\" is too large: it is 2185 x 20 pixels (32775 x 300 twips). The largest front "
-            "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
-            "picture."},
-        RefusedCase{
-            "too high", "tall.jpg", 20, 2300,
-            "The picture \"tall.jpg\" is too large: it is 20 x 2300 pixels (300 x 34500 twips). The largest front "
-            "picture is 2184 x 2184 pixels (32767 twips each way) on this screen. The frame keeps its previous "
-            "picture."}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedPicture, ::testing::ValuesIn(kRefusedPictures), ByWhat());
 
 TEST(PicturePick, ACopyThatFailsIsToldAndTheFrameKeepsItsPicture) {
     Editing e;

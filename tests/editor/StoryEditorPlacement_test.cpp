@@ -3,6 +3,7 @@
 // per inch.
 #include <gtest/gtest.h>
 
+#include "PlacementCases.h"
 #include "StoryEditorFixture.h"
 
 namespace lorvane::testing {
@@ -67,22 +68,24 @@ TEST_F(PlacementTest, ImgLeftPastTheEdgeStoresANegativeLeft) {
     EXPECT_FLOAT_EQ(front().left_twips, -10);
 }
 
-struct EdgeCase {
-    const char* what;
-    std::int16_t left, top;
-    StoryEditor::Nudge nudge;
-    std::int16_t stored_left, stored_top;
-};
-void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
+StoryEditor::Nudge NudgeOf(Direction direction) {
+    switch (direction) {
+        case Direction::Right: return StoryEditor::Nudge::Right;
+        case Direction::Left: return StoryEditor::Nudge::Left;
+        case Direction::Down: return StoryEditor::Nudge::Down;
+        case Direction::Up: return StoryEditor::Nudge::Up;
+    }
+    return StoryEditor::Nudge::Right;
+}
 
-class NudgePastTheRangeTest : public PlacementTest, public ::testing::WithParamInterface<EdgeCase> {};
+class NudgePastTheRangeTest : public PlacementTest, public ::testing::WithParamInterface<NudgeEdgeCase> {};
 
 TEST_P(NudgePastTheRangeTest, IsClampedTo16Bits) {
-    const EdgeCase& c = GetParam();
+    const NudgeEdgeCase& c = GetParam();
     Show(60, 30, c.left, c.top);
     const FrontLayer place = front();
-    editor.NudgePicture(c.nudge);
-    editor.NudgePicture(c.nudge);
+    editor.NudgePicture(NudgeOf(c.direction));
+    editor.NudgePicture(NudgeOf(c.direction));
     EXPECT_EQ(Frame(1).ItemLeft, c.stored_left);
     EXPECT_EQ(Frame(1).ItemTop, c.stored_top);
     // The picture goes no further.
@@ -90,11 +93,7 @@ TEST_P(NudgePastTheRangeTest, IsClampedTo16Bits) {
     EXPECT_FLOAT_EQ(front().top_twips, place.top_twips);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, NudgePastTheRangeTest,
-                         ::testing::Values(EdgeCase{"right", 32767, 0, StoryEditor::Nudge::Right, 32767, 0},
-                                           EdgeCase{"left", -32768, 0, StoryEditor::Nudge::Left, -32768, 0},
-                                           EdgeCase{"down", 0, 32767, StoryEditor::Nudge::Down, 0, 32767},
-                                           EdgeCase{"up", 0, -32768, StoryEditor::Nudge::Up, 0, -32768}));
+INSTANTIATE_TEST_SUITE_P(Edges, NudgePastTheRangeTest, ::testing::ValuesIn(kNudgeEdges), ByWhat());
 
 TEST_F(PlacementTest, ThePictureFollowsThePointerAfterADoubleClickAndStaysOnAClick) {
     Show(60, 30, 100, 100);
@@ -176,13 +175,6 @@ TEST_F(PlacementTest, TheSizeBarScalesThePictureFromItsCorner) {
 
 // ---- the size read-out at 96 and 120 dots per inch ----
 
-struct ReadoutCase {
-    int dpi;
-    int percent;
-    std::vector<int> boxes;  // Text5, Text6, Text9, Text12, Text13
-};
-void PrintTo(const ReadoutCase& c, std::ostream* os) { *os << c.percent << "% at " << c.dpi << " dpi"; }
-
 class ReadoutTest : public PlacementTest, public ::testing::WithParamInterface<ReadoutCase> {
 protected:
     ReadoutTest() : PlacementTest(GetParam().dpi) {}
@@ -198,11 +190,7 @@ TEST_P(ReadoutTest, ShowsNaturalAndShownPixelsWithTiesToEven) {
               c.boxes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ReadoutTest,
-                         ::testing::Values(ReadoutCase{96, 50, {125, 101, 50, 62, 50}},
-                                           ReadoutCase{120, 50, {125, 101, 50, 62, 50}},
-                                           ReadoutCase{96, 3, {125, 101, 3, 4, 3}},
-                                           ReadoutCase{120, 200, {125, 101, 200, 250, 202}}));
+INSTANTIATE_TEST_SUITE_P(Screens, ReadoutTest, ::testing::ValuesIn(kReadouts), ByWhat());
 
 TEST(ReadoutBeforeAnyPicture, ShowsZeros) {
     Editing e;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "StoryCases.h"
 #include "StoryEditorFixture.h"
 
 namespace lorvane::testing {
@@ -164,16 +165,7 @@ TEST_F(SaveTest, SaveThenReadThenSaveGivesTheSameBytes) {
 
 // ---- ReadConfiguration ----
 
-struct ReadCase {
-    const char* what;
-    bool audio_per_frame;
-    std::string feature_audio;
-    int minutes, seconds, frame_seconds;         // as stored
-    int held_minutes, held_seconds, held_frame;  // the story's settings afterwards
-};
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
-
-class ReadConfigurationTest : public Editing, public ::testing::TestWithParam<ReadCase> {
+class ReadConfigurationTest : public Editing, public ::testing::TestWithParam<ReadConfigurationCase> {
 protected:
     std::string Write(const std::string& bytes) {
         const std::string path = app.str() + "/story.ini";
@@ -183,7 +175,7 @@ protected:
 };
 
 TEST_P(ReadConfigurationTest, FillsTheStoryAndTheFrameList) {
-    const ReadCase& c = GetParam();
+    const ReadConfigurationCase& c = GetParam();
     StoryDocument story = StoryOf("", 3);
     story.frame(2).Name = "Intro";
     story.AudioPerFrame = c.audio_per_frame;
@@ -198,9 +190,9 @@ TEST_P(ReadConfigurationTest, FillsTheStoryAndTheFrameList) {
     ASSERT_TRUE(read.outcome.ok()) << read.outcome.message();
     const StoryDocument& held = editor.story();
     EXPECT_EQ(held.AudioPerFrame, c.audio_per_frame);
-    EXPECT_EQ(held.ClipMinutesIndex, c.held_minutes);
-    EXPECT_EQ(held.ClipSecondsIndex, c.held_seconds);
-    EXPECT_EQ(held.FrameSecondsIndex, c.held_frame);
+    EXPECT_EQ(held.ClipMinutesIndex, c.shown_minutes);
+    EXPECT_EQ(held.ClipSecondsIndex, c.shown_seconds);
+    EXPECT_EQ(held.FrameSecondsIndex, c.shown_frame_seconds);
     EXPECT_EQ(editor.frameList(), (std::vector<std::string>{"Frame Number 1", "Intro", "Frame Number 3"}));
     EXPECT_EQ(editor.listSelection(), -1);
     EXPECT_EQ(editor.currentFrame(), 0);
@@ -213,11 +205,7 @@ TEST_P(ReadConfigurationTest, FillsTheStoryAndTheFrameList) {
         EXPECT_TRUE(changes.Has(part)) << part;
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, ReadConfigurationTest,
-                         ::testing::Values(ReadCase{"individual audio", true, "", 0, 0, 4, 0, 0, 4},
-                                           ReadCase{"one audio track", false, "song.wav", 3, 15, 9, 3, 15, 9},
-                                           ReadCase{"one track, no file yet", false, "", 59, 59, 59, 59, 59, 59},
-                                           ReadCase{"indexes that select nothing", true, "", -1, 60, 100, -1, -1, -1}));
+INSTANTIATE_TEST_SUITE_P(Settings, ReadConfigurationTest, ::testing::ValuesIn(kReadConfigurations), ByWhat());
 
 // The frame list is the story's frames: a second file read replaces the
 // frames of the first, in the list as in memory.
@@ -681,14 +669,6 @@ TEST_F(NewStoryTest, OpenMakesThePartlyDeletedFoldersAgain) {
     EXPECT_TRUE(fs::is_directory(Story("Trip", "videos")));
 }
 
-struct EndProgramCase {
-    const char* what;
-    bool run_at_end;
-    std::string program;
-    std::string shown;
-};
-void PrintTo(const EndProgramCase& c, std::ostream* os) { *os << c.what; }
-
 class OpenEndProgramTest : public NewStoryTest, public ::testing::WithParamInterface<EndProgramCase> {};
 
 TEST_P(OpenEndProgramTest, ShowsTheEndProgramAndKeepsTheStoredPath) {
@@ -713,11 +693,7 @@ TEST_P(OpenEndProgramTest, ShowsTheEndProgramAndKeepsTheStoredPath) {
     EXPECT_EQ(ReadBytes(Story("Trip", "swtpinst/swtp.ini")), saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stories, OpenEndProgramTest,
-    ::testing::Values(EndProgramCase{"with an end program", true, "\\tools\\setup.exe", "\\tools\\setup.exe"},
-                      EndProgramCase{"without one", false, "\\old\\prog.exe", "\\example path\\setup.exe"},
-                      EndProgramCase{"never had one", false, "", "\\example path\\setup.exe"}));
+INSTANTIATE_TEST_SUITE_P(Stories, OpenEndProgramTest, ::testing::ValuesIn(kEndPrograms), ByWhat());
 
 // ---- a story file that cannot be read ----
 

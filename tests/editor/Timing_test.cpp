@@ -1,6 +1,6 @@
-// The timing tools without a window: Estimate Frames, the frame time of a
-// video frame, and the controls of the audio group's lock.
-#include "AudioLock.h"
+// The timing tools without a window: Estimate Frames and the frame time of a
+// video frame. (What the audio group's lock does with the controls it names:
+// Form1Audio_test.)
 #include "Timing.h"
 
 #include <gtest/gtest.h>
@@ -84,20 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Length,
                                            LengthCase{"a.mpg", 2888, 0, 87},     // 86.55
                                            LengthCase{"a.mpeg", 1000, -1, 30},   // 29.97
                                            LengthCase{"a.avi", 1020, 12.5, 13}));  // 12.75
-
-TEST(AudioGroupLock, ThePartsItDisablesAndTheLinesItHides) {
-    EXPECT_EQ(AudioGroupLockedParts(),
-              (std::vector<AudioGroupPart>{
-                  AudioGroupPart::OneTrackOption, AudioGroupPart::PerFrameOption, AudioGroupPart::TrackPicker,
-                  AudioGroupPart::TrackBox, AudioGroupPart::FillingFramesBox, AudioGroupPart::PlannedFramesBox,
-                  AudioGroupPart::RunningTimeBox, AudioGroupPart::EstimateButton, AudioGroupPart::FrameSecondsList,
-                  AudioGroupPart::ClipMinutesList, AudioGroupPart::ClipSecondsList, AudioGroupPart::PlayTrackButton,
-                  AudioGroupPart::FrameDurationLabel, AudioGroupPart::MinutesLabel, AudioGroupPart::SecondsLabel}));
-    EXPECT_FALSE(AudioGroupUnderLock(true).parts_enabled);
-    EXPECT_FALSE(AudioGroupUnderLock(true).lines_shown);
-    EXPECT_TRUE(AudioGroupUnderLock(false).parts_enabled);
-    EXPECT_TRUE(AudioGroupUnderLock(false).lines_shown);
-}
 
 }  // namespace
 }  // namespace lorvane::testing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "TempFolder.h"
 
@@ -246,12 +247,37 @@ INSTANTIATE_TEST_SUITE_P(Texts, Sizes,
                                            SizeCase{"8x8", 0, 0}, SizeCase{"-1280x720", 0, 0},
                                            SizeCase{"99999x720", 0, 0}));
 
-TEST(Settings, TheDefaultsAreFullHdAtThirtyAndTheOfferedSizesStartWithIt) {
-    const ExportSettings settings;
-    EXPECT_EQ(settings.width, 1920);
-    EXPECT_EQ(settings.height, 1080);
-    EXPECT_EQ(settings.fps, 30);
-    EXPECT_EQ(OfferedSizes(), (std::vector<std::string>{"1920x1080", "1280x720"}));
+// A story exported without choosing anything: a Full HD video at 30 pictures
+// a second, each frame in 30 pictures for each of its seconds.
+TEST(Settings, AStoryExportedWithoutChoicesIsFullHdAtThirtyPicturesASecond) {
+    TempFolder folder;
+    const ExportPlan plan = PlanExport(StoryOf(2, {"2", "1.5"}), folder.str(), {});
+    EXPECT_EQ(plan.settings.width, 1920);
+    EXPECT_EQ(plan.settings.height, 1080);
+    ASSERT_EQ(plan.frames.size(), 2u);
+    EXPECT_EQ(plan.frames[0].pictures, 60);
+    EXPECT_EQ(plan.frames[1].first_picture, 60);
+    EXPECT_EQ(plan.frames[1].pictures, 45);
+    EXPECT_EQ(plan.total_pictures, 105);
+    EXPECT_DOUBLE_EQ(plan.seconds(), 3.5);
+}
+
+// The sizes the editor offers are each taken by the export as that size at
+// the usual rate, the first being what the user gets without choosing.
+TEST(Settings, EveryOfferedSizeIsTakenAsItReadsAndTheFirstIsTheDefault) {
+    const std::vector<std::string> offered = OfferedSizes();
+    ASSERT_FALSE(offered.empty());
+    for (const std::string& size : offered) {
+        const auto settings = ParseSize(size);
+        ASSERT_TRUE(settings.has_value()) << size;
+        EXPECT_EQ(std::to_string(settings->width) + "x" + std::to_string(settings->height), size);
+        EXPECT_EQ(settings->fps, ExportSettings{}.fps) << size;
+    }
+    EXPECT_EQ(ParseSize(offered.front()), ExportSettings{});
+    EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()).size(), offered.size()) << "a size offered twice";
+}
+
+TEST(Settings, AFrameRateIsAWholeNumberFromOneTo120) {
     EXPECT_EQ(ParseFps("25"), 25);
     EXPECT_EQ(ParseFps("120"), 120);
     EXPECT_FALSE(ParseFps("0").has_value());

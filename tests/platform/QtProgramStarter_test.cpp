@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "QtServices.h"
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
 namespace lorvane {
@@ -18,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using lorvane::testing::ReadBytes;
+using lorvane::testing::ScopedEnvironment;
 using lorvane::testing::TempFolder;
 using lorvane::testing::WriteBytes;
 
@@ -57,7 +59,7 @@ class StartedProgramEnvironment : public ::testing::TestWithParam<EnvironmentCas
 
 TEST_P(StartedProgramEnvironment, IsTheOneGiven) {
     const EnvironmentCase& c = GetParam();
-    ::setenv("LORVANE_CALLERS_OWN", "disc", 1);
+    const ScopedEnvironment callers_own("LORVANE_CALLERS_OWN", "disc");
     TempFolder folder;
     const fs::path program = EnvironmentWriter(folder);
     std::unique_ptr<QtProgramStarter> starter =
@@ -67,7 +69,6 @@ TEST_P(StartedProgramEnvironment, IsTheOneGiven) {
     ASSERT_FALSE(seen.empty()) << "the program did not run";
     for (const std::string& line : c.expected) EXPECT_TRUE(Has(seen, line)) << line;
     EXPECT_EQ(Has(seen, "LORVANE_CALLERS_OWN=disc"), c.sees_callers_own);
-    ::unsetenv("LORVANE_CALLERS_OWN");
 }
 
 INSTANTIATE_TEST_SUITE_P(

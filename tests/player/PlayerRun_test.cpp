@@ -8,8 +8,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "StoryFile.h"
 #include "TempFolder.h"
@@ -76,15 +82,18 @@ protected:
         WriteBytes(test_folder / "swtp.ini", bytes.bytes);
     }
 
-    // Starts proofplay from elsewhere; it finds its story beside itself.
-    void Start() {
+    // Starts proofplay from elsewhere; it finds its story beside itself. With
+    // an error file, what it writes to its standard error goes there.
+    void Start(const std::vector<std::pair<QString, QString>>& more_environment = {}, const fs::path& error_file = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("GST_AUDIOSINK", "fakesink");
         env.insert("LORVANE_PLAYER_TRACE", QString::fromStdString(trace.string()));
+        for (const auto& [name, value] : more_environment) env.insert(name, value);
         player.setProcessEnvironment(env);
         player.setWorkingDirectory(QString::fromStdString(fs::temp_directory_path().string()));
-        player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (error_file.empty()) player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        else player.setStandardErrorFile(QString::fromStdString(error_file.string()));
         player.start(QString::fromStdString((app / "proofplay").string()), {});
         ASSERT_TRUE(player.waitForStarted(10'000));
     }
@@ -173,6 +182,65 @@ TEST_F(ProofplayRun, PlaysFromAnInstallFolderWithLettersOutsideTheCodePage) {
     EXPECT_EQ(lines.find("message "), std::string::npos) << lines;
     EXPECT_NE(lines.find("video playing " + test_folder.string() + "/Clip.avi\n"), std::string::npos) << lines;
     EXPECT_NE(ReadBytes(test_folder / "wtpFrame3.HTML").find("file://"), std::string::npos);
+}
+
+// What is below a folder, each file with its size and time of last change,
+// each folder by its name; nothing for a folder that is not there.
+std::set<std::string> Snapshot(const fs::path& folder) {
+    std::set<std::string> entries;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::string entry = it->path().string();
+        if (it->is_regular_file(ec))
+            entry += " " + std::to_string(it->file_size(ec)) + " " +
+                     std::to_string(it->last_write_time(ec).time_since_epoch().count());
+        entries.insert(entry);
+    }
+    return entries;
+}
+
+// What a program could leave in a user's home: the names in its cache, data
+// and settings folders, and everything in the folders of GStreamer's registry
+// and of Lorvane's own files.
+std::set<std::string> HomeSnapshot(const fs::path& home) {
+    std::set<std::string> entries;
+    std::error_code ec;
+    for (const char* top : {".cache", ".config", ".local/share"})
+        for (auto it = fs::directory_iterator(home / top, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            entries.insert(it->path().string());
+    for (const char* folder : {".cache/gstreamer-1.0", ".cache/lorvane", ".config/lorvane", ".local/share/lorvane"})
+        entries.merge(Snapshot(home / folder));
+    return entries;
+}
+
+// Every test runs in the test home (tests/TestHome.cmake): the player, started
+// with the test's environment as every test starts a program, keeps its media
+// system's registry there and writes nothing into the home of the user who
+// runs the tests.
+TEST_F(ProofplayRun, KeepsItsMediaRegistryInTheTestHomeAndLeavesTheUsersHomeAlone) {
+    const fs::path test_home = LORVANE_TEST_HOME;
+    ASSERT_STREQ(std::getenv("HOME"), (test_home / "home").c_str()) << "run the tests through ctest";
+    ASSERT_STREQ(std::getenv("XDG_CACHE_HOME"), (test_home / "cache").c_str());
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const fs::path users_home = user->pw_dir;
+    const std::set<std::string> before = HomeSnapshot(users_home);
+    PrepareStory();
+
+    // GStreamer names the registry it reads in its own log.
+    Start({{"GST_DEBUG", "GST_REGISTRY:4"}, {"GST_DEBUG_NO_COLOR", "1"}}, root / "player.log");
+    ASSERT_TRUE(WaitForLine("final ", 16'000)) << ReadBytes(trace);
+    EXPECT_NE(ReadBytes(trace).find("video playing "), std::string::npos) << ReadBytes(trace);
+
+    const std::string log = ReadBytes(root / "player.log");
+    std::smatch read;
+    ASSERT_TRUE(std::regex_search(log, read, std::regex("reading registry cache: (\\S+)"))) << log;
+    const fs::path registry = read[1].str();
+    EXPECT_EQ(registry.parent_path(), test_home / "cache/gstreamer-1.0");
+    EXPECT_TRUE(fs::is_regular_file(registry)) << registry;
+    EXPECT_GT(fs::file_size(registry), 0u) << registry;
+    EXPECT_EQ(HomeSnapshot(users_home), before) << users_home;
 }
 
 TEST_F(ProofplayRun, AMissingStoryFileGivesOneMessageAndNoCrash) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 
+#include "ScopedEnvironment.h"
 #include "TempFolder.h"
 
 namespace lorvane {
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadBytes;
+using testing::ScopedEnvironment;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -68,24 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"TrailingSeparatorsAreDropped", false, "/data//", "/home/ann/", "/data/lorvane", true},
         ChoiceCase{"NoDataHomeAtAllKeepsTheProgramFolder", false, nullptr, nullptr, "/opt/lorvane/lib/lorvane", false}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A program folder as `cmake --install` lays it out, optionally marked as installed.
 void MakeProgramFolder(const fs::path& program, bool installed) {
