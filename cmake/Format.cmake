@@ -1,9 +1,13 @@
 # The code's form: clang-format 14 with the repository's .clang-format, on
-# the files of FormattedFiles.cmake.
+# every C++ source and header of the tree.
 #   clang-format        reformats them
 #   clang-format-check  fails when one of them is not in that form (CI runs it)
-include(${CMAKE_CURRENT_LIST_DIR}/FormattedFiles.cmake)
-list(TRANSFORM LORVANE_FORMATTED_FILES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE lorvane_formatted)
+set(lorvane_formatted)
+foreach(dir shared show platform editor player tests bench fuzz)
+  file(GLOB_RECURSE lorvane_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  list(APPEND lorvane_formatted ${lorvane_sources})
+endforeach()
 
 find_program(LORVANE_CLANG_FORMAT NAMES clang-format-14 clang-format)
 set(lorvane_format_version "")
@@ -14,11 +18,11 @@ if(lorvane_format_version MATCHES "version 14\\.")
   add_custom_target(clang-format
     COMMAND ${LORVANE_CLANG_FORMAT} -i ${lorvane_formatted}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    COMMENT "Formatting the listed files with clang-format 14")
+    COMMENT "Formatting every source file with clang-format 14")
   add_custom_target(clang-format-check
     COMMAND ${LORVANE_CLANG_FORMAT} --dry-run --Werror ${lorvane_formatted}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    COMMENT "Checking the form of the listed files with clang-format 14")
+    COMMENT "Checking the form of every source file with clang-format 14")
 else()
   # Without clang-format 14 the check cannot pass: tools/setup.sh installs it.
   add_custom_target(clang-format-check

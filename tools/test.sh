@@ -1,6 +1,6 @@
 #!/bin/sh
-# Installs what is missing, builds everything, checks the form of the
-# formatted files (cmake/FormattedFiles.cmake) and runs every test headless:
+# Installs what is missing, builds everything, checks the form of every
+# source file (cmake/Format.cmake) and runs every test headless:
 # the full build's tests, the core's tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer (built with clang, which also catches a float
 # cast to an integer it does not fit), and bounded runs of the story-file,
