@@ -117,12 +117,9 @@ std::string ResolveLiteral(std::string_view program_path, const std::string& dri
             program_path.remove_prefix(2);  // "file://" + "/opt" or "file:" + "\x"
     }
     fs::path result;
-    if (!program_path.empty() && program_path.front() == '\\' && !drive_root.empty())
-        result = drive_root;
-    else if (!program_path.empty() && (program_path.front() == '\\' || program_path.front() == '/'))
-        result = "/";
-    else
-        result = ".";
+    if (!program_path.empty() && program_path.front() == '\\' && !drive_root.empty()) result = drive_root;
+    else if (!program_path.empty() && (program_path.front() == '\\' || program_path.front() == '/')) result = "/";
+    else result = ".";
     bool exists_so_far = true;
     for (const std::string& part : Components(program_path)) {
         if (part == ".") continue;

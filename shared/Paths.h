@@ -39,5 +39,4 @@ std::string JoinPath(const std::string& folder, std::string_view tail);
 // True when name matches the pattern ("*" and "?"), letter case ignored.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
-
 }  // namespace lorvane

@@ -21,8 +21,7 @@ std::string BackgroundStem(std::string_view background_file) {
     std::size_t end = 0;
     for (int characters = 0; end < background_file.size() && characters < 6; ++characters) {
         ++end;
-        while (end < background_file.size() && (static_cast<unsigned char>(background_file[end]) & 0xC0) == 0x80)
-            ++end;
+        while (end < background_file.size() && (static_cast<unsigned char>(background_file[end]) & 0xC0) == 0x80) ++end;
     }
     return std::string(background_file.substr(0, end));
 }

@@ -1,6 +1,5 @@
 #include "TwipsToPixels.h"
 
-
 namespace lorvane {
 
 std::int32_t TwipsToPixels(std::int32_t twips, std::int32_t direction, const ScreenMetrics& screen) {

@@ -194,14 +194,10 @@ int main(int argc, char** argv) {
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a.rfind("--photos=", 0) == 0)
-            lorvane::video_export::g_photos = std::stoi(a.substr(9));
-        else if (a.rfind("--seconds=", 0) == 0)
-            lorvane::video_export::g_seconds = std::stoi(a.substr(10));
-        else if (a.rfind("--memory-frames=", 0) == 0)
-            lorvane::video_export::g_memory_frames = std::stoi(a.substr(16));
-        else
-            rest.push_back(argv[i]);
+        if (a.rfind("--photos=", 0) == 0) lorvane::video_export::g_photos = std::stoi(a.substr(9));
+        else if (a.rfind("--seconds=", 0) == 0) lorvane::video_export::g_seconds = std::stoi(a.substr(10));
+        else if (a.rfind("--memory-frames=", 0) == 0) lorvane::video_export::g_memory_frames = std::stoi(a.substr(16));
+        else rest.push_back(argv[i]);
     }
     int count = static_cast<int>(rest.size());
     lorvane::video_export::g_root =

@@ -11,11 +11,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
-#include <QEventLoop>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -140,7 +140,8 @@ void BM_TickToPainted_DecodedOnTheTick(benchmark::State& state) { PlayStory(stat
 // whole and then scaled smoothly.
 void BM_DecodeToScreenSize(benchmark::State& state) {
     const std::string photo = (g_app / "DigitalStoriesTest" / "Photo0.jpg").string();
-    for (auto _ : state) benchmark::DoNotOptimize(show::DecodeUpright(photo, QSize(1920, 1080), show::DecodeFit::Exact));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(show::DecodeUpright(photo, QSize(1920, 1080), show::DecodeFit::Exact));
 }
 
 void BM_DecodeWholeThenScale(benchmark::State& state) {

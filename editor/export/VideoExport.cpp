@@ -19,8 +19,8 @@
 
 #include "FileOps.h"
 #include "FrameComposer.h"
-#include "UprightPicture.h"
 #include "MediaReader.h"
+#include "UprightPicture.h"
 
 namespace lorvane::video_export {
 

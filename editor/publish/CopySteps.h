@@ -18,8 +18,8 @@ using CaptionCallback = std::function<void(const std::string& caption)>;
 using ProgressCallback = std::function<void(std::uint64_t bytes_done, std::uint64_t bytes_total)>;
 
 struct CopyStep {
-    std::string source;  // program path; its last component may be a pattern
-    std::string target;  // program path; a folder when it ends in "\"
+    std::string source;       // program path; its last component may be a pattern
+    std::string target;       // program path; a folder when it ends in "\"
     bool whole_tree = false;  // source names a folder, copied with everything below it into target
     bool required = false;    // a pattern that matches no file is reported as missing
 };

@@ -62,26 +62,26 @@ std::int16_t VerifyMemoryIntegrity(const StoryDocument& story, bool one_audio_tr
             continue;
         }
         switch (*kind) {
-        case FrameKind::Background:
-            if (IsMissing(frame.BackgroundFile)) {
-                dialogs.Message(AboutFrame(n, " is missing the background file name"));
-                return static_cast<std::int16_t>(n);
-            }
-            break;
-        case FrameKind::Video:
-            if (IsMissing(frame.VideoFile)) {
-                dialogs.Message(AboutFrame(n, " is missing the Video file name"));
-                return static_cast<std::int16_t>(n);
-            }
-            if (LeadingNumber(frame.Duration) > kLongestVideoSeconds)
-                dialogs.Message(AboutFrame(n, " is longer than 5 minutes.  Show this message again?"));
-            break;
-        case FrameKind::StillImage:
-            if (IsMissing(frame.PictureFile)) {
-                dialogs.Message(AboutFrame(n, " is missing the Front Picture file name"));
-                return static_cast<std::int16_t>(n);
-            }
-            break;
+            case FrameKind::Background:
+                if (IsMissing(frame.BackgroundFile)) {
+                    dialogs.Message(AboutFrame(n, " is missing the background file name"));
+                    return static_cast<std::int16_t>(n);
+                }
+                break;
+            case FrameKind::Video:
+                if (IsMissing(frame.VideoFile)) {
+                    dialogs.Message(AboutFrame(n, " is missing the Video file name"));
+                    return static_cast<std::int16_t>(n);
+                }
+                if (LeadingNumber(frame.Duration) > kLongestVideoSeconds)
+                    dialogs.Message(AboutFrame(n, " is longer than 5 minutes.  Show this message again?"));
+                break;
+            case FrameKind::StillImage:
+                if (IsMissing(frame.PictureFile)) {
+                    dialogs.Message(AboutFrame(n, " is missing the Front Picture file name"));
+                    return static_cast<std::int16_t>(n);
+                }
+                break;
         }
         if (const std::string outside = OutsideName(frame, n); !outside.empty()) {
             dialogs.Message(outside);

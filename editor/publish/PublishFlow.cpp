@@ -44,9 +44,7 @@ PublishStart AskPrepCd(bool story_unsaved, Dialogs& dialogs, const std::function
     if (!dialogs.AskYesNo(publish_text::kPrepCdQuestion)) return {};
     // The disc gets the story file of the last save: offer to save first.
     // A save that fails stops Prep CD: the user asked for the story as it is now.
-    if (story_unsaved && dialogs.AskYesNo(publish_text::kSaveBeforeCdQuestion) &&
-        !save())
-        return {};
+    if (story_unsaved && dialogs.AskYesNo(publish_text::kSaveBeforeCdQuestion) && !save()) return {};
     return {true, false};
 }
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "FolderLayout.h"
 #include "FileOps.h"
+#include "FolderLayout.h"
 #include "Paths.h"
 #include "PublishPaths.h"
 #include "PublishTexts.h"

@@ -205,7 +205,8 @@ Changes StoryEditor::AddFrame() {
     // introduction background, copied under a name of their own.
     if (!story_intro_.empty() && IsRegularFile(story_intro_)) {
         const std::string stem = FreeStem();
-        if (!stem.empty() && folders_.CopyInto(story_intro_, StoryPart::Pictures, BackgroundFileOfStem(stem)).outcome()) {
+        if (!stem.empty() &&
+            folders_.CopyInto(story_intro_, StoryPart::Pictures, BackgroundFileOfStem(stem)).outcome()) {
             folders_.CopyInto(story_intro_, StoryPart::Pictures, Background800FileOfStem(stem));
             record.BackgroundFile = BackgroundFileOfStem(stem);
         }

@@ -27,8 +27,9 @@ PlacedAxis PlaceOnStage(float preview_twips, float preview_size, float stage_siz
     PlacedAxis placed;
     placed.stage_twips = ClampTo16(stage);
     placed.clamped = stage != placed.stage_twips;
-    placed.preview_twips =
-        placed.clamped ? static_cast<float>(StageToPreview(placed.stage_twips, preview_size, stage_size)) : preview_twips;
+    placed.preview_twips = placed.clamped
+                               ? static_cast<float>(StageToPreview(placed.stage_twips, preview_size, stage_size))
+                               : preview_twips;
     return placed;
 }
 
@@ -59,7 +60,8 @@ SizeReadout ReadSize(std::int32_t natural_width_twips, std::int32_t natural_heig
 
 PixelSize DecodeSize(int shown_width, int shown_height, int limit_width, int limit_height) {
     double factor = 1.0;
-    if (shown_width > limit_width && shown_width > 0) factor = std::min(factor, static_cast<double>(limit_width) / shown_width);
+    if (shown_width > limit_width && shown_width > 0)
+        factor = std::min(factor, static_cast<double>(limit_width) / shown_width);
     if (shown_height > limit_height && shown_height > 0)
         factor = std::min(factor, static_cast<double>(limit_height) / shown_height);
     return {std::max(1, static_cast<int>(std::lround(shown_width * factor))),

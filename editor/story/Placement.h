@@ -23,9 +23,9 @@ std::int16_t ClampTo16(double value);
 
 // One axis of the front item placed in the preview.
 struct PlacedAxis {
-    float preview_twips = 0;      // where the item stands in the preview
-    std::int16_t stage_twips = 0; // what the story stores (ItemLeft or ItemTop)
-    bool clamped = false;         // the position was beyond the 16-bit range
+    float preview_twips = 0;       // where the item stands in the preview
+    std::int16_t stage_twips = 0;  // what the story stores (ItemLeft or ItemTop)
+    bool clamped = false;          // the position was beyond the 16-bit range
 };
 
 // A preview position and the stage position stored for it: (x / preview_size)

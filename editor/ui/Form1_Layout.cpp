@@ -92,8 +92,7 @@ void Form1::CreateControls() {
     Image2 = Named(new ImageBox(Image1), QStringLiteral("Image2"));
     Image2->setToolTip(QStringLiteral("Double click this immage and move your mouse the the new location."));
     Picture1 = Named(new ImageBox(Image1), QStringLiteral("Picture1"));
-    Picture1->setToolTip(
-        QStringLiteral("Double click this Video container and move your mouse the the new location."));
+    Picture1->setToolTip(QStringLiteral("Double click this Video container and move your mouse the the new location."));
     Picture1->setFrameShape(QFrame::Box);
     Picture1->setStyleSheet(QStringLiteral("background-color: black;"));
     MMControl1 = Named(new QVideoWidget(Picture1), QStringLiteral("MMControl1"));
@@ -129,14 +128,10 @@ void Form1::CreateControls() {
     HScroll1->setValue(100);
 
     // The frame's time and file names, and the size read-out.
-    static const char* const kLabel2[] = {"Seconds to show this frame",
-                                          "Picture / Video width",
-                                          "Picture / Video height",
-                                          "Twips",
-                                          "Picture size (% of original)",
-                                          "Pixels",
-                                          "Background File Name",
-                                          "Video File Name",
+    static const char* const kLabel2[] = {"Seconds to show this frame",   "Picture / Video width",
+                                          "Picture / Video height",       "Twips",
+                                          "Picture size (% of original)", "Pixels",
+                                          "Background File Name",         "Video File Name",
                                           "Foreground Image File Name"};
     Shape2 = line(this, QStringLiteral("Shape2"), QFrame::Box);
     for (std::size_t i = 0; i < Label2.size(); ++i)
@@ -179,8 +174,9 @@ void Form1::CreateControls() {
     Image4 = Named(new ImageBox(Frame5), QStringLiteral("Image4"));
     Image4->setToolTip(QStringLiteral("Lock all this information from changing."));
     Line1[2] = line(Frame5, QStringLiteral("Line1(2)"), QFrame::HLine);
-    Check2 = Named(new CheckBox(QStringLiteral("Run a Setup or anyh other program at the end of this feature."), Frame5),
-                   QStringLiteral("Check2"));
+    Check2 =
+        Named(new CheckBox(QStringLiteral("Run a Setup or anyh other program at the end of this feature."), Frame5),
+              QStringLiteral("Check2"));
     Check2->setToolTip(QStringLiteral("Run your own program at the end of the Memory"));
     Label7 = label(Frame5, QStringLiteral("Label7"), "Path and Filename");
     Text14 = text(Frame5, "Text14", "");
@@ -310,10 +306,11 @@ void Form1::SetStartState() {
     // Before a story exists only NEW, OPEN, the title line and the preview
     // with its start picture are in view, in the frame of the story panel.
     for (QWidget* hidden : std::initializer_list<QWidget*>{
-             Command6, Command9, Command7, Command18, Text4, List1, Image2, Picture1, Frame3, Option1, Option2, Option3,
-             Command1, Command2, Command11, Command3, Check1, Label1[0], Label1[1], Text1, Text2, Command15,
-             Command14, Command16, Command17, Command10, Command8, Label8, HScroll1, Text3, Text19, Text20,
-             Text21, Text5, Text6, Text9, Text12, Text13, Shape2, Frame5, Label6[0], Label6[1]})
+             Command6,  Command9, Command7, Command18, Text4,     List1,     Image2,    Picture1,  Frame3,
+             Option1,   Option2,  Option3,  Command1,  Command2,  Command11, Command3,  Check1,    Label1[0],
+             Label1[1], Text1,    Text2,    Command15, Command14, Command16, Command17, Command10, Command8,
+             Label8,    HScroll1, Text3,    Text19,    Text20,    Text21,    Text5,     Text6,     Text9,
+             Text12,    Text13,   Shape2,   Frame5,    Label6[0], Label6[1]})
         hidden->hide();
     for (QLabel* heading : Label2) heading->hide();
     Option1->setChecked(true);

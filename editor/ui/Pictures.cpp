@@ -46,8 +46,8 @@ void DrawFilmStrip(QPainter& p, const QRectF& area) {
         p.drawPath(hill);
         p.setBrush(kAmber);
         const double sun = frame.height() * 0.16;
-        p.drawEllipse(QPointF(frame.left() + frame.width() * (0.3 + 0.2 * i), frame.top() + frame.height() * 0.3),
-                      sun, sun);
+        p.drawEllipse(QPointF(frame.left() + frame.width() * (0.3 + 0.2 * i), frame.top() + frame.height() * 0.3), sun,
+                      sun);
     }
     p.restore();
 }

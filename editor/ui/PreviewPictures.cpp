@@ -9,8 +9,8 @@ QImage DecodeForPreview(const std::string& host_path, QSize size, bool cheap) {
     if (cheap) {
         const show::UprightHeader header = show::ReadUprightHeader(host_path);
         if (header.size.isValid() && header.format == "jpeg") {
-            const PixelSize near = CheapDecodeSize({header.size.width(), header.size.height()},
-                                                   {size.width(), size.height()});
+            const PixelSize near =
+                CheapDecodeSize({header.size.width(), header.size.height()}, {size.width(), size.height()});
             size = QSize(near.width, near.height);
         }
     }
@@ -25,11 +25,11 @@ QSize NaturalPixels(const std::string& host_path) {
 
 QSize FrontDecodeSize(float width_twips, float height_twips, double twips_per_pixel_x, double twips_per_pixel_y,
                       QSize preview_pixels, qreal device_pixel_ratio) {
-    const PixelSize size = DecodeSize(
-        static_cast<int>(TwipsToWindowPixels(width_twips, twips_per_pixel_x) * device_pixel_ratio),
-        static_cast<int>(TwipsToWindowPixels(height_twips, twips_per_pixel_y) * device_pixel_ratio),
-        static_cast<int>(2 * preview_pixels.width() * device_pixel_ratio),
-        static_cast<int>(2 * preview_pixels.height() * device_pixel_ratio));
+    const PixelSize size =
+        DecodeSize(static_cast<int>(TwipsToWindowPixels(width_twips, twips_per_pixel_x) * device_pixel_ratio),
+                   static_cast<int>(TwipsToWindowPixels(height_twips, twips_per_pixel_y) * device_pixel_ratio),
+                   static_cast<int>(2 * preview_pixels.width() * device_pixel_ratio),
+                   static_cast<int>(2 * preview_pixels.height() * device_pixel_ratio));
     return {size.width, size.height};
 }
 

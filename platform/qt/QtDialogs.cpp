@@ -17,8 +17,8 @@ QStringList Patterns(const std::string& filter) {
     const auto bar = filter.find('|');
     QStringList patterns;
     if (bar == std::string::npos) return patterns;
-    for (const QString& part :
-         QString::fromStdString(filter.substr(bar + 1)).split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
+    for (const QString& part : QString::fromStdString(filter.substr(bar + 1))
+                                   .split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
         patterns << part;
     return patterns;
 }
@@ -51,9 +51,9 @@ void QtDialogs::PrepareOpenDialog(QFileDialog& dialog, const std::string& filter
 }
 
 std::unique_ptr<QMessageBox> QtDialogs::MessageBox(QWidget* parent, const std::string& text, bool question) {
-    auto box = std::make_unique<QMessageBox>(question ? QMessageBox::Question : QMessageBox::Information, Caption(),
-                                             QString(), question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                                             parent);
+    auto box =
+        std::make_unique<QMessageBox>(question ? QMessageBox::Question : QMessageBox::Information, Caption(), QString(),
+                                      question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdString(text));
     return box;
@@ -84,8 +84,7 @@ std::optional<std::string> QtDialogs::Input(const std::string& prompt) {
     return answer.toStdString();
 }
 
-PickedFile QtDialogs::OpenFile(const std::string& title, const std::string& filter,
-                               const std::string& initial_folder) {
+PickedFile QtDialogs::OpenFile(const std::string& title, const std::string& filter, const std::string& initial_folder) {
     QFileDialog dialog(parent_, QString::fromStdString(title), QString::fromStdString(initial_folder));
     PrepareOpenDialog(dialog, filter);
     PickedFile picked;
@@ -107,8 +106,7 @@ std::vector<std::string> QtDialogs::OpenFiles(const std::string& title, const st
     return paths;
 }
 
-PickedFile QtDialogs::SaveFile(const std::string& title, const std::string& filter,
-                               const std::string& proposed_path) {
+PickedFile QtDialogs::SaveFile(const std::string& title, const std::string& filter, const std::string& proposed_path) {
     QFileDialog dialog(parent_, QString::fromStdString(title));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -131,8 +129,7 @@ PickedFile QtDialogs::SaveFile(const std::string& title, const std::string& filt
     return picked;
 }
 
-std::optional<int> QtDialogs::Choose(const std::string& prompt, const std::vector<std::string>& items,
-                                     int selected) {
+std::optional<int> QtDialogs::Choose(const std::string& prompt, const std::vector<std::string>& items, int selected) {
     QStringList list;
     for (const std::string& item : items) list << QString::fromStdString(item);
     bool ok = false;

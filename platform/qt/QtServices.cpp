@@ -8,8 +8,7 @@ namespace lorvane {
 
 std::int64_t QtClock::MonotonicMilliseconds() const {
     // CLOCK_MONOTONIC on Linux.
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

@@ -29,10 +29,8 @@ public:
                         const std::string& initial_folder) override;
     std::vector<std::string> OpenFiles(const std::string& title, const std::string& filter,
                                        const std::string& initial_folder) override;
-    PickedFile SaveFile(const std::string& title, const std::string& filter,
-                        const std::string& proposed_path) override;
-    std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items,
-                              int selected) override;
+    PickedFile SaveFile(const std::string& title, const std::string& filter, const std::string& proposed_path) override;
+    std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items, int selected) override;
 
     // The box that Message (question false: an OK button) and AskYesNo
     // (question true: Yes and No) show. Its text is plain text: a text that

@@ -43,10 +43,8 @@ public:
                                        const std::string& initial_folder) override;
     // Recorded as "save": "title|filter|proposed path", and "choose":
     // "prompt|item|item..." with the item picked at first marked by "*".
-    PickedFile SaveFile(const std::string& title, const std::string& filter,
-                        const std::string& proposed_path) override;
-    std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items,
-                              int selected) override;
+    PickedFile SaveFile(const std::string& title, const std::string& filter, const std::string& proposed_path) override;
+    std::optional<int> Choose(const std::string& prompt, const std::vector<std::string>& items, int selected) override;
 
     const std::vector<Shown>& shown() const { return shown_; }
     std::vector<std::string> messages() const;  // the texts of the message boxes, in order
@@ -55,7 +53,10 @@ public:
         return yes_no_.empty() && yes_no_cancel_.empty() && inputs_.empty() && files_.empty() && many_files_.empty() &&
                save_files_.empty() && choices_.empty();
     }
-    void Clear() { shown_.clear(); unexpected_.clear(); }
+    void Clear() {
+        shown_.clear();
+        unexpected_.clear();
+    }
 
 private:
     std::deque<bool> yes_no_;
@@ -71,7 +72,8 @@ private:
 
 class FixedScreen : public ScreenMetrics {
 public:
-    FixedScreen(int dpi = 96, int width = 1920, int height = 1080) : dpi_x(dpi), dpi_y(dpi), width(width), height(height) {}
+    FixedScreen(int dpi = 96, int width = 1920, int height = 1080)
+        : dpi_x(dpi), dpi_y(dpi), width(width), height(height) {}
     int LogicalDpiX() const override { return dpi_x; }
     int LogicalDpiY() const override { return dpi_y; }
     int WidthPixels() const override { return width; }

@@ -14,8 +14,8 @@ TwipsRect SmallButtonPlace(int index) {
 }
 
 TwipsRect CloseButtonPlace(double window_width_twips, double window_height_twips) {
-    return {(window_width_twips - kCloseWidthTwips) / 2, window_height_twips - 4 * kCloseHeightTwips,
-            kCloseWidthTwips, kCloseHeightTwips};
+    return {(window_width_twips - kCloseWidthTwips) / 2, window_height_twips - 4 * kCloseHeightTwips, kCloseWidthTwips,
+            kCloseHeightTwips};
 }
 
 }  // namespace lorvane::player

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace lorvane::player {
 
 TickDecision DecideTick(int playing_frame, int frame_count, std::int64_t elapsed_seconds, double limit_seconds,
@@ -25,16 +24,13 @@ TickDecision Sequencer::Tick(std::int64_t now_ms) {
     const TickDecision decision = DecideTick(playing_frame_, story_.FrameCount,
                                              ElapsedWholeSeconds(frame_start_ms_, now_ms), limit, skip_requested_);
     switch (decision) {
-        case TickDecision::FinalFrame:
-            state_ = PlayState::Finished;
-            break;
+        case TickDecision::FinalFrame: state_ = PlayState::Finished; break;
         case TickDecision::NextFrame:
             skip_requested_ = false;
             ++playing_frame_;
             frame_start_ms_ = now_ms;
             break;
-        case TickDecision::Stay:
-            break;
+        case TickDecision::Stay: break;
     }
     return decision;
 }

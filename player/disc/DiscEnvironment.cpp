@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -58,16 +58,14 @@ std::optional<std::string> GetEnv(const std::string& name) {
 }
 
 void SetEnv(const std::string& name, const std::optional<std::string>& value) {
-    if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-    else
-        ::unsetenv(name.c_str());
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+    else ::unsetenv(name.c_str());
 }
 
 void Apply(const EnvChange& change) {
     auto& saved = SavedValues();
-    const bool known = std::any_of(saved.begin(), saved.end(),
-                                   [&](const SavedValue& s) { return s.name == change.name; });
+    const bool known =
+        std::any_of(saved.begin(), saved.end(), [&](const SavedValue& s) { return s.name == change.name; });
     if (!known) saved.push_back({change.name, GetEnv(change.name)});
     SetEnv(change.name, change.value);
 }
@@ -188,8 +186,7 @@ bool PrivateFolder(const std::string& path) {
         if (slash == std::string::npos) break;
     }
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & 022) == 0;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
 }
 
 // This user's folder for what the disc's player keeps on the machine.
@@ -288,7 +285,12 @@ std::string DynamicStrings(std::ifstream& file) {
         return value;
     };
     const std::string header = read_at(0, 64);
-    if (header.size() != 64 || header.compare(0, 4, "\x7f" "ELF") != 0 || header[4] != 2 || header[5] != 1) return {};
+    if (header.size() != 64 ||
+        header.compare(0, 4,
+                       "\x7f"
+                       "ELF") != 0 ||
+        header[4] != 2 || header[5] != 1)
+        return {};
     const std::uint64_t table = number(header, 0x28, 8);
     const std::uint64_t entry_size = number(header, 0x3A, 2);
     const std::uint64_t count = number(header, 0x3C, 2);
@@ -413,7 +415,8 @@ int CxxRuntimeLevel(const std::string& library_file) {
         int n = 0;
         std::size_t i = after + 1;
         const std::size_t digits_from = i;
-        while (i < bytes.size() && i - digits_from < 4 && bytes[i] >= '0' && bytes[i] <= '9') n = n * 10 + (bytes[i++] - '0');
+        while (i < bytes.size() && i - digits_from < 4 && bytes[i] >= '0' && bytes[i] <= '9')
+            n = n * 10 + (bytes[i++] - '0');
         if (i > digits_from && i < bytes.size() && bytes[i] == '\0') level = std::max(level, n);
     }
     return level;
@@ -424,7 +427,10 @@ bool SameElfKind(const std::string& a, const std::string& b) {
         std::string bytes(20, '\0');
         std::ifstream file(path, std::ios::binary);
         if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::string{};
-        if (bytes.compare(0, 4, "\x7f" "ELF") != 0) return std::string{};
+        if (bytes.compare(0, 4,
+                          "\x7f"
+                          "ELF") != 0)
+            return std::string{};
         // class (32/64 bit), byte order, and e_machine
         return bytes.substr(4, 2) + bytes.substr(18, 2);
     };
@@ -452,7 +458,8 @@ void PrepareDiscEnvironment(char** argv) {
     // they are looked for in (a runtime folder may be a link to another).
     const std::string lib_prefix = Canonical(runtime + "/lib") + "/";
     const std::vector<std::string> loaded = LoadedObjects();
-    if (std::none_of(loaded.begin(), loaded.end(), [&](const std::string& name) { return StartsWith(name, lib_prefix); }))
+    if (std::none_of(loaded.begin(), loaded.end(),
+                     [&](const std::string& name) { return StartsWith(name, lib_prefix); }))
         return;  // linked against the machine's libraries: nothing to point elsewhere
 
     PreferNewerCxxRuntime(argv, loaded, lib_prefix);
@@ -460,9 +467,8 @@ void PrepareDiscEnvironment(char** argv) {
     const std::string user_folder = UserFolder();
     const std::string folder = PathWithoutColon(runtime, user_folder);
     if (folder.empty()) return;
-    const std::string registry = !user_folder.empty()
-                                     ? user_folder + "/disc-registry." + kArch + ".bin"
-                                     : folder + "/gstreamer-registry." + kArch + ".bin";
+    const std::string registry = !user_folder.empty() ? user_folder + "/disc-registry." + kArch + ".bin"
+                                                      : folder + "/gstreamer-registry." + kArch + ".bin";
     const bool shipped = !user_folder.empty() && PrepareShippedRegistry(folder, registry);
     for (const EnvChange& change : DiscEnvironmentChanges(folder, registry, shipped)) Apply(change);
 }

@@ -22,8 +22,8 @@ QPushButton* SmallButton(const QString& caption, QWidget* parent) {
 }
 }  // namespace
 
-FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocument& story,
-                                      const ScreenMeasure& screen, int frame) {
+FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocument& story, const ScreenMeasure& screen,
+                                      int frame) {
     FramePictureRequest request;
     if (frame < 1 || frame > story.FrameCount) return request;
     const FrameRecord& f = story.frame(frame);

@@ -30,14 +30,14 @@ struct PlayerServices {
 };
 
 // The pictures a drawn frame needs, at the size they are shown.
-FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocument& story,
-                                      const ScreenMeasure& screen, int frame);
+FramePictureRequest PictureRequestFor(const PlayerStart& start, const StoryDocument& story, const ScreenMeasure& screen,
+                                      int frame);
 
 class AutoRun : public QWidget {
     Q_OBJECT
 public:
-    AutoRun(const PlayerStart& start, const StoryDocument& story, const ScreenMeasure& screen,
-            PlayerServices services, FramePictures& pictures, QWidget* parent = nullptr);
+    AutoRun(const PlayerStart& start, const StoryDocument& story, const ScreenMeasure& screen, PlayerServices services,
+            FramePictures& pictures, QWidget* parent = nullptr);
     ~AutoRun() override;
 
     // The window's load: the audio track, the first frame, Timer1, the

@@ -38,7 +38,7 @@ void AutoRun::ShowFinalFrame() {
     const std::string page = FinalPagePath(start_);
     WebBrowser1->Navigate(page);
     Place(WebBrowser1, show::FinalPagePlace(static_cast<int>(screen_.ScreenWidthPixels),
-                                      static_cast<int>(screen_.ScreenHeightPixels)));
+                                            static_cast<int>(screen_.ScreenHeightPixels)));
     WebBrowser1->show();
     Place(Command2, CloseButtonPlace(width() * screen_.TwipsPerPixelX, height() * screen_.TwipsPerPixelY));
     Command2->show();
@@ -68,21 +68,12 @@ void AutoRun::keyPressEvent(QKeyEvent* event) {
     }
     switch (event->key()) {
         case Qt::Key_Right:
-        case Qt::Key_PageDown:
-            Command3_Click();
-            break;
+        case Qt::Key_PageDown: Command3_Click(); break;
         case Qt::Key_Left:
-        case Qt::Key_PageUp:
-            Command4_Click();
-            break;
-        case Qt::Key_Space:
-            Command6_Click();
-            break;
-        case Qt::Key_Escape:
-            Command5_Click();
-            break;
-        default:
-            QWidget::keyPressEvent(event);
+        case Qt::Key_PageUp: Command4_Click(); break;
+        case Qt::Key_Space: Command6_Click(); break;
+        case Qt::Key_Escape: Command5_Click(); break;
+        default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -29,8 +29,7 @@ void AutoRun::ShowVideo() {
 void AutoRun::ShowDrawnFrame(const FrameRecord& frame) {
     WebBrowser1->hide();
     if (frame.HasSound == 1) PlayFrameSound(sequencer_.PlayingFrame());
-    const DecodedFrame pictures =
-        pictures_.Take(PictureRequestFor(start_, story_, screen_, sequencer_.PlayingFrame()));
+    const DecodedFrame pictures = pictures_.Take(PictureRequestFor(start_, story_, screen_, sequencer_.PlayingFrame()));
     // A picture that cannot be loaded leaves its box empty: the frame shows without it.
     const show::DrawnFrameLayout layout = show::LayOutDrawnFrame(frame, screen_);
     Image2->SetPicture(pictures.background);
@@ -48,7 +47,7 @@ void AutoRun::ShowDrawnFrame(const FrameRecord& frame) {
 void AutoRun::ShowVideoFrame() {
     const show::VideoPlacement place =
         show::VideoViewPlace(static_cast<int>(screen_.ScreenWidthPixels), static_cast<int>(screen_.ScreenHeightPixels),
-                       screen_.TwipsPerPixelX, screen_.TwipsPerPixelY);
+                             screen_.TwipsPerPixelX, screen_.TwipsPerPixelY);
     const std::string page = VideoPagePath(start_, sequencer_.PlayingFrame());
     if (place.centred) {
         WebBrowser1->Navigate(page);
@@ -68,14 +67,9 @@ void AutoRun::ShowVideoFrame() {
 void AutoRun::Timer1_Timer() {
     Timer1.stop();
     switch (sequencer_.Tick(services_.clock.MonotonicMilliseconds())) {
-        case TickDecision::FinalFrame:
-            ShowFinalFrame();
-            return;
-        case TickDecision::NextFrame:
-            ShowVideo();
-            break;
-        case TickDecision::Stay:
-            break;
+        case TickDecision::FinalFrame: ShowFinalFrame(); return;
+        case TickDecision::NextFrame: ShowVideo(); break;
+        case TickDecision::Stay: break;
     }
     if (sequencer_.TimerEnabled()) Timer1.start();
 }

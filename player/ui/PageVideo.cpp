@@ -26,19 +26,15 @@ std::string Counts(const VideoReport& r) {
 
 std::string VideoTraceLine(const VideoReport& r) {
     switch (r.kind) {
-        case VideoReport::Kind::Playing:
-            return "video playing " + r.path;
-        case VideoReport::Kind::NotPlaying:
-            return "video not playing " + r.path + ": " + r.error;
+        case VideoReport::Kind::Playing: return "video playing " + r.path;
+        case VideoReport::Kind::NotPlaying: return "video not playing " + r.path + ": " + r.error;
         case VideoReport::Kind::Stalled:
             return "video stalled " + r.path + ": no new picture for " + std::to_string(r.quiet_ms) + " ms, " +
                    Counts(r);
-        case VideoReport::Kind::Ended:
-            return "video ended " + r.path + ": " + Counts(r);
+        case VideoReport::Kind::Ended: return "video ended " + r.path + ": " + Counts(r);
         case VideoReport::Kind::EndedEarly:
             return "video ended early " + r.path + ": " + Counts(r) + (r.error.empty() ? "" : " (" + r.error + ")");
-        case VideoReport::Kind::Stopped:
-            return "video stopped " + r.path + ": " + Counts(r);
+        case VideoReport::Kind::Stopped: return "video stopped " + r.path + ": " + Counts(r);
     }
     return {};
 }
@@ -159,9 +155,7 @@ void PageVideo::Tell(const VideoReport& report) {
     if (on_report) on_report(report);
 }
 
-VideoPicture::VideoPicture(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
+VideoPicture::VideoPicture(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 void VideoPicture::SetVideo(PageVideo* video) {
     if (video_ == video) return;

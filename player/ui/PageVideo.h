@@ -36,12 +36,12 @@ struct VideoReport {
     };
     Kind kind = Kind::Playing;
     std::string path;
-    std::string error;            // NotPlaying, EndedEarly after an error
-    int delivered = 0;            // pictures the media delivered to the video output
-    int shown = 0;                // different pictures painted on the screen
-    long long last_ms = 0;        // how far into the video the newest picture came
-    long long length_ms = 0;      // the video's length; 0 when unknown
-    long long quiet_ms = 0;       // Stalled: how long no new picture came
+    std::string error;        // NotPlaying, EndedEarly after an error
+    int delivered = 0;        // pictures the media delivered to the video output
+    int shown = 0;            // different pictures painted on the screen
+    long long last_ms = 0;    // how far into the video the newest picture came
+    long long length_ms = 0;  // the video's length; 0 when unknown
+    long long quiet_ms = 0;   // Stalled: how long no new picture came
 };
 
 // One line of the player's trace for a report, for example

@@ -16,8 +16,8 @@ constexpr double kPageHeightTwips = 11820;
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
 TwipsRect CentredPage(int screen_width_pixels, int screen_height_pixels) {
-    return {(screen_width_pixels * 15.0 - 15360.0) / 2, (screen_height_pixels * 15.0 - 11520.0) / 2,
-            kPageWidthTwips, kPageHeightTwips};
+    return {(screen_width_pixels * 15.0 - 15360.0) / 2, (screen_height_pixels * 15.0 - 11520.0) / 2, kPageWidthTwips,
+            kPageHeightTwips};
 }
 
 int WidthOf(const ScreenMeasure& screen) { return static_cast<int>(screen.ScreenWidthPixels); }
@@ -67,8 +67,8 @@ TwipsRect BackgroundPlace(int screen_width_pixels, int screen_height_pixels, dou
 
 TwipsRect FrontPicturePlace(const FrameRecord& frame) {
     const double scale = frame.PictureScale;
-    return {static_cast<double>(frame.ItemLeft), static_cast<double>(frame.ItemTop),
-            frame.PictureWidth * scale / 55.0, frame.PictureHeight * scale / 55.0};
+    return {static_cast<double>(frame.ItemLeft), static_cast<double>(frame.ItemTop), frame.PictureWidth * scale / 55.0,
+            frame.PictureHeight * scale / 55.0};
 }
 
 VideoPlacement VideoViewPlace(int screen_width_pixels, int screen_height_pixels, double twips_per_pixel_x,
@@ -84,9 +84,9 @@ TwipsRect FinalPagePlace(int screen_width_pixels, int screen_height_pixels) {
 
 DrawnFramePlaces PlaceDrawnFrame(const FrameRecord& frame, const ScreenMeasure& screen) {
     DrawnFramePlaces places;
-    places.background = ToPixels(
-        BackgroundPlace(WidthOf(screen), HeightOf(screen), screen.TwipsPerPixelX, screen.TwipsPerPixelY),
-        screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+    places.background =
+        ToPixels(BackgroundPlace(WidthOf(screen), HeightOf(screen), screen.TwipsPerPixelX, screen.TwipsPerPixelY),
+                 screen.TwipsPerPixelX, screen.TwipsPerPixelY);
     if (IsKind(frame.Kind, FrameKind::StillImage))
         places.front = ToPixels(FrontPicturePlace(frame), screen.TwipsPerPixelX, screen.TwipsPerPixelY);
     return places;

@@ -16,16 +16,16 @@
 namespace lorvane::show {
 
 struct ShowFrame {
-    int number = 0;           // the story's frame number
-    std::int16_t kind = 0;    // the frame's Kind
-    bool drawn = false;       // IsDrawnKind(kind): painted; otherwise shown as a page
+    int number = 0;         // the story's frame number
+    std::int16_t kind = 0;  // the frame's Kind
+    bool drawn = false;     // IsDrawnKind(kind): painted; otherwise shown as a page
     std::int64_t start_ms = 0;
     std::int64_t end_ms = 0;  // when the next frame or the final page shows
     // Names of the files the frame shows; empty when it shows none.
-    std::string background;  // a drawn frame's BackgroundFile; a video page's background (stem + "1024.jpg")
-    std::string front_picture;  // a still-image frame's PictureFile
-    std::string video;          // a video frame's VideoFile; played from start_ms, cut at end_ms
-    bool flash = false;         // the video frame names a Flash movie: its page shows the background alone
+    std::string background;         // a drawn frame's BackgroundFile; a video page's background (stem + "1024.jpg")
+    std::string front_picture;      // a still-image frame's PictureFile
+    std::string video;              // a video frame's VideoFile; played from start_ms, cut at end_ms
+    bool flash = false;             // the video frame names a Flash movie: its page shows the background alone
     DrawnFramePlaces drawn_places;  // a drawn frame's places
     VideoFramePlaces video_places;  // a page frame's places
     bool operator==(const ShowFrame&) const = default;
@@ -35,9 +35,9 @@ struct ShowFrame {
 // track. A new sound ends the one playing; a sound that names no file starts
 // silence (and so still ends the one before it).
 struct ShowSound {
-    int frame = 0;      // the frame that starts it; 0 for the story's audio track
-    std::string file;   // empty: silence
-    std::int64_t start_ms = 0;          // the track starts before frame 1 by the player's wait
+    int frame = 0;                       // the frame that starts it; 0 for the story's audio track
+    std::string file;                    // empty: silence
+    std::int64_t start_ms = 0;           // the track starts before frame 1 by the player's wait
     std::optional<std::int64_t> cut_ms;  // where the next sound ends it; none: it plays to its end
     bool operator==(const ShowSound&) const = default;
 };

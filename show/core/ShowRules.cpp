@@ -12,9 +12,7 @@ std::int64_t WholeSeconds(std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms
 constexpr double kLongestLimitSeconds = 1e9;
 }  // namespace
 
-bool NamesNoFile(std::string_view name) {
-    return name.empty() || name == "none" || name == "nosound";
-}
+bool NamesNoFile(std::string_view name) { return name.empty() || name == "none" || name == "nosound"; }
 
 bool IsFlashMovie(std::string_view name) { return EndsWithIgnoringCase(name, "SWF"); }
 

@@ -128,7 +128,8 @@ TEST(DiscEnvironmentTest, PaddedPluginFolderIsTheSameFolderAtAFixedLength) {
     ASSERT_EQ(padded.size(), kRegistryPathLength);
     EXPECT_EQ(padded.rfind((scratch.path() / "runtime").string() + "//", 0), 0u);
     EXPECT_EQ(padded.substr(padded.size() - 15), "//gstreamer-1.0");
-    EXPECT_EQ(fs::canonical(padded + "/libgstavi.so"), fs::canonical(scratch.path() / "runtime/gstreamer-1.0/libgstavi.so"));
+    EXPECT_EQ(fs::canonical(padded + "/libgstavi.so"),
+              fs::canonical(scratch.path() / "runtime/gstreamer-1.0/libgstavi.so"));
     // A folder too long for the padded path has none.
     EXPECT_EQ(PaddedPluginFolder("/" + std::string(kRegistryPathLength - 14, 'a')), "");
     EXPECT_EQ(PaddedPluginFolder("/" + std::string(kRegistryPathLength - 16, 'a')).size(), kRegistryPathLength);
@@ -136,7 +137,10 @@ TEST(DiscEnvironmentTest, PaddedPluginFolderIsTheSameFolderAtAFixedLength) {
 
 // A registry as laid out: strings of the plug-ins' file names among other bytes.
 std::string ShippedRegistry(const std::string& padded) {
-    std::string bytes("\xc0\xde\xf0\x0d" "1.3.0", 9);
+    std::string bytes(
+        "\xc0\xde\xf0\x0d"
+        "1.3.0",
+        9);
     bytes += std::string(3, '\0');
     for (const char* name : {"avi", "libav", "wavparse"}) {
         bytes += std::string("plug-in ") + name + '\0';

@@ -43,8 +43,7 @@ protected:
         fs::copy_file(player, disc / "autorun");
         fs::permissions(disc / "autorun", fs::perms::owner_all);
         if (with_runtime_lib) fs::create_directories(disc / "runtime/lib");
-        if (carry_cxx_runtime)
-            fs::copy_file(fs::canonical(kMachineCxxRuntime), disc / "runtime/lib/libstdc++.so.6");
+        if (carry_cxx_runtime) fs::copy_file(fs::canonical(kMachineCxxRuntime), disc / "runtime/lib/libstdc++.so.6");
         return disc;
     }
 
@@ -53,10 +52,10 @@ protected:
     // that names the player, run in the folder `in` (the disc's by default).
     std::set<std::string> Run(const fs::path& disc, const std::string& start = {}, const fs::path& in = {}) {
         const std::string program = start.empty() ? "'" + (disc / "autorun").string() + "'" : start;
-        const std::string command = "cd '" + (in.empty() ? disc : in).string() +
-                                    "' && env -u XDG_CACHE_HOME -u LD_LIBRARY_PATH HOME='" + (root_ / "home").string() +
-                                    "' QT_PLUGIN_PATH=/opt/qt/plugins GST_PLUGIN_PATH_1_0=/opt/gst GST_REGISTRY_UPDATE=yes " +
-                                    program;
+        const std::string command =
+            "cd '" + (in.empty() ? disc : in).string() + "' && env -u XDG_CACHE_HOME -u LD_LIBRARY_PATH HOME='" +
+            (root_ / "home").string() +
+            "' QT_PLUGIN_PATH=/opt/qt/plugins GST_PLUGIN_PATH_1_0=/opt/gst GST_REGISTRY_UPDATE=yes " + program;
         std::set<std::string> lines;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr) return lines;
@@ -129,7 +128,8 @@ TEST_P(DiscStartWays, FindTheRuntimeBesideThePlayer) {
     const auto lines = Run(disc, start, c.from_parent ? disc.parent_path() : fs::path{});
     EXPECT_TRUE(Has(lines, "QT_PLUGIN_PATH=" + disc.string() + "/runtime/plugins"));
     EXPECT_TRUE(Has(lines, "GST_PLUGIN_SYSTEM_PATH_1_0=" + disc.string() + "/runtime/gstreamer-1.0"));
-    EXPECT_TRUE(Has(lines, "GST_REGISTRY_1_0=" + (root_ / "home").string() + "/.cache/lorvane/disc-registry.x86_64.bin"));
+    EXPECT_TRUE(
+        Has(lines, "GST_REGISTRY_1_0=" + (root_ / "home").string() + "/.cache/lorvane/disc-registry.x86_64.bin"));
     EXPECT_TRUE(Has(lines, "host QT_PLUGIN_PATH=/opt/qt/plugins"));
 }
 
@@ -144,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A registry as the runtime folder ships it: the plug-ins' file names with
 // the folder it was made in, padded.
 std::string ShippedRegistry(const std::string& padded_folder) {
-    std::string bytes("\xc0\xde\xf0\x0d" "1.3.0", 9);
+    std::string bytes(
+        "\xc0\xde\xf0\x0d"
+        "1.3.0",
+        9);
     bytes += std::string(3, '\0');
     for (const char* name : {"avi", "libav", "wavparse"})
         bytes += std::string(name) + '\0' + padded_folder + "/libgst" + name + ".so" + '\0' + "\x01\x02";
@@ -300,8 +303,8 @@ TEST_P(EndProgramEnvironment, IsTheMachines) {
     std::string machine = c.machine_environment;
     if (const auto at = machine.find("{home}"); at != std::string::npos)
         machine.replace(at, 6, (root_ / "home").string());
-    const std::string command = "env -i " + machine + " '" + (disc / "autorun").string() + "' '" +
-                                end_program.string() + "'";
+    const std::string command =
+        "env -i " + machine + " '" + (disc / "autorun").string() + "' '" + end_program.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const fs::path seen_file = end_program.string() + ".env";
     for (int waited_ms = 0; !fs::exists(seen_file) && waited_ms < 10'000; waited_ms += 20) ::usleep(20'000);
@@ -318,10 +321,10 @@ TEST_P(EndProgramEnvironment, IsTheMachines) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EndProgramEnvironment,
-    ::testing::Values(EndProgramCase{"EmptyEnvironment", "", {}},
-                      EndProgramCase{"MachineSettings", "HOME={home} QT_PLUGIN_PATH=/opt/qt/plugins LANG=C.UTF-8",
-                                     {"QT_PLUGIN_PATH=/opt/qt/plugins", "LANG=C.UTF-8"}}));
+INSTANTIATE_TEST_SUITE_P(Table, EndProgramEnvironment,
+                         ::testing::Values(EndProgramCase{"EmptyEnvironment", "", {}},
+                                           EndProgramCase{"MachineSettings",
+                                                          "HOME={home} QT_PLUGIN_PATH=/opt/qt/plugins LANG=C.UTF-8",
+                                                          {"QT_PLUGIN_PATH=/opt/qt/plugins", "LANG=C.UTF-8"}}));
 
 }  // namespace

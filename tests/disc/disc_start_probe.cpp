@@ -17,14 +17,12 @@ int main(int, char** argv) {
               << lorvane::disc::StoryFolderOf(lorvane::disc::ProgramFolder(),
                                               disc ? std::optional<std::string>(disc) : std::nullopt)
               << "\n";
-    for (const char* name : {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "QT_MEDIA_BACKEND", "GST_PLUGIN_SYSTEM_PATH_1_0",
-                             "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_FORK", "GST_REGISTRY_1_0", "GST_REGISTRY_UPDATE",
-                             "GIO_MODULE_DIR"}) {
+    for (const char* name :
+         {"QT_PLUGIN_PATH", "QT_QPA_PLATFORMTHEME", "QT_MEDIA_BACKEND", "GST_PLUGIN_SYSTEM_PATH_1_0",
+          "GST_PLUGIN_PATH_1_0", "GST_REGISTRY_FORK", "GST_REGISTRY_1_0", "GST_REGISTRY_UPDATE", "GIO_MODULE_DIR"}) {
         const char* value = std::getenv(name);
-        if (value)
-            std::cout << name << "=" << value << "\n";
-        else
-            std::cout << name << " unset\n";
+        if (value) std::cout << name << "=" << value << "\n";
+        else std::cout << name << " unset\n";
     }
     for (const std::string& entry : lorvane::disc::HostEnvironment()) std::cout << "host " << entry << "\n";
     return 0;

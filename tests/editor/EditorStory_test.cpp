@@ -88,9 +88,9 @@ struct SavedStory {
 TEST(SaveStory, WritesBothFilesAndRemovesItsOwnLeftoversOnly) {
     SavedStory saved;
     const auto stories = saved.app / "DigitalStories";
-    for (const char* leftover : {"Trip/swtpinst/swtp.ini.saving-Ab12Cd", "Trip/swtpinst/V001BG1024.jpg.saving-x1y2z3",
-                                 "Trip/videos/clip.wmv.saving-000000", "Trip/Audio/a.wav.saving-111111",
-                                 "Trip.vbk.saving-Qw12Er"})
+    for (const char* leftover :
+         {"Trip/swtpinst/swtp.ini.saving-Ab12Cd", "Trip/swtpinst/V001BG1024.jpg.saving-x1y2z3",
+          "Trip/videos/clip.wmv.saving-000000", "Trip/Audio/a.wav.saving-111111", "Trip.vbk.saving-Qw12Er"})
         WriteBytes(stories / leftover, "cut short");
     WriteBytes(stories / "Other.vbk.saving-Zx98Cv", "another story's");
     const SaveReport report = SaveStory(ThreeFrames("Trip", "Harbour"), 3, saved.app.str());
@@ -122,10 +122,11 @@ TEST(SaveStory, AFailedSaveSaysWhatWasKept) {
     WriteBytes(saved.vbk() / "in the way", "x");
     report = SaveStory(ThreeFrames("Trip", "Harbour"), 3, saved.app.str());
     EXPECT_EQ(report.status, SaveStatus::WriteFailed);
-    EXPECT_EQ(report.message.rfind("The Memory was saved only in part: \"" + saved.ini().string() +
-                                       "\" holds it, but its copy \"" + saved.vbk().string() + "\" could not be replaced (",
-                                   0),
-              0u)
+    EXPECT_EQ(
+        report.message.rfind("The Memory was saved only in part: \"" + saved.ini().string() +
+                                 "\" holds it, but its copy \"" + saved.vbk().string() + "\" could not be replaced (",
+                             0),
+        0u)
         << report.message;
     EXPECT_NE(ReadBytes(saved.ini()).find("Harbour\r\n"), std::string::npos);
     for (const auto& e : std::filesystem::directory_iterator(saved.app / "DigitalStories"))

@@ -49,7 +49,9 @@ TEST_P(NumericText, StoresTheLeadingNumberInItsShortestForm) {
     box->setText("999");  // some other text first, so that the typed text is a change
     box->setText(QString::fromStdString(c.typed));
     const FrameRecord& frame = editor.Frame(1);
-    const std::string& field = c.box == Box::Time ? frame.Duration : c.box == Box::Width ? frame.VideoWidth : frame.VideoHeight;
+    const std::string& field = c.box == Box::Time    ? frame.Duration
+                               : c.box == Box::Width ? frame.VideoWidth
+                                                     : frame.VideoHeight;
     EXPECT_EQ(field, c.stored);
     EXPECT_EQ(Shown(box), c.typed);  // the box keeps what was typed
     EXPECT_TRUE(editor.Frame(2) == other);
@@ -209,10 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoTrack, ::testing::ValuesIn(kNoTracks), ByWhat(
 
 TEST_F(AudioTest, TheLockDisablesTheAudioGroupAndUnlockingEnablesAllOfIt) {
     const std::vector<QWidget*> group = {
-        editor.ui->Option4, editor.ui->Option5,  editor.ui->Command12, editor.ui->Text7,
-        editor.ui->Text8,   editor.ui->Text10,   editor.ui->Text11,    editor.ui->Command13,
-        editor.ui->Combo1,  editor.ui->Combo2,   editor.ui->Combo3,    editor.ui->Image3,
-        editor.ui->Label4,  editor.ui->Label5[0], editor.ui->Label5[1]};
+        editor.ui->Option4, editor.ui->Option5, editor.ui->Command12, editor.ui->Text7,     editor.ui->Text8,
+        editor.ui->Text10,  editor.ui->Text11,  editor.ui->Command13, editor.ui->Combo1,    editor.ui->Combo2,
+        editor.ui->Combo3,  editor.ui->Image3,  editor.ui->Label4,    editor.ui->Label5[0], editor.ui->Label5[1]};
     editor.ui->Image4->Click();
     EXPECT_TRUE(editor.form->editor().audioLocked());
     for (QWidget* w : group) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();

@@ -19,11 +19,12 @@ const QColor kRed(200, 30, 30), kGreen(20, 160, 40), kBlue(30, 40, 210);
 
 // The controls whose visibility follows the frame's kind.
 const std::vector<std::string> kKindControls = {
-    "Command2", "Command11", "Command3",  "Check1",    "Label1(0)", "Label1(1)", "Text1",    "Text2",   "Label8",
-    "HScroll1", "Command10", "Command8",  "Command15", "Command14", "Command16", "Command17", "Image2", "Picture1"};
-const std::set<std::string> kStillSet = {"Command11", "Command3",  "Check1",    "Label8",    "HScroll1",
+    "Command2", "Command11", "Command3", "Check1",    "Label1(0)", "Label1(1)", "Text1",     "Text2",  "Label8",
+    "HScroll1", "Command10", "Command8", "Command15", "Command14", "Command16", "Command17", "Image2", "Picture1"};
+const std::set<std::string> kStillSet = {"Command11", "Command3",  "Check1",    "Label8",   "HScroll1",
                                          "Command15", "Command14", "Command16", "Command17"};
-const std::set<std::string> kVideoSet = {"Command2", "Label1(0)", "Label1(1)", "Text1", "Text2", "Command10", "Command8"};
+const std::set<std::string> kVideoSet = {"Command2", "Label1(0)", "Label1(1)", "Text1",
+                                         "Text2",    "Command10", "Command8"};
 
 std::set<std::string> With(std::set<std::string> set, const std::string& more) {
     set.insert(more);
@@ -98,11 +99,10 @@ TEST_P(KindTest, SelectingAFrameShowsTheControlsOfItsKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, KindTest,
-    ::testing::Values(KindCase{1, "background only", {}, "Option3", -1},
-                      KindCase{2, "still image", With(kStillSet, "Image2"), "Option2", 1},
-                      KindCase{3, "video", With(kVideoSet, "Picture1"), "Option1", 0}));
+INSTANTIATE_TEST_SUITE_P(Kinds, KindTest,
+                         ::testing::Values(KindCase{1, "background only", {}, "Option3", -1},
+                                           KindCase{2, "still image", With(kStillSet, "Image2"), "Option2", 1},
+                                           KindCase{3, "video", With(kVideoSet, "Picture1"), "Option1", 0}));
 
 // The controls of a kind's own.
 std::set<std::string> ControlsOf(FrameKind kind) {

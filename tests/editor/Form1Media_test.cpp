@@ -61,11 +61,11 @@ fs::path AsLaidOut(const fs::path& app, const fs::path& library) {
 
 void Click(const Form1Ui& ui, Picker picker) {
     switch (picker) {
-    case Picker::Background: ui.Command1->click(); break;
-    case Picker::Picture: ui.Command11->click(); break;
-    case Picker::Video: ui.Command2->click(); break;
-    case Picker::Sound: ui.Command3->click(); break;
-    case Picker::FeatureAudio: ui.Command12->click(); break;
+        case Picker::Background: ui.Command1->click(); break;
+        case Picker::Picture: ui.Command11->click(); break;
+        case Picker::Video: ui.Command2->click(); break;
+        case Picker::Sound: ui.Command3->click(); break;
+        case Picker::FeatureAudio: ui.Command12->click(); break;
     }
 }
 
@@ -97,8 +97,8 @@ TEST_P(EveryPicker, CancelCopiesNothingAndChangesNothing) {
     EXPECT_EQ(FilesIn(editor.Story("swtpinst")), pictures);
     EXPECT_TRUE(FilesIn(editor.Story("videos")).empty());
     EXPECT_TRUE(FilesIn(editor.Story("Audio")).empty());
-    EXPECT_EQ((std::vector<std::string>{Shown(editor.ui->Text19), Shown(editor.ui->Text20),
-                                        Shown(editor.ui->Text21), Shown(editor.ui->Text7)}),
+    EXPECT_EQ((std::vector<std::string>{Shown(editor.ui->Text19), Shown(editor.ui->Text20), Shown(editor.ui->Text21),
+                                        Shown(editor.ui->Text7)}),
               texts);
 }
 

@@ -22,7 +22,8 @@ const char* const kIntroMessage = "Please select the introduction background (10
 std::map<std::string, std::string> Tree(const fs::path& root) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        tree[fs::relative(entry.path(), root).string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "<folder>";
+        tree[fs::relative(entry.path(), root).string()] =
+            entry.is_regular_file() ? ReadBytes(entry.path()) : "<folder>";
     return tree;
 }
 
@@ -79,8 +80,8 @@ TEST_F(NewStoryTest, MakesTheStoryOnDiskAndShowsFrameOne) {
     for (const char* folder : {"videos", "swtpinst", "Audio", "BurnFolder", "BurnFolder\\lorvane"})
         EXPECT_TRUE(fs::is_directory(InStory(editor, "Beach day", folder))) << folder;
     const std::string picture = ReadBytes(intro);
-    for (const char* copy : {"V001BG1024.jpg", "V002BG1024.jpg", "V003BG1024.jpg", "V001BG800.jpg", "V002BG800.jpg",
-                             "V003BG800.jpg"})
+    for (const char* copy :
+         {"V001BG1024.jpg", "V002BG1024.jpg", "V003BG1024.jpg", "V001BG800.jpg", "V002BG800.jpg", "V003BG800.jpg"})
         EXPECT_EQ(ReadBytes(InStory(editor, "Beach day", std::string("swtpinst\\") + copy)), picture) << copy;
     EXPECT_FALSE(fs::exists(InStory(editor, "Beach day", "swtpinst\\V004BG1024.jpg")));
     EXPECT_EQ(ReadBytes(InStory(editor, "Beach day", "swtpinst\\page.html")), "<p>page</p>");

@@ -40,7 +40,8 @@ TEST_F(OpenStoryTest, OpensTheStoryOfThePickedCopyFileAndShowsFrameOne) {
     const Form1& form = *editor.form;
     const Form1Ui& ui = editor.ui;
     EXPECT_EQ(ui.Label3->text().toStdString(), "Beach day");
-    EXPECT_EQ(ListItems(form), (std::vector<std::string>{"Arrival", "Frame Number 2", "Frame Number 3", "Frame Number 4"}));
+    EXPECT_EQ(ListItems(form),
+              (std::vector<std::string>{"Arrival", "Frame Number 2", "Frame Number 3", "Frame Number 4"}));
     EXPECT_EQ(form.listIndex(), 0);
     EXPECT_EQ(form.editor().currentFrame(), 1);
     EXPECT_EQ(Text(ui.Text4), "Arrival");
@@ -82,7 +83,8 @@ TEST_F(OpenStoryTest, AnotherMouseButtonDoesNothing) {
     OpenStory(editor, "Trip");
     dialogs().Clear();
     const StoryDocument before = editor.form->editor().story();
-    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) ClickMouse(editor.ui.Command5, QPoint(5, 5), button);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        ClickMouse(editor.ui.Command5, QPoint(5, 5), button);
     EXPECT_TRUE(dialogs().shown().empty());
     EXPECT_EQ(editor.ui.List1->count(), 2);
     EXPECT_EQ(editor.form->listIndex(), 0);
@@ -152,7 +154,8 @@ TEST_F(OpenStoryTest, CancellingTheDialogKeepsTheFrameListAndItsSelection) {
 
     ClickMouse(editor.ui.Command5, QPoint(5, 5));
 
-    EXPECT_EQ(ListItems(*editor.form), (std::vector<std::string>{"Frame Number 1", "Frame Number 2", "Frame Number 3"}));
+    EXPECT_EQ(ListItems(*editor.form),
+              (std::vector<std::string>{"Frame Number 1", "Frame Number 2", "Frame Number 3"}));
     EXPECT_EQ(editor.form->listIndex(), 2);
     EXPECT_EQ(editor.ui.Label3->text().toStdString(), "Trip");
     EXPECT_EQ(Text(editor.ui.Text3), "9");

@@ -77,7 +77,7 @@ TEST_F(PlacementTest, ImgLeftPastTheEdgeStoresANegativeLeft) {
     Show(QSize(60, 30), 0, 0);
     ui().Command16->click();
     EXPECT_EQ(frame(1).ItemLeft, -18);  // -10 / 8415 x 15240 = -18.1
-    EXPECT_EQ(ui().Image2->x(), -1);  // -0.67 pixel
+    EXPECT_EQ(ui().Image2->x(), -1);    // -0.67 pixel
 }
 
 // The button that nudges the picture that way.
@@ -237,8 +237,8 @@ TEST_P(ConvertTwipsToPixelsTest, RoundsTiesToEven) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ConvertTwipsToPixelsTest,
                          ::testing::Values(PixelsCase{96, 1440, 0, 96}, PixelsCase{96, 15, 1, 1},
-                                           PixelsCase{96, 7, 0, 0}, PixelsCase{120, 6, 0, 0},
-                                           PixelsCase{120, 18, 1, 2}, PixelsCase{120, 1440, 7, 120}));
+                                           PixelsCase{96, 7, 0, 0}, PixelsCase{120, 6, 0, 0}, PixelsCase{120, 18, 1, 2},
+                                           PixelsCase{120, 1440, 7, 120}));
 
 TEST(ConvertTwipsToPixels, ReadsTheDotsPerInchOnEveryCall) {
     EditorWindow editor(96);

@@ -210,9 +210,9 @@ TEST_P(MissingVideo, IsToldWithItsPathAndTheFrameTimeStays) {
     OpenWithVideo(GetParam().video_file);
     Play();
     EXPECT_EQ(editor.dialogs.messages(),
-              std::vector<std::string>{"The video \"" + GetParam().video_file + "\" cannot be played: there is no file " +
-                                       editor.Story("videos").string() + "/" + GetParam().video_file +
-                                       ". The frame time is left unchanged."});
+              std::vector<std::string>{"The video \"" + GetParam().video_file +
+                                       "\" cannot be played: there is no file " + editor.Story("videos").string() +
+                                       "/" + GetParam().video_file + ". The frame time is left unchanged."});
     EXPECT_EQ(editor.Frame(1).Duration, "99");
     EXPECT_TRUE(editor.ui->Command8->isVisibleTo(editor.form.get()));
 }
@@ -235,9 +235,11 @@ TEST_F(PreviewTest, TheVideoContainerStandsWhereTheFrontItemStands) {
     const Form1& form = *editor.form;
     const PreviewGeometry& g = form.editor().geometry();
     const double twips_per_pixel = 1440.0 / 96;
-    EXPECT_EQ(editor.ui->Picture1->pos(),
-              QPoint(static_cast<int>(std::lround(StageToPreview(3000, g.preview_width, g.stage_width) / twips_per_pixel)),
-                     static_cast<int>(std::lround(StageToPreview(2000, g.preview_height, g.stage_height) / twips_per_pixel))));
+    EXPECT_EQ(
+        editor.ui->Picture1->pos(),
+        QPoint(
+            static_cast<int>(std::lround(StageToPreview(3000, g.preview_width, g.stage_width) / twips_per_pixel)),
+            static_cast<int>(std::lround(StageToPreview(2000, g.preview_height, g.stage_height) / twips_per_pixel))));
     const QSize size = editor.ui->Picture1->size();
     editor.Select(2);
     EXPECT_EQ(editor.ui->Picture1->pos(), QPoint(0, 0));

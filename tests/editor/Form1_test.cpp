@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QVideoWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QVideoWidget>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -117,9 +117,8 @@ TEST(Form1StartState, VideoAndIndividualAudioAreSelected) {
 
 TEST(Form1StartState, DisabledControls) {
     EditorWindow editor;
-    EXPECT_EQ(DisabledControls(*editor.form),
-              (std::set<std::string>{"Command7", "Command18", "Check2", "Text14", "Command12", "Text7", "Text8",
-                                     "Text11"}));
+    EXPECT_EQ(DisabledControls(*editor.form), (std::set<std::string>{"Command7", "Command18", "Check2", "Text14",
+                                                                     "Command12", "Text7", "Text8", "Text11"}));
 }
 
 TEST(Form1StartState, NoStoryNoFrameNothingMoving) {
@@ -178,25 +177,19 @@ INSTANTIATE_TEST_SUITE_P(
         ControlText{"Text4", "", "Click here and change the frame name"},
         ControlText{"Text3", "", "Frame time in seconds.  3:24 = 204 seconds"},
         ControlText{"Label2(0)", "Seconds to show this frame", ""},
-        ControlText{"Label2(1)", "Picture / Video width", ""},
-        ControlText{"Label2(2)", "Picture / Video height", ""},
-        ControlText{"Label2(3)", "Twips", ""},
-        ControlText{"Label2(4)", "Picture size (% of original)", ""},
-        ControlText{"Label2(5)", "Pixels", ""},
-        ControlText{"Label2(6)", "Background File Name", ""},
-        ControlText{"Label2(7)", "Video File Name", ""},
-        ControlText{"Label2(8)", "Foreground Image File Name", ""},
-        ControlText{"Label8", "Image Size", ""},
-        ControlText{"Frame5", "Feature Properties", ""},
+        ControlText{"Label2(1)", "Picture / Video width", ""}, ControlText{"Label2(2)", "Picture / Video height", ""},
+        ControlText{"Label2(3)", "Twips", ""}, ControlText{"Label2(4)", "Picture size (% of original)", ""},
+        ControlText{"Label2(5)", "Pixels", ""}, ControlText{"Label2(6)", "Background File Name", ""},
+        ControlText{"Label2(7)", "Video File Name", ""}, ControlText{"Label2(8)", "Foreground Image File Name", ""},
+        ControlText{"Label8", "Image Size", ""}, ControlText{"Frame5", "Feature Properties", ""},
         ControlText{"Check2", "Run a Setup or anyh other program at the end of this feature.",
                     "Run your own program at the end of the Memory"},
         ControlText{"Text14", "\\example path\\setup.exe", ""},
-        ControlText{"Combo1", "", "Estimated frame duration.  Used to help you match the length of the audio to the memory"},
+        ControlText{"Combo1", "",
+                    "Estimated frame duration.  Used to help you match the length of the audio to the memory"},
         ControlText{"Combo2", "", "Enter the clip length in minutes"},
-        ControlText{"Combo3", "", "Enter the clip length Seconds"},
-        ControlText{"Label6(0)", "Compiling", ""},
-        ControlText{"Label6(1)", "", ""},
-        ControlText{"Option1", "Video", "Put a video in front of the background"},
+        ControlText{"Combo3", "", "Enter the clip length Seconds"}, ControlText{"Label6(0)", "Compiling", ""},
+        ControlText{"Label6(1)", "", ""}, ControlText{"Option1", "Video", "Put a video in front of the background"},
         ControlText{"Option2", "Still Image", "Put a image in front of the background"},
         ControlText{"Option3", "Just Background Image", "Just show a background"},
         ControlText{"Command1", "Change background for this frame", "change the background for this Frame."},
@@ -204,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlText{"Command11", "Select Image", "Select an image for this Frame."},
         ControlText{"Command3", "Sound File", "Select Frame sound "},
         ControlText{"Check1", "Sound with Still", "Start a sound at the stgart of this frame."},
-        ControlText{"Label1(0)", "Width", ""},
-        ControlText{"Label1(1)", "Height", ""},
+        ControlText{"Label1(0)", "Width", ""}, ControlText{"Label1(1)", "Height", ""},
         ControlText{"Image2", "", "Double click this immage and move your mouse the the new location."},
         ControlText{"Picture1", "", "Double click this Video container and move your mouse the the new location."},
         ControlText{"Command15", "Img Up", "Nudge the image up"},
@@ -215,14 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
         ControlText{"Option4", "One audio track for entire feature", "Play a long song for the entire Memory"},
         ControlText{"Option5", "Select individual audio for each frame", "Each frame can have its own sound."},
         ControlText{"Command12", "Select Feature Audio", "Choose the Audio for the Memory"},
-        ControlText{"Label5(0)", "Min", ""},
-        ControlText{"Label5(1)", "Sec", ""},
-        ControlText{"Label4", "Frame Duration", ""},
-        ControlText{"Command13", "Estimate Frames", ""},
+        ControlText{"Label5(0)", "Min", ""}, ControlText{"Label5(1)", "Sec", ""},
+        ControlText{"Label4", "Frame Duration", ""}, ControlText{"Command13", "Estimate Frames", ""},
         ControlText{"Image3", "", "Play the audio clip."},
         ControlText{"Image4", "", "Lock all this information from changing."},
-        ControlText{"Label7", "Path and Filename", ""},
-        ControlText{"Command10", "Play Video", "Play the Video"},
+        ControlText{"Label7", "Path and Filename", ""}, ControlText{"Command10", "Play Video", "Play the Video"},
         ControlText{"Command8", "Stop Video", "Stop the Video"}),
     [](const ::testing::TestParamInfo<ControlText>& info) {
         std::string name;
@@ -238,14 +227,16 @@ TEST(Form1Controls, EveryNamedControlExistsOnce) {
     std::set<std::string> expected;
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
         expected.insert("Command" + std::to_string(i));
-    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 19, 20, 21}) expected.insert("Text" + std::to_string(i));
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 19, 20, 21})
+        expected.insert("Text" + std::to_string(i));
     for (int i = 1; i <= 5; ++i) expected.insert("Option" + std::to_string(i));
     for (int i = 1; i <= 3; ++i) expected.insert("Combo" + std::to_string(i));
     for (int i = 0; i <= 8; ++i) expected.insert("Label2(" + std::to_string(i) + ")");
     for (int i = 0; i <= 2; ++i) expected.insert("Line1(" + std::to_string(i) + ")");
-    for (const char* n : {"Check1", "Check2", "List1", "HScroll1", "Label1(0)", "Label1(1)", "Label3", "Label4",
-                          "Label5(0)", "Label5(1)", "Label6(0)", "Label6(1)", "Label7", "Label8", "Frame1", "Frame3",
-                          "Frame5", "Image1", "Image2", "Image3", "Image4", "Picture1", "MMControl1", "Shape2"})
+    for (const char* n :
+         {"Check1",    "Check2",    "List1",     "HScroll1",  "Label1(0)", "Label1(1)", "Label3",     "Label4",
+          "Label5(0)", "Label5(1)", "Label6(0)", "Label6(1)", "Label7",    "Label8",    "Frame1",     "Frame3",
+          "Frame5",    "Image1",    "Image2",    "Image3",    "Image4",    "Picture1",  "MMControl1", "Shape2"})
         expected.insert(n);
     EXPECT_EQ(names, expected);
 }
@@ -264,15 +255,15 @@ TEST(Form1Begin, ShowsTheEditingControls) {
         // Start state.
         "Frame1", "Command4", "Command5", "Label3", "Image1",
         // Feature Properties with everything in it.
-        "Frame5", "Option4", "Option5", "Command12", "Image3", "Text7", "Line1(0)", "Label5(0)", "Combo2",
-        "Label5(1)", "Combo3", "Label4", "Combo1", "Line1(1)", "Text10", "Command13", "Text8", "Text11", "Image4",
-        "Line1(2)", "Check2", "Label7", "Text14",
+        "Frame5", "Option4", "Option5", "Command12", "Image3", "Text7", "Line1(0)", "Label5(0)", "Combo2", "Label5(1)",
+        "Combo3", "Label4", "Combo1", "Line1(1)", "Text10", "Command13", "Text8", "Text11", "Image4", "Line1(2)",
+        "Check2", "Label7", "Text14",
         // The kind panel, whose controls NEW, OPEN and the kinds show later.
         "Frame3",
         // Labels, text boxes, list, story buttons, shape.
         "Label8", "Label2(0)", "Label2(1)", "Label2(2)", "Label2(3)", "Label2(4)", "Label2(5)", "Label2(6)",
-        "Label2(7)", "Label2(8)", "Text19", "Text20", "Text21", "Text5", "Text6", "Text9", "Text12", "Text13",
-        "Text3", "List1", "Text4", "Command6", "Command9", "Command7", "Command18", "Shape2"};
+        "Label2(7)", "Label2(8)", "Text19", "Text20", "Text21", "Text5", "Text6", "Text9", "Text12", "Text13", "Text3",
+        "List1", "Text4", "Command6", "Command9", "Command7", "Command18", "Shape2"};
     EXPECT_EQ(VisibleControls(*editor.form), expected);
     EXPECT_EQ(DisabledControls(*editor.form), (std::set<std::string>{"Command12", "Text7", "Text8", "Text11"}));
 }

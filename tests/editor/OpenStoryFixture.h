@@ -50,8 +50,8 @@ class OpenStoryWindow {
 public:
     explicit OpenStoryWindow(int dpi = 96) : screen(dpi) {
         // The stock libraries, named in other letter cases than the editor uses.
-        for (const char* library : {"Elements/Graphics/Backgrounds", "Elements/Graphics/Images", "Elements/videos",
-                                    "Elements/audio"})
+        for (const char* library :
+             {"Elements/Graphics/Backgrounds", "Elements/Graphics/Images", "Elements/videos", "Elements/audio"})
             std::filesystem::create_directories(app / library);
         dialogs.sound = &sound;
         form = std::make_unique<Form1>(app.str(), Form1Services{dialogs, sound, screen, starter});
@@ -62,7 +62,8 @@ public:
     // forgets the dialogs and sounds of the opening.
     void Open(const StoryDocument& story) {
         title = story.Title;
-        for (int n = 1; n <= story.FrameCount; ++n) WriteJpeg(Story("swtpinst/" + story.frame(n).BackgroundFile), 64, 48);
+        for (int n = 1; n <= story.FrameCount; ++n)
+            WriteJpeg(Story("swtpinst/" + story.frame(n).BackgroundFile), 64, 48);
         const StoryFileBytes file = WriteStoryFile(story);
         WriteBytes(Story("swtpinst/swtp.ini"), file.bytes);
         const std::filesystem::path copy = app / "DigitalStories" / (title + ".vbk");

@@ -30,16 +30,15 @@ TEST_P(StageToPreviewTest, RatioFirstThenWholeTwipsTiesToEven) {
     EXPECT_EQ(StageToPreview(c.stage, c.preview_size, c.stage_size), c.preview);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, StageToPreviewTest,
-    ::testing::Values(MapCase{100, kPreviewWidth, kStageWidth, 55},     // 55.22
-                      MapCase{0, kPreviewWidth, kStageWidth, 0},
-                      MapCase{15240, kPreviewWidth, kStageWidth, 8415},
-                      MapCase{-100, kPreviewWidth, kStageWidth, -55},
-                      MapCase{100, kPreviewHeight, kStageHeight, 57},   // 56.82
-                      MapCase{5, 1, 2, 2},                               // 2.5 -> 2
-                      MapCase{7, 1, 2, 4},                               // 3.5 -> 4
-                      MapCase{-5, 1, 2, -2}));
+INSTANTIATE_TEST_SUITE_P(Positions, StageToPreviewTest,
+                         ::testing::Values(MapCase{100, kPreviewWidth, kStageWidth, 55},  // 55.22
+                                           MapCase{0, kPreviewWidth, kStageWidth, 0},
+                                           MapCase{15240, kPreviewWidth, kStageWidth, 8415},
+                                           MapCase{-100, kPreviewWidth, kStageWidth, -55},
+                                           MapCase{100, kPreviewHeight, kStageHeight, 57},  // 56.82
+                                           MapCase{5, 1, 2, 2},                             // 2.5 -> 2
+                                           MapCase{7, 1, 2, 4},                             // 3.5 -> 4
+                                           MapCase{-5, 1, 2, -2}));
 
 struct PlaceCase {
     const char* what;
@@ -63,11 +62,12 @@ TEST_P(PlaceOnStageTest, DivisionFirstThenWholeTwipsClampedTo16Bits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, PlaceOnStageTest,
-    ::testing::Values(PlaceCase{"a preview twip is about 1.8 stage twips", 55, kPreviewWidth, kStageWidth, 100, false, 55},
+    ::testing::Values(PlaceCase{"a preview twip is about 1.8 stage twips", 55, kPreviewWidth, kStageWidth, 100, false,
+                                55},
                       PlaceCase{"the top-left corner", 0, kPreviewWidth, kStageWidth, 0, false, 0},
                       PlaceCase{"left of the edge", -10, kPreviewWidth, kStageWidth, -18, false, -10},
                       PlaceCase{"a tie goes to even", 1, 2, 5, 2, false, 1},  // 2.5
-                      PlaceCase{"another tie", 3, 2, 5, 8, false, 3},        // 7.5
+                      PlaceCase{"another tie", 3, 2, 5, 8, false, 3},         // 7.5
                       PlaceCase{"the largest stage position", 18093, kPreviewWidth, kStageWidth, 32767, false, 18093},
                       PlaceCase{"one nudge past it", 18103, kPreviewWidth, kStageWidth, 32767, true, 18093},
                       PlaceCase{"far past it", 50000, kPreviewWidth, kStageWidth, 32767, true, 18093},
@@ -119,14 +119,13 @@ TEST_P(ReadSizeTest, NaturalAndShownPixels) {
     EXPECT_EQ(r.shown_height_pixels, c.shown.shown_height_pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ReadSizeTest,
-    ::testing::Values(ReadoutCase{96, 1500, 1200, 50, {100, 80, 50, 50, 40}},
-                      ReadoutCase{120, 1500, 1200, 50, {125, 100, 50, 62, 50}},  // 62.5 -> 62
-                      ReadoutCase{96, 1500, 1200, 200, {100, 80, 200, 200, 160}},
-                      ReadoutCase{120, 1440, 18, 100, {120, 2, 100, 120, 2}},    // 1.5 -> 2
-                      ReadoutCase{96, 0, 0, 100, {0, 0, 100, 0, 0}},
-                      ReadoutCase{96, 45, 45, 50, {3, 3, 50, 2, 2}}));           // 1.5 -> 2
+INSTANTIATE_TEST_SUITE_P(Screens, ReadSizeTest,
+                         ::testing::Values(ReadoutCase{96, 1500, 1200, 50, {100, 80, 50, 50, 40}},
+                                           ReadoutCase{120, 1500, 1200, 50, {125, 100, 50, 62, 50}},  // 62.5 -> 62
+                                           ReadoutCase{96, 1500, 1200, 200, {100, 80, 200, 200, 160}},
+                                           ReadoutCase{120, 1440, 18, 100, {120, 2, 100, 120, 2}},  // 1.5 -> 2
+                                           ReadoutCase{96, 0, 0, 100, {0, 0, 100, 0, 0}},
+                                           ReadoutCase{96, 45, 45, 50, {3, 3, 50, 2, 2}}));  // 1.5 -> 2
 
 TEST(ReadSize, ReadsTheDotsPerInchOnEveryCall) {
     FixedScreen screen(96);

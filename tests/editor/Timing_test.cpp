@@ -28,20 +28,20 @@ TEST_P(Estimate, FramesThatFillTheClipAndTheRunningTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Estimate,
-    ::testing::Values(
-        EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
-        EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
-        EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
-        EstimateCase{"an empty clip", 0, 0, 4, "", "0", "00:00"},
-        EstimateCase{"37.5 seconds go to the even 38", 0, 0, 2, "12.5", "0", "00:38"},
-        EstimateCase{"61 minutes show the minutes past the hour", 0, 0, 59, "61", "0", "01:00"},
-        EstimateCase{"3725 seconds", 0, 0, 4, "745", "0", "02:05"},
-        EstimateCase{"text after the number is ignored", 0, 0, 4, "12 frames", "0", "01:00"},
-        EstimateCase{"60000 seconds, beyond 16 bits", 0, 0, 59, "1000", "0", "40:00"},
-        EstimateCase{"32767.5 seconds", 0, 0, 0, "32767.5", "0", "06:08"},
-        EstimateCase{"a negative count", 0, 0, 4, "-3", "0", "00:00"},
-        EstimateCase{"no frame duration chosen: no quotient", 2, 0, -1, "10", "", "00:00"},
-        EstimateCase{"no clip length chosen: the 16-bit arithmetic as it is", -1, 0, 4, "", "-12", "00:00"}),
+    ::testing::Values(EstimateCase{"3 minutes at 5 seconds", 3, 0, 4, "36", "36", "03:00"},
+                      EstimateCase{"100 seconds at 7", 1, 40, 6, "", "14", "00:00"},
+                      EstimateCase{"59:59 at 1 second", 59, 59, 0, "", "3599", "00:00"},
+                      EstimateCase{"an empty clip", 0, 0, 4, "", "0", "00:00"},
+                      EstimateCase{"37.5 seconds go to the even 38", 0, 0, 2, "12.5", "0", "00:38"},
+                      EstimateCase{"61 minutes show the minutes past the hour", 0, 0, 59, "61", "0", "01:00"},
+                      EstimateCase{"3725 seconds", 0, 0, 4, "745", "0", "02:05"},
+                      EstimateCase{"text after the number is ignored", 0, 0, 4, "12 frames", "0", "01:00"},
+                      EstimateCase{"60000 seconds, beyond 16 bits", 0, 0, 59, "1000", "0", "40:00"},
+                      EstimateCase{"32767.5 seconds", 0, 0, 0, "32767.5", "0", "06:08"},
+                      EstimateCase{"a negative count", 0, 0, 4, "-3", "0", "00:00"},
+                      EstimateCase{"no frame duration chosen: no quotient", 2, 0, -1, "10", "", "00:00"},
+                      EstimateCase{"no clip length chosen: the 16-bit arithmetic as it is", -1, 0, 4, "", "-12",
+                                   "00:00"}),
     [](const ::testing::TestParamInfo<EstimateCase>& info) { return "case" + std::to_string(info.index); });
 
 struct FrameTimeCase {
@@ -80,9 +80,9 @@ TEST_P(Length, MillisecondsForWmvAndVideoFramesOtherwise) {
 INSTANTIATE_TEST_SUITE_P(Cases, Length,
                          ::testing::Values(LengthCase{"a.wmv", 3046, 25, 3046}, LengthCase{"a.WMV", 10000, 0, 10000},
                                            LengthCase{"a.avi", 3000, 25, 75}, LengthCase{"a.avi", 12000, 25, 300},
-                                           LengthCase{"a.mpg", 10000, 0, 300},   // 299.7 frames at 29.97
-                                           LengthCase{"a.mpg", 2888, 0, 87},     // 86.55
-                                           LengthCase{"a.mpeg", 1000, -1, 30},   // 29.97
+                                           LengthCase{"a.mpg", 10000, 0, 300},     // 299.7 frames at 29.97
+                                           LengthCase{"a.mpg", 2888, 0, 87},       // 86.55
+                                           LengthCase{"a.mpeg", 1000, -1, 30},     // 29.97
                                            LengthCase{"a.avi", 1020, 12.5, 13}));  // 12.75
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "OrientedPhoto.h"

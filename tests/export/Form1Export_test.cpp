@@ -3,11 +3,11 @@
 // what the user is told.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <filesystem>
 

@@ -54,8 +54,8 @@ TEST(FrameComposer, ThePlayersWindowShowsADrawnFrameAsTheComposerPaintsIt) {
     RecordingStarter starter;
     PlayerTrace trace{std::string()};
     FramePictures pictures(false);
-    AutoRun window(start, story, GetScreenMetrics(screen),
-                   PlayerServices{dialogs, sound, clock, starter, trace}, pictures);
+    AutoRun window(start, story, GetScreenMetrics(screen), PlayerServices{dialogs, sound, clock, starter, trace},
+                   pictures);
     window.Form_Load();
     window.show();
     const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -103,7 +103,8 @@ TEST_P(VideoPlace, IsWhereTheFramePageSetsTheMediaPlayerObjectInTheView) {
     const ScreenMeasure measure = GetScreenMetrics(screen);
 
     const show::VideoFrameLayout layout = show::LayOutVideoFrame(frame, measure);
-    const show::VideoPlacement view = show::VideoViewPlace(s.width, s.height, measure.TwipsPerPixelX, measure.TwipsPerPixelY);
+    const show::VideoPlacement view =
+        show::VideoViewPlace(s.width, s.height, measure.TwipsPerPixelX, measure.TwipsPerPixelY);
     const PixelRect view_px = ToPixels(view.rect, measure.TwipsPerPixelX, measure.TwipsPerPixelY);
     EXPECT_EQ(layout.view, QRect(view_px.left, view_px.top, view_px.width, view_px.height));
     EXPECT_EQ(layout.centred, s.width > 1024);

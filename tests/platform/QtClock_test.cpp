@@ -11,7 +11,7 @@ namespace lorvane {
 namespace {
 
 std::int64_t Milliseconds(clockid_t clock) {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(clock, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }

@@ -50,7 +50,7 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 struct EnvironmentCase {
     std::string name;
     std::optional<std::vector<std::string>> given;  // none: the caller's own
-    std::vector<std::string> expected;               // lines the program must see
+    std::vector<std::string> expected;              // lines the program must see
     bool sees_callers_own;
 };
 void PrintTo(const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
@@ -73,13 +73,14 @@ TEST_P(StartedProgramEnvironment, IsTheOneGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StartedProgramEnvironment,
-    ::testing::Values(
-        EnvironmentCase{"CallersOwn", std::nullopt, {"LORVANE_CALLERS_OWN=disc"}, true},
-        EnvironmentCase{"Given", std::vector<std::string>{"HOME=/home/ann", "QT_PLUGIN_PATH=/opt/qt/plugins"},
-                        {"HOME=/home/ann", "QT_PLUGIN_PATH=/opt/qt/plugins"}, false},
-        // A machine that gave the player no variables at all: the program
-        // gets none either, never the caller's.
-        EnvironmentCase{"GivenEmpty", std::vector<std::string>{}, {}, false}));
+    ::testing::Values(EnvironmentCase{"CallersOwn", std::nullopt, {"LORVANE_CALLERS_OWN=disc"}, true},
+                      EnvironmentCase{"Given",
+                                      std::vector<std::string>{"HOME=/home/ann", "QT_PLUGIN_PATH=/opt/qt/plugins"},
+                                      {"HOME=/home/ann", "QT_PLUGIN_PATH=/opt/qt/plugins"},
+                                      false},
+                      // A machine that gave the player no variables at all: the program
+                      // gets none either, never the caller's.
+                      EnvironmentCase{"GivenEmpty", std::vector<std::string>{}, {}, false}));
 
 TEST(QtProgramStarter, APathWithBlanksAndQuotesIsOneProgram) {
     TempFolder folder;

@@ -7,9 +7,9 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVideoWidget>
@@ -174,11 +174,13 @@ TEST_F(AutoRunWindow, AVideoFrameOnAWideScreenLiesOverTheEarlierPictures) {
     // The page the test player writes for frame 3, with its missing video.
     WriteBytes(app / "DigitalStoriesTest" / "wtpFrame3.HTML",
                "<HTML><head><title>t</title>\r\n</head>\r\n<body>\r\n<div style=\"z-index: 0;\">\r\n<img src=\"" +
-                   app.str() + "/DigitalStoriesTest/V003BG1024.jpg\"style=\"width: 100%\">\r\n</div>\r\n"
+                   app.str() +
+                   "/DigitalStoriesTest/V003BG1024.jpg\"style=\"width: 100%\">\r\n</div>\r\n"
                    "<div style=\"z-index: 1; position: absolute;\">\r\n"
                    "    <OBJECT ID=NSPlay1  HSPACE=\"10\" VSPACE=\"20\"WIDTH=320 HEIGHT=240 "
                    "classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>\r\n"
-                   "    <PARAM NAME=FileName VALUE=\"file://" + app.str() + "/DigitalStoriesTest/missing.wmv\">\r\n");
+                   "    <PARAM NAME=FileName VALUE=\"file://" +
+                   app.str() + "/DigitalStoriesTest/missing.wmv\">\r\n");
     Open(1280, 1024);
     window->Command3_Click();
     TickAfter(1000);
@@ -449,12 +451,14 @@ TEST_F(AutoRunWindow, APageNamingFilesOutsideItsFolderShowsNoneOfThem) {
     MakeStory(false);
     SavePicture(app / "secret.jpg", 320, 240, Qt::green);
     WriteBytes(app / "secret.avi", "RIFF");
-    WriteBytes(app / "DigitalStoriesTest" / "wtpFrame3.HTML",
-               "<HTML>\r\n<div style=\"z-index: 0;\">\r\n<img src=\"file://" + app.str() +
-                   "/secret.jpg\"style=\"width: 100%\">\r\n</div>\r\n<div style=\"z-index: 1; position: absolute;\">\r\n"
-                   "<img src=\"..\\secret.jpg\" HSPACE=\"0\" VSPACE=\"0\">\r\n"
-                   "<OBJECT ID=NSPlay1 HSPACE=\"10\" VSPACE=\"20\"WIDTH=320 HEIGHT=240 classid=CLSID:22d6f312>\r\n"
-                   "<PARAM NAME=FileName VALUE=\"" + app.str() + "/DigitalStoriesTest/../secret.avi\">\r\n");
+    WriteBytes(
+        app / "DigitalStoriesTest" / "wtpFrame3.HTML",
+        "<HTML>\r\n<div style=\"z-index: 0;\">\r\n<img src=\"file://" + app.str() +
+            "/secret.jpg\"style=\"width: 100%\">\r\n</div>\r\n<div style=\"z-index: 1; position: absolute;\">\r\n"
+            "<img src=\"..\\secret.jpg\" HSPACE=\"0\" VSPACE=\"0\">\r\n"
+            "<OBJECT ID=NSPlay1 HSPACE=\"10\" VSPACE=\"20\"WIDTH=320 HEIGHT=240 classid=CLSID:22d6f312>\r\n"
+            "<PARAM NAME=FileName VALUE=\"" +
+            app.str() + "/DigitalStoriesTest/../secret.avi\">\r\n");
     Open(800, 600);
     window->Command3_Click();
     TickAfter(1000);

@@ -77,14 +77,19 @@ TEST_P(FramePageBytes, AreTheTemplateBytes) {
     EXPECT_EQ(ReadBytes(path), Bytes(c.lines));
 }
 
-const std::string kDiscBackground =
-    "<img src=\"\\lorvane\\V003BG1024.jpg\"style=\"width: 100%; height: 100%;\">";
+const std::string kDiscBackground = "<img src=\"\\lorvane\\V003BG1024.jpg\"style=\"width: 100%; height: 100%;\">";
 const std::string kTestBackground =
     "<img src=\"/opt/lorvane/DigitalStoriesTest/V003BG1024.jpg\"style=\"width: 100%; height: 100%;\">";
 
 std::vector<std::string> MediaPlayerPage(const std::string& hspace, const std::string& vspace,
                                          const std::string& video) {
-    return {kLine1, kLine2, kLine3, kLine4, kTestBackground, kLine6, kFrontLayer,
+    return {kLine1,
+            kLine2,
+            kLine3,
+            kLine4,
+            kTestBackground,
+            kLine6,
+            kFrontLayer,
             "    <OBJECT ID=NSPlay1  HSPACE=\"" + hspace + "\" VSPACE=\"" + vspace +
                 "\"WIDTH=480 HEIGHT=360 classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>",
             "    <PARAM NAME=FileName VALUE=\"file:///opt/lorvane/DigitalStoriesTest/" + video + "\">",
@@ -93,7 +98,13 @@ std::vector<std::string> MediaPlayerPage(const std::string& hspace, const std::s
 }
 
 std::vector<std::string> FlashPage(const std::string& video) {
-    return {kLine1, kLine2, kLine3, kLine4, kTestBackground, kLine6, kFrontLayer,
+    return {kLine1,
+            kLine2,
+            kLine3,
+            kLine4,
+            kTestBackground,
+            kLine6,
+            kFrontLayer,
             "    <object classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\" "
             "codebase=\"http://download.macromedia.com/pub/shockwave/cabs/flash/swflash.cab#version=6,0,29,0\" "
             "width=\" 480 \" height=\"360\">",
@@ -101,38 +112,51 @@ std::vector<std::string> FlashPage(const std::string& video) {
             "    <param name=\"quality\" value=\"high\">",
             "    <embed src=file:///opt/lorvane/DigitalStoriesTest/" + video +
                 "\"quality=\"high\"pluginspage=\"http://www.macromedia.com/go/getflashplayer\""
-                "type=\"application/x-shockwave-flash\"width=\" 480 \" height=\"360\"></embed></OBKECT></div></body></html>"};
+                "type=\"application/x-shockwave-flash\"width=\" 480 \" "
+                "height=\"360\"></embed></OBKECT></div></body></html>"};
 }
 
 std::vector<PageCase> Cases() {
     std::vector<PageCase> cases;
-    const std::vector<std::string> background_page = {kLine1, kLine2, kLine3, kLine4, kDiscBackground, kLine6,
-                                                      "</body>", "", "", "", ""};
+    const std::vector<std::string> background_page = {
+        kLine1, kLine2, kLine3, kLine4, kDiscBackground, kLine6, "</body>", "", "", "", ""};
     cases.push_back({"background only", 96, SampleFrame(0), background_page});
     cases.push_back({"background only", 120, SampleFrame(0), background_page});
-    cases.push_back({"background named sky.jpg", 96, SampleFrame(0, "none", "sky.jpg"),
-                     {kLine1, kLine2, kLine3, kLine4,
-                      "<img src=\"\\lorvane\\sky.jp1024.jpg\"style=\"width: 100%; height: 100%;\">", kLine6,
-                      "</body>", "", "", "", ""}});
-    cases.push_back({"background named bg.jpg", 120, SampleFrame(0, "none", "bg.jpg"),
-                     {kLine1, kLine2, kLine3, kLine4,
-                      "<img src=\"\\lorvane\\bg.jpg1024.jpg\"style=\"width: 100%; height: 100%;\">", kLine6,
-                      "</body>", "", "", "", ""}});
-    cases.push_back({"still image", 96, SampleFrame(2),
+    cases.push_back(
+        {"background named sky.jpg",
+         96,
+         SampleFrame(0, "none", "sky.jpg"),
+         {kLine1, kLine2, kLine3, kLine4, "<img src=\"\\lorvane\\sky.jp1024.jpg\"style=\"width: 100%; height: 100%;\">",
+          kLine6, "</body>", "", "", "", ""}});
+    cases.push_back(
+        {"background named bg.jpg",
+         120,
+         SampleFrame(0, "none", "bg.jpg"),
+         {kLine1, kLine2, kLine3, kLine4, "<img src=\"\\lorvane\\bg.jpg1024.jpg\"style=\"width: 100%; height: 100%;\">",
+          kLine6, "</body>", "", "", "", ""}});
+    cases.push_back({"still image",
+                     96,
+                     SampleFrame(2),
                      {kLine1, kLine2, kLine3, kLine4, kDiscBackground, kLine6, kFrontLayer,
                       "<img src=\"\\lorvane\\Rings.jpg\" width=\"320\" height=\"240\" border=\"0\" alt=\"img1\" "
                       "HSPACE=\"-10\" VSPACE=\"102\">",
                       "</body>", "", ""}});
-    cases.push_back({"still image", 120, SampleFrame(2),
+    cases.push_back({"still image",
+                     120,
+                     SampleFrame(2),
                      {kLine1, kLine2, kLine3, kLine4, kDiscBackground, kLine6, kFrontLayer,
                       "<img src=\"\\lorvane\\Rings.jpg\" width=\"400\" height=\"300\" border=\"0\" alt=\"img1\" "
                       "HSPACE=\"-12\" VSPACE=\"128\">",
                       "</body>", "", ""}});
-    cases.push_back({"media player, clip.wmv", 96, SampleFrame(1, "clip.wmv"), MediaPlayerPage("-10", "102", "clip.wmv")});
-    cases.push_back({"media player, clip.wmv", 120, SampleFrame(1, "clip.wmv"), MediaPlayerPage("-12", "128", "clip.wmv")});
-    cases.push_back({"media player, clip.avi", 96, SampleFrame(1, "clip.avi"), MediaPlayerPage("-10", "102", "clip.avi")});
+    cases.push_back(
+        {"media player, clip.wmv", 96, SampleFrame(1, "clip.wmv"), MediaPlayerPage("-10", "102", "clip.wmv")});
+    cases.push_back(
+        {"media player, clip.wmv", 120, SampleFrame(1, "clip.wmv"), MediaPlayerPage("-12", "128", "clip.wmv")});
+    cases.push_back(
+        {"media player, clip.avi", 96, SampleFrame(1, "clip.avi"), MediaPlayerPage("-10", "102", "clip.avi")});
     cases.push_back({"media player, none", 120, SampleFrame(1, "none"), MediaPlayerPage("-12", "128", "none")});
-    cases.push_back({"media player, a name of two characters", 96, SampleFrame(1, "wf"), MediaPlayerPage("-10", "102", "wf")});
+    cases.push_back(
+        {"media player, a name of two characters", 96, SampleFrame(1, "wf"), MediaPlayerPage("-10", "102", "wf")});
     cases.push_back({"Flash, clip.swf", 96, SampleFrame(1, "clip.swf"), FlashPage("clip.swf")});
     cases.push_back({"Flash, CLIP.SWF", 120, SampleFrame(1, "CLIP.SWF"), FlashPage("CLIP.SWF")});
     cases.push_back({"Flash, Clip.Swf", 96, SampleFrame(1, "Clip.Swf"), FlashPage("Clip.Swf")});
@@ -217,23 +241,27 @@ TEST_P(InstallFolderPath, TheVideoPageNamesItsFilesSoThatThePlayerFindsThem) {
     const player::FramePageContent content = player::ReadFramePage(ReadBytes(page_path));
     ASSERT_TRUE(content.object.has_value());
     const std::string folder = (app / "DigitalStoriesTest").string();
-    EXPECT_EQ(player::PageSourcePath(content.background, folder, {}), (app / "DigitalStoriesTest/V001BG1024.jpg").string());
-    EXPECT_EQ(player::PageSourcePath(content.object->source, folder, {}), (app / "DigitalStoriesTest/clip.wmv").string());
+    EXPECT_EQ(player::PageSourcePath(content.background, folder, {}),
+              (app / "DigitalStoriesTest/V001BG1024.jpg").string());
+    EXPECT_EQ(player::PageSourcePath(content.object->source, folder, {}),
+              (app / "DigitalStoriesTest/clip.wmv").string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, InstallFolderPath,
     ::testing::Values(InstallPathCase{"plain letters", "Lorvane app", false},
                       InstallPathCase{"Western European letters", "Caf\xC3\xA9 app", false},
-                      InstallPathCase{"Polish letters", "\xC5\x81\xC3\xB3" "d\xC5\xBA 100%25 app", true},
+                      InstallPathCase{"Polish letters",
+                                      "\xC5\x81\xC3\xB3"
+                                      "d\xC5\xBA 100%25 app",
+                                      true},
                       InstallPathCase{"Cyrillic letters", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80", true}),
     [](const ::testing::TestParamInfo<InstallPathCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(PagePass, EndsAtAPageThatCannotBeWrittenAndSaysWhich) {
     TempFolder app;  // no DigitalStoriesTest folder: nothing can be written
     FixedScreen screen(96);
-    const FramePagePass result =
-        BuildAllFramePages(StoryOfKinds({0, 1}), MakePlayerStart(false, app.str()), screen);
+    const FramePagePass result = BuildAllFramePages(StoryOfKinds({0, 1}), MakePlayerStart(false, app.str()), screen);
     EXPECT_FALSE(result.outcome.ok());
     EXPECT_EQ(result.pages_written, 0);
     EXPECT_EQ(result.failed_path, app.str() + "/DigitalStoriesTest/wtpFrame1.HTML");

@@ -47,9 +47,8 @@ protected:
     fs::path MakeClip(const std::string& name, double seconds) {
         const fs::path out = test_folder / name;
         const QString d = QString::number(seconds);
-        Ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=" + d, "-f", "lavfi", "-i",
-                "sine=f=440:r=22050:d=" + d, "-t", d, "-c:v", "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le",
-                QString::fromStdString(out.string())});
+        Ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=" + d, "-f", "lavfi", "-i", "sine=f=440:r=22050:d=" + d,
+                "-t", d, "-c:v", "mpeg4", "-q:v", "5", "-c:a", "pcm_s16le", QString::fromStdString(out.string())});
         return out;
     }
 

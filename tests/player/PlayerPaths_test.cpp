@@ -24,11 +24,11 @@ class PlayerPathTable : public ::testing::TestWithParam<PathCase> {};
 TEST_P(PlayerPathTable, FindsTheFileOfItsBuild) {
     const PathCase& c = GetParam();
     TempFolder app;
-    for (const char* file : {"DigitalStoriesTest/WTPFRAME3.HTML", "DigitalStoriesTest/v003bg1024.JPG",
-                             "DigitalStoriesTest/rings.jpg", "DigitalStoriesTest/Chime.wav",
-                             "DigitalStoriesTest/Rise.wav", "DigitalStoriesTest/FW.HTML", "wtpFrame3.HTML",
-                             "Lorvane/V003BG1024.jpg", "Lorvane/Rings.jpg", "Lorvane/chime.WAV", "Lorvane/Rise.wav",
-                             "fw.html", "Setup/Start"})
+    for (const char* file :
+         {"DigitalStoriesTest/WTPFRAME3.HTML", "DigitalStoriesTest/v003bg1024.JPG", "DigitalStoriesTest/rings.jpg",
+          "DigitalStoriesTest/Chime.wav", "DigitalStoriesTest/Rise.wav", "DigitalStoriesTest/FW.HTML", "wtpFrame3.HTML",
+          "Lorvane/V003BG1024.jpg", "Lorvane/Rings.jpg", "Lorvane/chime.WAV", "Lorvane/Rise.wav", "fw.html",
+          "Setup/Start"})
         WriteBytes(app / file, "x");
     const PlayerStart start = MakePlayerStart(c.cd_mode, app.str());
     StoryDocument story;
@@ -51,21 +51,20 @@ TEST_P(PlayerPathTable, FindsTheFileOfItsBuild) {
     EXPECT_EQ(path, app.str() + "/" + c.expected_tail);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlayerPathTable,
-    ::testing::Values(PathCase{"page", false, "DigitalStoriesTest/WTPFRAME3.HTML"},
-                      PathCase{"page", true, "wtpFrame3.HTML"},
-                      PathCase{"background", false, "DigitalStoriesTest/v003bg1024.JPG"},
-                      PathCase{"background", true, "Lorvane/V003BG1024.jpg"},
-                      PathCase{"front picture", false, "DigitalStoriesTest/rings.jpg"},
-                      PathCase{"front picture", true, "Lorvane/Rings.jpg"},
-                      PathCase{"frame sound", false, "DigitalStoriesTest/Chime.wav"},
-                      PathCase{"frame sound", true, "Lorvane/chime.WAV"},
-                      PathCase{"feature audio", false, "DigitalStoriesTest/Rise.wav"},
-                      PathCase{"feature audio", true, "Lorvane/Rise.wav"},
-                      PathCase{"final page", false, "DigitalStoriesTest/FW.HTML"},
-                      PathCase{"final page", true, "fw.html"},
-                      PathCase{"end program", true, "Setup/Start"}));
+INSTANTIATE_TEST_SUITE_P(Table, PlayerPathTable,
+                         ::testing::Values(PathCase{"page", false, "DigitalStoriesTest/WTPFRAME3.HTML"},
+                                           PathCase{"page", true, "wtpFrame3.HTML"},
+                                           PathCase{"background", false, "DigitalStoriesTest/v003bg1024.JPG"},
+                                           PathCase{"background", true, "Lorvane/V003BG1024.jpg"},
+                                           PathCase{"front picture", false, "DigitalStoriesTest/rings.jpg"},
+                                           PathCase{"front picture", true, "Lorvane/Rings.jpg"},
+                                           PathCase{"frame sound", false, "DigitalStoriesTest/Chime.wav"},
+                                           PathCase{"frame sound", true, "Lorvane/chime.WAV"},
+                                           PathCase{"feature audio", false, "DigitalStoriesTest/Rise.wav"},
+                                           PathCase{"feature audio", true, "Lorvane/Rise.wav"},
+                                           PathCase{"final page", false, "DigitalStoriesTest/FW.HTML"},
+                                           PathCase{"final page", true, "fw.html"},
+                                           PathCase{"end program", true, "Setup/Start"}));
 
 TEST(PlayerPaths, AMissingFileKeepsTheNameTheProgramGave) {
     TempFolder disc;
@@ -111,16 +110,15 @@ TEST_P(OutsideNames, AreMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OutsideNames,
-    ::testing::Combine(
-        ::testing::Values(OutsideCase{"background", "..\\secret.jpg"},
-                          OutsideCase{"background", "..\\..\\secret.jpg"},
-                          OutsideCase{"front picture", "../../secret.jpg"},
-                          OutsideCase{"front picture", "sub\\..\\..\\secret.jpg"},
-                          OutsideCase{"frame sound", "..\\secret.wav"},
-                          OutsideCase{"frame sound", std::string("x.jpg\0../secret.wav", 20)},
-                          OutsideCase{"feature audio", "../../secret.wav"},
-                          OutsideCase{"feature audio", std::string("secret.wav\0", 11)}),
-        ::testing::Bool()));
+    ::testing::Combine(::testing::Values(OutsideCase{"background", "..\\secret.jpg"},
+                                         OutsideCase{"background", "..\\..\\secret.jpg"},
+                                         OutsideCase{"front picture", "../../secret.jpg"},
+                                         OutsideCase{"front picture", "sub\\..\\..\\secret.jpg"},
+                                         OutsideCase{"frame sound", "..\\secret.wav"},
+                                         OutsideCase{"frame sound", std::string("x.jpg\0../secret.wav", 20)},
+                                         OutsideCase{"feature audio", "../../secret.wav"},
+                                         OutsideCase{"feature audio", std::string("secret.wav\0", 11)}),
+                       ::testing::Bool()));
 
 TEST(PlayerPaths, NamesWithDotsThatStayInTheirFolderAreFound) {
     TempFolder app;

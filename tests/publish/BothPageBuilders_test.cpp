@@ -88,22 +88,25 @@ TEST_P(BackgroundStemTable, IsTheFirstSixCharactersInEveryPage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, BackgroundStemTable,
-    ::testing::Values(StemCase{"V001BG1024.jpg", "V001BG"}, StemCase{"sky.jpg", "sky.jp"}, StemCase{"bg", "bg"},
-                      StemCase{"Fu\xC3\x9F" "ball.jpg", "Fu\xC3\x9F" "bal"},
-                      StemCase{"Caf\xC3\xA9.jpg", "Caf\xC3\xA9.j"},
-                      StemCase{"\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC.jpg",
-                               "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC"},
-                      StemCase{"\xE2\x82\xACuro-1.jpg", "\xE2\x82\xACuro-1"},
-                      // The sixth character is cut in its middle when bytes are counted.
-                      StemCase{"abcde\xE2\x82\xAC.jpg", "abcde\xE2\x82\xAC"}));
+INSTANTIATE_TEST_SUITE_P(Names, BackgroundStemTable,
+                         ::testing::Values(StemCase{"V001BG1024.jpg", "V001BG"}, StemCase{"sky.jpg", "sky.jp"},
+                                           StemCase{"bg", "bg"},
+                                           StemCase{"Fu\xC3\x9F"
+                                                    "ball.jpg",
+                                                    "Fu\xC3\x9F"
+                                                    "bal"},
+                                           StemCase{"Caf\xC3\xA9.jpg", "Caf\xC3\xA9.j"},
+                                           StemCase{"\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC.jpg",
+                                                    "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC"},
+                                           StemCase{"\xE2\x82\xACuro-1.jpg", "\xE2\x82\xACuro-1"},
+                                           // The sixth character is cut in its middle when bytes are counted.
+                                           StemCase{"abcde\xE2\x82\xAC.jpg", "abcde\xE2\x82\xAC"}));
 
 // A hand-edited VideoWidth or VideoHeight goes into a page as the number it
 // begins with: the page is the same bytes as for that number.
 struct SizeCase {
     std::string name;
-    std::string width, height;          // as the story file holds them
+    std::string width, height;            // as the story file holds them
     std::string good_width, good_height;  // the numbers they begin with
 };
 void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
@@ -140,12 +143,12 @@ TEST_P(VideoSizeInPages, IsANumber) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VideoSizeInPages,
-    ::testing::Values(SizeCase{"PictureInTheWidth", "480\"><img src=\"file:///etc/hostname\">", "360", "480", "360"},
-                      SizeCase{"AttributeInTheHeight", "320", "240 onload=alert(1)", "320", "240"},
-                      SizeCase{"TagsOnly", "<b>", "</object><img src=x>", "0", "0"},
-                      SizeCase{"Decimal", "352.5px", "288", "352.5", "288"}));
+INSTANTIATE_TEST_SUITE_P(Table, VideoSizeInPages,
+                         ::testing::Values(SizeCase{"PictureInTheWidth", "480\"><img src=\"file:///etc/hostname\">",
+                                                    "360", "480", "360"},
+                                           SizeCase{"AttributeInTheHeight", "320", "240 onload=alert(1)", "320", "240"},
+                                           SizeCase{"TagsOnly", "<b>", "</object><img src=x>", "0", "0"},
+                                           SizeCase{"Decimal", "352.5px", "288", "352.5", "288"}));
 
 }  // namespace
 }  // namespace lorvane

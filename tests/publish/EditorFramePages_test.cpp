@@ -50,9 +50,12 @@ FrameRecord Frame(int n, std::int16_t kind, std::function<void(FrameRecord&)> ch
 const std::string kBackgroundPage3 =
     "<HTML><head><title>Lorvane Memory</title>\r\n"
     "</head>\r\n"
-    R"(<body style="margin: 0px; padding: 0px;">)" "\r\n"
-    R"(<div style="width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;">)" "\r\n"
-    R"(<img src="\lorvane\V003BG1024.jpg"style="width: 100%; height: 100%;">)" "\r\n"
+    R"(<body style="margin: 0px; padding: 0px;">)"
+    "\r\n"
+    R"(<div style="width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;">)"
+    "\r\n"
+    R"(<img src="\lorvane\V003BG1024.jpg"style="width: 100%; height: 100%;">)"
+    "\r\n"
     "</div>\r\n"
     "</body>\r\n"
     "\r\n\r\n\r\n\r\n";
@@ -60,32 +63,51 @@ const std::string kBackgroundPage3 =
 const std::string kStillImagePage1 =
     "<HTML><head><title>Lorvane Memory</title>\r\n"
     "</head>\r\n"
-    R"(<body style="margin: 0px; padding: 0px;">)" "\r\n"
-    R"(<div style="width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;">)" "\r\n"
-    R"(<img src="\lorvane\V001BG1024.jpg"style="width: 100%; height: 100%;">)" "\r\n"
+    R"(<body style="margin: 0px; padding: 0px;">)"
+    "\r\n"
+    R"(<div style="width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;">)"
+    "\r\n"
+    R"(<img src="\lorvane\V001BG1024.jpg"style="width: 100%; height: 100%;">)"
+    "\r\n"
     "</div>\r\n"
-    R"(<div style="z-index: 1; position: absolute;">)" "\r\n"
-    R"(<img src="\lorvane\Rings.jpg" width="320" height="240" border="0" alt="img1" HSPACE="-10" VSPACE="96">)" "\r\n"
+    R"(<div style="z-index: 1; position: absolute;">)"
+    "\r\n"
+    R"(<img src="\lorvane\Rings.jpg" width="320" height="240" border="0" alt="img1" HSPACE="-10" VSPACE="96">)"
+    "\r\n"
     "</body>\r\n"
     "\r\n\r\n";
 
 // The editor's video page with the frame's own pieces filled in.
 std::string VideoPage(const std::string& background, const std::string& size_and_place, const std::string& video) {
-    return R"(<html><head></head><body style="margin: 0px; padding: 0px;">)" "\r\n"
-           R"(<div style="width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;">)" "\r\n"
-           R"(<img src="\lorvane\)" + background + R"("style="width: 100%; height: 100%;">)" "\r\n"
-           R"(</div><div style="z-index: 1; position: absolute;"><BR>)" "\r\n"
+    return R"(<html><head></head><body style="margin: 0px; padding: 0px;">)"
+           "\r\n"
+           R"(<div style="width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;">)"
+           "\r\n"
+           R"(<img src="\lorvane\)" +
+           background +
+           R"("style="width: 100%; height: 100%;">)"
+           "\r\n"
+           R"(</div><div style="z-index: 1; position: absolute;"><BR>)"
+           "\r\n"
            R"(<object id="MediaPlayer1"classid="CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95")"
            R"(codebase="http://activex.microsoft.com/activex/controls/mplayer/en/nsmp2inf.cab# Version=5,1,52,701")"
-           R"(standby="Loading Microsoft Windows)" "\xAE" R"( Media Player components...")"
-           R"(type="application/x-oleobject")" + size_and_place + ">\r\n" +
-           R"(<param name="fileName"value="\lorvane\)" + video + R"("/>)" "\r\n"
-           R"(<param name="animationatStart"value="true"/><param name="transparentatStart"value="true"/>)" "\r\n"
-           R"(<param name="autoStart"value="true"/><param name="showControls"value="false"/>)" "\r\n"
-           R"(<param name="Volume"value="+300"/>)" "\r\n"
+           R"(standby="Loading Microsoft Windows)"
+           "\xAE"
+           R"( Media Player components...")"
+           R"(type="application/x-oleobject")" +
+           size_and_place + ">\r\n" + R"(<param name="fileName"value="\lorvane\)" + video +
+           R"("/>)"
+           "\r\n"
+           R"(<param name="animationatStart"value="true"/><param name="transparentatStart"value="true"/>)"
+           "\r\n"
+           R"(<param name="autoStart"value="true"/><param name="showControls"value="false"/>)"
+           "\r\n"
+           R"(<param name="Volume"value="+300"/>)"
+           "\r\n"
            R"(<embed type="application/x-mplayer2" pluginspage="http://www.microsoft.com/Windows/MediaPlayer/")"
            R"( src="http://www.lorvane.example/Memorys/Video/frust.wmv" name="MediaPlayer1")"
-           R"( width=320 height=240 autostart=1 showcontrols=0 volume=+300  VSPACE=360 HSPACE=100></embed>)" "\r\n"
+           R"( width=320 height=240 autostart=1 showcontrols=0 volume=+300  VSPACE=360 HSPACE=100></embed>)"
+           "\r\n"
            "</object></body></html>\r\n";
 }
 
@@ -131,10 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                            f.ItemLeft = 1500;
                            f.ItemTop = 750;
                        }),
-                 96,
-                 VideoPage("V002BG1024.jpg", R"(width="480"height="360"VSPACE="50"HSPACE="100")", "Lights.wmv")},
-        PageCase{"VideoSwfGetsTheMediaPlayerForm",
-                 Frame(4, 1, [](FrameRecord& f) { f.VideoFile = "Intro.SWF"; }), 96,
+                 96, VideoPage("V002BG1024.jpg", R"(width="480"height="360"VSPACE="50"HSPACE="100")", "Lights.wmv")},
+        PageCase{"VideoSwfGetsTheMediaPlayerForm", Frame(4, 1, [](FrameRecord& f) { f.VideoFile = "Intro.SWF"; }), 96,
                  VideoPage("V004BG1024.jpg", R"(width="480"height="360"VSPACE="7"HSPACE="7")", "Intro.SWF")},
         PageCase{"VideoSizeTrimmedBackgroundFirstSix",
                  Frame(5, 1,
@@ -155,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                            f.ItemTop = 760;
                        }),
                  120,
-                 VideoPage("V006BG1024.jpg", R"(width="480"height="360"VSPACE="63"HSPACE="125")",
-                           "Countdown.avi")}),
+                 VideoPage("V006BG1024.jpg", R"(width="480"height="360"VSPACE="63"HSPACE="125")", "Countdown.avi")}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 TEST(EditorFramePagesTest, BackgroundAndStillImagePagesAreTheSharedBuildersBytes) {
@@ -261,14 +280,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {4, 0}},
         PassCase{"NoFrames", {}, {}, {}, {0, 0}},
         PassCase{"UnknownKindGetsNoPage", {0, 7, 2}, {}, {"wtpFrame1.HTML", "wtpFrame3.HTML"}, {2, 0}},
-        PassCase{"PageNameTakenByAFolder", {0, 1, 2, 0},
+        PassCase{"PageNameTakenByAFolder",
+                 {0, 1, 2, 0},
                  [](StoryDocument&, const fs::path& burn) { fs::create_directory(burn / "WTPFRAME2.html"); },
-                 {"wtpFrame1.HTML"}, {1, 2}},
-        PassCase{"TextWindows1252CannotHold", {2, 0, 2, 0},
+                 {"wtpFrame1.HTML"},
+                 {1, 2}},
+        PassCase{"TextWindows1252CannotHold",
+                 {2, 0, 2, 0},
                  [](StoryDocument& s, const fs::path&) { s.frame(3).PictureFile = "\xE5\x86\x99\xE7\x9C\x9F.jpg"; },
-                 {"wtpFrame1.HTML", "wtpFrame2.HTML"}, {2, 3}},
-        PassCase{"BurnFolderMissing", {0, 1},
-                 [](StoryDocument&, const fs::path& burn) { fs::remove_all(burn); }, {}, {0, 1}}),
+                 {"wtpFrame1.HTML", "wtpFrame2.HTML"},
+                 {2, 3}},
+        PassCase{"BurnFolderMissing",
+                 {0, 1},
+                 [](StoryDocument&, const fs::path& burn) { fs::remove_all(burn); },
+                 {},
+                 {0, 1}}),
     [](const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; });
 
 }  // namespace

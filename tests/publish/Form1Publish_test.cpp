@@ -3,8 +3,8 @@
 // disk, the test player started, and the window locked while the copies run.
 #include <QComboBox>
 #include <QEvent>
-#include <QImage>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -18,8 +18,8 @@
 #include "Controls.h"
 #include "DiscImage.h"
 #include "EditorFixture.h"
-#include "PublishFixture.h"
 #include "PrepCd.h"
+#include "PublishFixture.h"
 #include "PublishPaths.h"
 #include "SaveTest.h"
 #include "SmallDisk.h"
@@ -135,8 +135,9 @@ TEST_F(PublishWindow, SaveTestOfAnEmptyStoryWithOneAudioTrackShowsTheAudioMessag
     const auto before = Tree(app());
     ClickAndWait(ui().Command9, form());
     EXPECT_EQ(ShownOf(dialogs()),
-              (Shown{{"message", "You have one audio track for the memory but have not selected the file.  Please "
-                                 "select your audio file or turn this option off."}}));
+              (Shown{{"message",
+                      "You have one audio track for the memory but have not selected the file.  Please "
+                      "select your audio file or turn this option off."}}));
     EXPECT_EQ(Tree(app()), before);
 }
 
@@ -216,18 +217,35 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Tree(burn())) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{".autorun", "AUTORUN.INF", "Play.desktop", "autorun", "autorun.sh", "end.jpg",
-                                               "fw.html", "lorvane/",
-                                               "lorvane/Countdown.avi", "lorvane/LOUD.WAV", "lorvane/Lights.wmv",
-                                               "lorvane/Rings.jpg", "lorvane/V001BG1024.jpg", "lorvane/V001BG800.jpg",
-                                               "lorvane/V002BG1024.jpg", "lorvane/V002BG800.jpg",
-                                               "lorvane/V003BG1024.jpg", "lorvane/V003BG800.jpg", "lorvane/a.wav",
-                                               "lorvane/song.mp3", "runtime/", "runtime/CONTENTS.txt", "swtp.ini",
-                                               "wtpFrame1.HTML", "wtpFrame2.HTML", "wtpFrame3.HTML"}));
+    EXPECT_EQ(names, (std::vector<std::string>{".autorun",
+                                               "AUTORUN.INF",
+                                               "Play.desktop",
+                                               "autorun",
+                                               "autorun.sh",
+                                               "end.jpg",
+                                               "fw.html",
+                                               "lorvane/",
+                                               "lorvane/Countdown.avi",
+                                               "lorvane/LOUD.WAV",
+                                               "lorvane/Lights.wmv",
+                                               "lorvane/Rings.jpg",
+                                               "lorvane/V001BG1024.jpg",
+                                               "lorvane/V001BG800.jpg",
+                                               "lorvane/V002BG1024.jpg",
+                                               "lorvane/V002BG800.jpg",
+                                               "lorvane/V003BG1024.jpg",
+                                               "lorvane/V003BG800.jpg",
+                                               "lorvane/a.wav",
+                                               "lorvane/song.mp3",
+                                               "runtime/",
+                                               "runtime/CONTENTS.txt",
+                                               "swtp.ini",
+                                               "wtpFrame1.HTML",
+                                               "wtpFrame2.HTML",
+                                               "wtpFrame3.HTML"}));
     EXPECT_EQ(watcher.captions,
-              (std::vector<std::string>{"Creating Autorun Script", "Gathering Audio Clips",
-                                        "Gathering Pictures", "Creating Configuration", "Gathering  Videos",
-                                        "Creating Frames"}));
+              (std::vector<std::string>{"Creating Autorun Script", "Gathering Audio Clips", "Gathering Pictures",
+                                        "Creating Configuration", "Gathering  Videos", "Creating Frames"}));
     EXPECT_FALSE(ui().Label6[0]->isVisible());
     EXPECT_EQ(ui().Label6[0]->text().toStdString(), "Creating Frames");
     EXPECT_TRUE(ui().Label6[1]->isVisible());
@@ -321,10 +339,11 @@ TEST_P(AFailedSave, StopsEverythingAfterIt) {
     EXPECT_FALSE(ui().Label6[1]->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, AFailedSave,
-                         ::testing::Values(FailedSaveCase{"SaveTest", "Command9", {true}, "Save and test your project?"},
-                                           FailedSaveCase{"PrepCd", "Command7", {true, true}, "Create files for CD?"}),
-                         [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, AFailedSave,
+    ::testing::Values(FailedSaveCase{"SaveTest", "Command9", {true}, "Save and test your project?"},
+                      FailedSaveCase{"PrepCd", "Command7", {true, true}, "Create files for CD?"}),
+    [](const ::testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
 
 // On a full disk the user is told what is missing, and no test player starts
 // on a test folder that lacks it.
@@ -336,9 +355,9 @@ TEST_F(PublishWindow, SaveTestOnAFullDiskSaysWhatIsMissingAndStartsNothing) {
     ClickAndWait(ui().Command9, form());
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].second, IncompleteTestFolderMessage((app() / "DigitalStoriesTest").string(),
-                                                           {{(app() / "DigitalStoriesTest/Lights.wmv").string(),
-                                                             "No space left on device"}}));
+    EXPECT_EQ(shown[1].second, IncompleteTestFolderMessage(
+                                   (app() / "DigitalStoriesTest").string(),
+                                   {{(app() / "DigitalStoriesTest/Lights.wmv").string(), "No space left on device"}}));
     EXPECT_TRUE(editor.services.starter.started.empty());
     EXPECT_FALSE(ui().Label6[0]->isVisible());
 }
@@ -385,9 +404,8 @@ TEST_P(WhileCopying, TheWindowKeepsPaintingAndNothingElseCanStart) {
         if (!form().publishing() || !caption_painted) return;
         const auto* bar = form().findChild<QProgressBar*>();
         meanwhile.push_back({ui().Label6[0]->isVisible(), bar && bar->isVisible(),
-                             ui().Command4->isEnabled() || ui().Command9->isEnabled() ||
-                                 ui().Command7->isEnabled() || ui().List1->isEnabled() ||
-                                 ui().Frame5->isEnabled(),
+                             ui().Command4->isEnabled() || ui().Command9->isEnabled() || ui().Command7->isEnabled() ||
+                                 ui().List1->isEnabled() || ui().Frame5->isEnabled(),
                              form().close()});
     };
     // A look whenever the event loop is idle, and whenever a caption is painted.
@@ -418,16 +436,15 @@ TEST_P(WhileCopying, TheWindowKeepsPaintingAndNothingElseCanStart) {
     EXPECT_TRUE(bar_seen);
     EXPECT_TRUE(form().isVisible());
     // Afterwards every action is back and the bar is gone.
-    for (QWidget* w : std::initializer_list<QWidget*>{ui().Command4, ui().Command9, ui().Command7, ui().List1,
-                                                      ui().Frame5})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui().Command4, ui().Command9, ui().Command7, ui().List1, ui().Frame5})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     ASSERT_NE(form().findChild<QProgressBar*>(), nullptr);
     EXPECT_FALSE(form().findChild<QProgressBar*>()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, WhileCopying,
-                         ::testing::Values(BusyCase{"SaveTest", "Command9"},
-                                           BusyCase{"PrepCd", "Command7"}),
+                         ::testing::Values(BusyCase{"SaveTest", "Command9"}, BusyCase{"PrepCd", "Command7"}),
                          [](const ::testing::TestParamInfo<BusyCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -60,26 +60,48 @@ TEST_P(VerifyMemoryIntegrityTest, ShowsItsMessagesInOrderAndReturnsItsResult) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerifyMemoryIntegrityTest,
     ::testing::Values(
-        CheckCase{"EmptyStoryWithPerFrameAudio", 0, {}, false, {}, 0},
-        CheckCase{"NewFramesPass", 3, {}, false, {}, 0},
-        CheckCase{"EmptyBackground", 3, [](StoryDocument& s) { s.frame(3).BackgroundFile = ""; }, false,
-                  {"Frame  3 is missing the background file name"}, 3},
-        CheckCase{"BackgroundNamedNone", 1, [](StoryDocument& s) { s.frame(1).BackgroundFile = "none"; }, false,
-                  {"Frame  1 is missing the background file name"}, 1},
-        CheckCase{"CapitalNoneIsAName", 1, [](StoryDocument& s) { s.frame(1).BackgroundFile = "None"; }, false, {},
+        CheckCase{"EmptyStoryWithPerFrameAudio", 0, {}, false, {}, 0}, CheckCase{"NewFramesPass", 3, {}, false, {}, 0},
+        CheckCase{"EmptyBackground",
+                  3,
+                  [](StoryDocument& s) { s.frame(3).BackgroundFile = ""; },
+                  false,
+                  {"Frame  3 is missing the background file name"},
+                  3},
+        CheckCase{"BackgroundNamedNone",
+                  1,
+                  [](StoryDocument& s) { s.frame(1).BackgroundFile = "none"; },
+                  false,
+                  {"Frame  1 is missing the background file name"},
+                  1},
+        CheckCase{"CapitalNoneIsAName", 1, [](StoryDocument& s) { s.frame(1).BackgroundFile = "None"; }, false, {}, 0},
+        CheckCase{"VideoNone",
+                  2,
+                  [](StoryDocument& s) { Video(s, 2, "none", "5"); },
+                  false,
+                  {"Frame  2 is missing the Video file name"},
+                  2},
+        CheckCase{"VideoEmpty",
+                  2,
+                  [](StoryDocument& s) { Video(s, 2, "", "5"); },
+                  false,
+                  {"Frame  2 is missing the Video file name"},
+                  2},
+        CheckCase{"FrontPictureNone",
+                  12,
+                  [](StoryDocument& s) { s.frame(12).Kind = 2; },
+                  false,
+                  {"Frame  12 is missing the Front Picture file name"},
+                  12},
+        CheckCase{
+            "VideoOfExactlyFiveMinutes", 1, [](StoryDocument& s) { Video(s, 1, "clip.wmv", "300"); }, false, {}, 0},
+        CheckCase{"VideoLongerThanFiveMinutes",
+                  1,
+                  [](StoryDocument& s) { Video(s, 1, "clip.wmv", "300.5"); },
+                  false,
+                  {"Frame  1 is longer than 5 minutes.  Show this message again?"},
                   0},
-        CheckCase{"VideoNone", 2, [](StoryDocument& s) { Video(s, 2, "none", "5"); }, false,
-                  {"Frame  2 is missing the Video file name"}, 2},
-        CheckCase{"VideoEmpty", 2, [](StoryDocument& s) { Video(s, 2, "", "5"); }, false,
-                  {"Frame  2 is missing the Video file name"}, 2},
-        CheckCase{"FrontPictureNone", 12,
-                  [](StoryDocument& s) { s.frame(12).Kind = 2; }, false,
-                  {"Frame  12 is missing the Front Picture file name"}, 12},
-        CheckCase{"VideoOfExactlyFiveMinutes", 1, [](StoryDocument& s) { Video(s, 1, "clip.wmv", "300"); }, false,
-                  {}, 0},
-        CheckCase{"VideoLongerThanFiveMinutes", 1, [](StoryDocument& s) { Video(s, 1, "clip.wmv", "300.5"); },
-                  false, {"Frame  1 is longer than 5 minutes.  Show this message again?"}, 0},
-        CheckCase{"TwoLongVideosInFrameOrder", 3,
+        CheckCase{"TwoLongVideosInFrameOrder",
+                  3,
                   [](StoryDocument& s) {
                       Video(s, 1, "a.wmv", "301");
                       Video(s, 3, "b.avi", "900");
@@ -88,28 +110,42 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Frame  1 is longer than 5 minutes.  Show this message again?",
                    "Frame  3 is longer than 5 minutes.  Show this message again?"},
                   0},
-        CheckCase{"LongStillFrameGetsNoNotice", 1,
+        CheckCase{"LongStillFrameGetsNoNotice",
+                  1,
                   [](StoryDocument& s) {
                       s.frame(1).Kind = 2;
                       s.frame(1).PictureFile = "pic.jpg";
                       s.frame(1).Duration = "900";
                   },
-                  false, {}, 0},
-        CheckCase{"DurationByItsLeadingNumber", 2,
+                  false,
+                  {},
+                  0},
+        CheckCase{"DurationByItsLeadingNumber",
+                  2,
                   [](StoryDocument& s) {
                       Video(s, 1, "a.wmv", "400 seconds");
                       Video(s, 2, "b.wmv", "long");
                   },
-                  false, {"Frame  1 is longer than 5 minutes.  Show this message again?"}, 0},
-        CheckCase{"OnlyTheFirstMissingNameIsReported", 4,
+                  false,
+                  {"Frame  1 is longer than 5 minutes.  Show this message again?"},
+                  0},
+        CheckCase{"OnlyTheFirstMissingNameIsReported",
+                  4,
                   [](StoryDocument& s) {
                       s.frame(2).BackgroundFile = "";
                       Video(s, 4, "none", "5");
                   },
-                  false, {"Frame  2 is missing the background file name"}, 2},
-        CheckCase{"UnknownKindIsANoticeOnly", 3, [](StoryDocument& s) { s.frame(2).Kind = 7; }, false,
-                  {"Frame  2 is not any type.  Please select one."}, 0},
-        CheckCase{"OnlyTheNameTheKindNeeds", 3,
+                  false,
+                  {"Frame  2 is missing the background file name"},
+                  2},
+        CheckCase{"UnknownKindIsANoticeOnly",
+                  3,
+                  [](StoryDocument& s) { s.frame(2).Kind = 7; },
+                  false,
+                  {"Frame  2 is not any type.  Please select one."},
+                  0},
+        CheckCase{"OnlyTheNameTheKindNeeds",
+                  3,
                   [](StoryDocument& s) {
                       Video(s, 1, "clip.wmv", "5");
                       s.frame(1).BackgroundFile = "";
@@ -120,25 +156,35 @@ INSTANTIATE_TEST_SUITE_P(
                       s.frame(3).PictureFile = "";
                       s.frame(3).SoundFile = "";
                   },
-                  false, {}, 0},
+                  false,
+                  {},
+                  0},
         CheckCase{"OneAudioTrackWithoutFile", 2, {}, true, {kAudioMessage}, 1},
         CheckCase{"EmptyStoryWithOneAudioTrackWithoutFile", 0, {}, true, {kAudioMessage}, 1},
-        CheckCase{"OneAudioTrackWithFile", 2, [](StoryDocument& s) { s.FeatureAudioFile = "song.wav"; }, true, {},
-                  0},
+        CheckCase{"OneAudioTrackWithFile", 2, [](StoryDocument& s) { s.FeatureAudioFile = "song.wav"; }, true, {}, 0},
         CheckCase{"PerFrameAudioIgnoresTheTrack", 2, {}, false, {}, 0},
-        CheckCase{"AudioIsCheckedOnlyWhenEveryFramePassed", 2,
-                  [](StoryDocument& s) { s.frame(2).BackgroundFile = ""; }, true,
-                  {"Frame  2 is missing the background file name"}, 2},
-        CheckCase{"BackgroundLeavingTheFolder", 2,
-                  [](StoryDocument& s) { s.frame(2).BackgroundFile = "..\\..\\secret.jpg"; }, false,
+        CheckCase{"AudioIsCheckedOnlyWhenEveryFramePassed",
+                  2,
+                  [](StoryDocument& s) { s.frame(2).BackgroundFile = ""; },
+                  true,
+                  {"Frame  2 is missing the background file name"},
+                  2},
+        CheckCase{"BackgroundLeavingTheFolder",
+                  2,
+                  [](StoryDocument& s) { s.frame(2).BackgroundFile = "..\\..\\secret.jpg"; },
+                  false,
                   {"Frame  2 names the background file \"..\\..\\secret.jpg\", which is outside the Memory's "
                    "folders.  Please select the file again."},
                   2},
-        CheckCase{"VideoLeavingTheFolder", 2, [](StoryDocument& s) { Video(s, 1, "../clip.wmv", "5"); }, false,
+        CheckCase{"VideoLeavingTheFolder",
+                  2,
+                  [](StoryDocument& s) { Video(s, 1, "../clip.wmv", "5"); },
+                  false,
                   {"Frame  1 names the Video file \"../clip.wmv\", which is outside the Memory's folders.  Please "
                    "select the file again."},
                   1},
-        CheckCase{"FrontPictureWithANulByte", 1,
+        CheckCase{"FrontPictureWithANulByte",
+                  1,
                   [](StoryDocument& s) {
                       s.frame(1).Kind = 2;
                       s.frame(1).PictureFile = std::string("pic.jpg\0.png", 12);
@@ -147,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Frame  1 names the Front Picture file \"pic.jpg\\0.png\", which is outside the Memory's "
                    "folders.  Please select the file again."},
                   1},
-        CheckCase{"SoundLeavingTheFolder", 3,
+        CheckCase{"SoundLeavingTheFolder",
+                  3,
                   [](StoryDocument& s) {
                       s.frame(3).HasSound = 1;
                       s.frame(3).SoundFile = "sub\\..\\..\\.bashrc";
@@ -156,21 +203,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Frame  3 names the sound file \"sub\\..\\..\\.bashrc\", which is outside the Memory's "
                    "folders.  Please select the file again."},
                   3},
-        CheckCase{"NamesThePlayersNeverReadPass", 2,
+        CheckCase{"NamesThePlayersNeverReadPass",
+                  2,
                   [](StoryDocument& s) {
                       s.frame(1).SoundFile = "../x.wav";  // HasSound is 0
                       s.frame(2).VideoFile = "../x.wmv";  // a background frame
                       s.frame(2).PictureFile = "../x.jpg";
                   },
-                  false, {}, 0},
-        CheckCase{"DotsInsideANameAreNoFolderStep", 1,
-                  [](StoryDocument& s) { s.frame(1).BackgroundFile = "..V001BG1024..jpg"; }, false, {}, 0},
-        CheckCase{"AudioTrackLeavingTheFolder", 2, [](StoryDocument& s) { s.FeatureAudioFile = "/x/../../song.wav"; },
+                  false,
+                  {},
+                  0},
+        CheckCase{"DotsInsideANameAreNoFolderStep",
+                  1,
+                  [](StoryDocument& s) { s.frame(1).BackgroundFile = "..V001BG1024..jpg"; },
+                  false,
+                  {},
+                  0},
+        CheckCase{"AudioTrackLeavingTheFolder",
+                  2,
+                  [](StoryDocument& s) { s.FeatureAudioFile = "/x/../../song.wav"; },
                   true,
                   {"The audio track's file name \"/x/../../song.wav\" is outside the Memory's folders.  Please "
                    "select your audio file again."},
                   1},
-        CheckCase{"NoticesThenTheAudioMessage", 2,
+        CheckCase{"NoticesThenTheAudioMessage",
+                  2,
                   [](StoryDocument& s) {
                       s.frame(1).Kind = -3;
                       Video(s, 2, "a.mpg", "1000");

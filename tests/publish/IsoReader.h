@@ -18,8 +18,8 @@ namespace lorvane::testing {
 enum class IsoView { RockRidge, Joliet, Plain };
 
 struct IsoEntry {
-    unsigned mode = 0;   // file type and permission bits
-    std::string bytes;   // a file's content; empty for folders
+    unsigned mode = 0;  // file type and permission bits
+    std::string bytes;  // a file's content; empty for folders
 };
 
 struct IsoListing {

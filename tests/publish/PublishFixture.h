@@ -55,8 +55,8 @@ inline StoryDocument MakeInstallFolder(const fs::path& app, const std::string& t
     WriteBytes(app / "AUTORUN.INF", "[autorun]\r\nopen=autorun\r\n");
     WriteBytes(app / "autorun.sh", "cd \"${0%/*}\" && ./autorun\n");
     WriteBytes(app / "Play.desktop", "[Desktop Entry]\nType=Application\n");
-    const auto program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                         fs::perms::others_read | fs::perms::others_exec;
+    const auto program = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                         fs::perms::others_exec;
     WriteBytes(app / "autorun", "#!/bin/sh\nexit 0\n");
     fs::permissions(app / "autorun", program);
     WriteBytes(app / ".autorun", "#!/bin/sh\ncd \"${0%/*}\" && ./autorun\n");

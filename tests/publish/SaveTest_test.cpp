@@ -108,22 +108,23 @@ TEST_P(CleanUpGuardTest, DeletesNothingOutsideTheTestFolder) {
     EXPECT_EQ(ReadBytes(f.test_folder() / "end.jpg"), "end picture");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CleanUpGuardTest,
-    ::testing::Values(
-        GuardCase{"TestFolderIsALink",
-                  [](const PublishFixture& f, const fs::path& e) { fs::create_directory_symlink(e, f.test_folder()); }},
-        GuardCase{"TestFolderHoldsALinkToAFolder",
-                  [](const PublishFixture& f, const fs::path& e) {
-                      fs::create_directories(f.test_folder());
-                      fs::create_directory_symlink(e, f.test_folder() / "linked");
-                  }},
-        GuardCase{"TestFolderHoldsALinkToAFile",
-                  [](const PublishFixture& f, const fs::path& e) {
-                      fs::create_directories(f.test_folder());
-                      fs::create_symlink(e / "precious.jpg", f.test_folder() / "precious.jpg");
-                  }}),
-    [](const ::testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CleanUpGuardTest,
+                         ::testing::Values(GuardCase{"TestFolderIsALink",
+                                                     [](const PublishFixture& f, const fs::path& e) {
+                                                         fs::create_directory_symlink(e, f.test_folder());
+                                                     }},
+                                           GuardCase{"TestFolderHoldsALinkToAFolder",
+                                                     [](const PublishFixture& f, const fs::path& e) {
+                                                         fs::create_directories(f.test_folder());
+                                                         fs::create_directory_symlink(e, f.test_folder() / "linked");
+                                                     }},
+                                           GuardCase{"TestFolderHoldsALinkToAFile",
+                                                     [](const PublishFixture& f, const fs::path& e) {
+                                                         fs::create_directories(f.test_folder());
+                                                         fs::create_symlink(e / "precious.jpg",
+                                                                            f.test_folder() / "precious.jpg");
+                                                     }}),
+                         [](const ::testing::TestParamInfo<GuardCase>& info) { return info.param.name; });
 
 TEST(SaveTestStepsTest, ACompleteTestFolderHasNoProblems) {
     PublishFixture f;

@@ -51,7 +51,8 @@ class AppFolderChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(AppFolderChoiceTest, PicksTheFolderOfTheStories) {
     const ChoiceCase& c = GetParam();
-    const AppFolderChoice choice = ChooseAppFolder("/opt/lorvane/lib/lorvane", c.beside, FoldersOf(c.xdg_data_home, c.home));
+    const AppFolderChoice choice =
+        ChooseAppFolder("/opt/lorvane/lib/lorvane", c.beside, FoldersOf(c.xdg_data_home, c.home));
     EXPECT_EQ(choice.program_folder, "/opt/lorvane/lib/lorvane");
     EXPECT_EQ(choice.app_folder, c.expected);
     EXPECT_EQ(choice.in_data_home, c.in_data_home);

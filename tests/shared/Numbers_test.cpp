@@ -21,12 +21,11 @@ TEST_P(LeadingNumberTest, StoresTheLeadingNumberInShortestForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LeadingNumberTest,
-                         ::testing::Values(LeadingCase{"12 s", "12"}, LeadingCase{"3:24", "3"},
-                                           LeadingCase{"", "0"}, LeadingCase{"7.50", "7.5"},
-                                           LeadingCase{"0.5", ".5"}, LeadingCase{"007", "7"},
-                                           LeadingCase{"  480", "480"}, LeadingCase{"abc", "0"},
-                                           LeadingCase{"-0.25x", "-.25"}, LeadingCase{"1e3", "1000"},
-                                           LeadingCase{"2.", "2"}, LeadingCase{".", "0"},
+                         ::testing::Values(LeadingCase{"12 s", "12"}, LeadingCase{"3:24", "3"}, LeadingCase{"", "0"},
+                                           LeadingCase{"7.50", "7.5"}, LeadingCase{"0.5", ".5"},
+                                           LeadingCase{"007", "7"}, LeadingCase{"  480", "480"},
+                                           LeadingCase{"abc", "0"}, LeadingCase{"-0.25x", "-.25"},
+                                           LeadingCase{"1e3", "1000"}, LeadingCase{"2.", "2"}, LeadingCase{".", "0"},
                                            LeadingCase{"-", "0"}, LeadingCase{"5e", "5"}));
 
 TEST(RoundHalfEvenTest, TiesGoToTheEvenNeighbour) {
@@ -74,14 +73,15 @@ TEST_P(ClampedIntTest, HoldsEveryDoubleWithinTheBounds) {
     EXPECT_EQ(ClampedInt(GetParam().value, -32768, 32767), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ClampedIntTest,
-    ::testing::Values(ClampCase{480, 480}, ClampCase{-20.9, -20}, ClampCase{20.9, 20}, ClampCase{32767, 32767},
-                      ClampCase{32767.5, 32767}, ClampCase{-32768.5, -32768}, ClampCase{1e300, 32767},
-                      ClampCase{-1e300, -32768}, ClampCase{1e19, 32767}, ClampCase{4294967296.0, 32767},
-                      ClampCase{std::numeric_limits<double>::infinity(), 32767},
-                      ClampCase{-std::numeric_limits<double>::infinity(), -32768},
-                      ClampCase{std::numeric_limits<double>::quiet_NaN(), 0}, ClampCase{-0.0, 0}));
+INSTANTIATE_TEST_SUITE_P(Table, ClampedIntTest,
+                         ::testing::Values(ClampCase{480, 480}, ClampCase{-20.9, -20}, ClampCase{20.9, 20},
+                                           ClampCase{32767, 32767}, ClampCase{32767.5, 32767},
+                                           ClampCase{-32768.5, -32768}, ClampCase{1e300, 32767},
+                                           ClampCase{-1e300, -32768}, ClampCase{1e19, 32767},
+                                           ClampCase{4294967296.0, 32767},
+                                           ClampCase{std::numeric_limits<double>::infinity(), 32767},
+                                           ClampCase{-std::numeric_limits<double>::infinity(), -32768},
+                                           ClampCase{std::numeric_limits<double>::quiet_NaN(), 0}, ClampCase{-0.0, 0}));
 
 TEST(ClampedIntTest, TheWholeIntRange) {
     constexpr int low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
@@ -107,15 +107,15 @@ TEST_P(PageNumberTextTest, IsANumberAndBlanksOnly) {
     EXPECT_EQ(in_page.find_first_not_of(" 0123456789+-.eE"), std::string::npos) << in_page;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PageNumberTextTest,
-    ::testing::Values(PageNumberCase{"480", "480"}, PageNumberCase{" 480 ", " 480 "},
-                      PageNumberCase{"  360", "  360"}, PageNumberCase{"2.5", "2.5"}, PageNumberCase{"0", "0"},
-                      PageNumberCase{"1e300", "1e300"},
-                      PageNumberCase{"480\"><img src=\"/etc/hostname\">", "480"},
-                      PageNumberCase{"320 onload=alert(1)", "320"},
-                      PageNumberCase{"<script>", "0"}, PageNumberCase{"wide", "0"}, PageNumberCase{"", "0"},
-                      PageNumberCase{"640&nbsp;", "640"}, PageNumberCase{"7.50 px", "7.5"}));
+INSTANTIATE_TEST_SUITE_P(Table, PageNumberTextTest,
+                         ::testing::Values(PageNumberCase{"480", "480"}, PageNumberCase{" 480 ", " 480 "},
+                                           PageNumberCase{"  360", "  360"}, PageNumberCase{"2.5", "2.5"},
+                                           PageNumberCase{"0", "0"}, PageNumberCase{"1e300", "1e300"},
+                                           PageNumberCase{"480\"><img src=\"/etc/hostname\">", "480"},
+                                           PageNumberCase{"320 onload=alert(1)", "320"},
+                                           PageNumberCase{"<script>", "0"}, PageNumberCase{"wide", "0"},
+                                           PageNumberCase{"", "0"}, PageNumberCase{"640&nbsp;", "640"},
+                                           PageNumberCase{"7.50 px", "7.5"}));
 
 }  // namespace
 }  // namespace lorvane

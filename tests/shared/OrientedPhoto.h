@@ -59,14 +59,14 @@ inline QImage Transposed(const QImage& picture) {
 // orientation: turning them as the tag says gives upright back.
 inline QImage StoredFor(const QImage& upright, int orientation) {
     switch (orientation) {
-    case 2: return upright.mirrored(true, false);                         // shown mirrored
-    case 3: return upright.mirrored(true, true);                          // shown turned 180°
-    case 4: return upright.mirrored(false, true);                         // shown flipped
-    case 5: return Transposed(upright);                                   // shown transposed
-    case 6: return upright.transformed(QTransform().rotate(270));         // shown turned 90° clockwise
-    case 7: return Transposed(upright).mirrored(true, true);              // shown transversed
-    case 8: return upright.transformed(QTransform().rotate(90));          // shown turned 90° anticlockwise
-    default: return upright;
+        case 2: return upright.mirrored(true, false);                  // shown mirrored
+        case 3: return upright.mirrored(true, true);                   // shown turned 180°
+        case 4: return upright.mirrored(false, true);                  // shown flipped
+        case 5: return Transposed(upright);                            // shown transposed
+        case 6: return upright.transformed(QTransform().rotate(270));  // shown turned 90° clockwise
+        case 7: return Transposed(upright).mirrored(true, true);       // shown transversed
+        case 8: return upright.transformed(QTransform().rotate(90));   // shown turned 90° anticlockwise
+        default: return upright;
     }
 }
 

@@ -89,15 +89,19 @@ class StaysInFolderTable : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(StaysInFolderTable, ByItsComponents) { EXPECT_EQ(StaysInFolder(GetParam().name), GetParam().stays); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, StaysInFolderTable,
-    ::testing::Values(NameCase{"V001BG1024.jpg", true}, NameCase{"Fu\xC3\x9F" "ball.jpg", true},
-                      NameCase{"", true}, NameCase{"..jpg", true}, NameCase{"a..b.wav", true},
-                      NameCase{"...", true}, NameCase{".hidden.wav", true}, NameCase{"sub\\clip.wmv", true},
-                      NameCase{"..", false}, NameCase{"..\\secret.jpg", false}, NameCase{"../secret.jpg", false},
-                      NameCase{"sub\\..\\..\\x.wav", false}, NameCase{"sub/../x.wav", false},
-                      NameCase{"x\\..", false}, NameCase{"file:///tmp/../etc/x", false},
-                      NameCase{std::string("clip.wmv\0.jpg", 14), false}, NameCase{std::string(1, '\0'), false}));
+INSTANTIATE_TEST_SUITE_P(Names, StaysInFolderTable,
+                         ::testing::Values(NameCase{"V001BG1024.jpg", true},
+                                           NameCase{"Fu\xC3\x9F"
+                                                    "ball.jpg",
+                                                    true},
+                                           NameCase{"", true}, NameCase{"..jpg", true}, NameCase{"a..b.wav", true},
+                                           NameCase{"...", true}, NameCase{".hidden.wav", true},
+                                           NameCase{"sub\\clip.wmv", true}, NameCase{"..", false},
+                                           NameCase{"..\\secret.jpg", false}, NameCase{"../secret.jpg", false},
+                                           NameCase{"sub\\..\\..\\x.wav", false}, NameCase{"sub/../x.wav", false},
+                                           NameCase{"x\\..", false}, NameCase{"file:///tmp/../etc/x", false},
+                                           NameCase{std::string("clip.wmv\0.jpg", 14), false},
+                                           NameCase{std::string(1, '\0'), false}));
 
 }  // namespace
 }  // namespace lorvane

@@ -24,12 +24,12 @@ TEST_P(TwipsToPixelsTest, NearestWholePixelWithHalvesToEven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TwipsToPixelsTest,
-                         ::testing::Values(TwipsCase{96, 1440, 0, 96}, TwipsCase{96, 15, 1, 1},
-                                           TwipsCase{96, 7, 0, 0}, TwipsCase{96, 1500, 0, 100},
-                                           TwipsCase{120, 6, 0, 0}, TwipsCase{120, 18, 1, 2},
-                                           TwipsCase{120, 750, 0, 62}, TwipsCase{120, 2250, 1, 188},
-                                           TwipsCase{96, -15, 0, -1}, TwipsCase{120, -6, 0, 0},
-                                           TwipsCase{120, -18, 0, -2}, TwipsCase{96, 32767, 1, 2184}));
+                         ::testing::Values(TwipsCase{96, 1440, 0, 96}, TwipsCase{96, 15, 1, 1}, TwipsCase{96, 7, 0, 0},
+                                           TwipsCase{96, 1500, 0, 100}, TwipsCase{120, 6, 0, 0},
+                                           TwipsCase{120, 18, 1, 2}, TwipsCase{120, 750, 0, 62},
+                                           TwipsCase{120, 2250, 1, 188}, TwipsCase{96, -15, 0, -1},
+                                           TwipsCase{120, -6, 0, 0}, TwipsCase{120, -18, 0, -2},
+                                           TwipsCase{96, 32767, 1, 2184}));
 
 TEST(TwipsToPixelsTest, ReadsTheDotsPerInchOnEveryCall) {
     FixedScreen screen(96);

@@ -103,7 +103,8 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
             // The video page's background is named by the first six characters
             // of BackgroundFile and "1024.jpg"; a Flash movie shows the background alone.
             if (Names(f.BackgroundFile))
-                frame.background = planner.Needed(n, "background", layout::kPictures, PagedBackgroundFile(f.BackgroundFile));
+                frame.background =
+                    planner.Needed(n, "background", layout::kPictures, PagedBackgroundFile(f.BackgroundFile));
             if (Names(f.VideoFile) && !show::IsFlashMovie(f.VideoFile))
                 frame.video = planner.Needed(n, "video", layout::kVideos, f.VideoFile);
         }
