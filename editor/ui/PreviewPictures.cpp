@@ -1,5 +1,7 @@
 #include "PreviewPictures.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "Placement.h"
 #include "UprightPicture.h"
 
@@ -55,33 +57,35 @@ void QtPictureFiles::WillShowBackground(const std::string& host_path) {
 
 PreviewPictures::~PreviewPictures() {
     for (Ahead* ahead : {&background_ahead_, &front_ahead_})
-        if (ahead->image.valid()) ahead->image.wait();
+        if (ahead->pending) ahead->image.waitForFinished();
 }
 
 void PreviewPictures::DecodeAhead(Layer layer, const std::string& host_path, QSize size) {
     Ahead& ahead = Slot(layer);
-    if (ahead.image.valid()) {
+    if (ahead.pending) {
         if (ahead.path == host_path && ahead.size == size) return;
-        ahead.image.wait();
+        ahead.image.waitForFinished();
     }
     ahead.path = host_path;
     ahead.size = size;
     // The front picture is stretched to its layer anyway: near enough is good.
     const bool cheap = layer == Layer::Front;
-    ahead.image =
-        std::async(std::launch::async, [host_path, size, cheap] { return DecodeForPreview(host_path, size, cheap); });
+    ahead.image = QtConcurrent::run([host_path, size, cheap] { return DecodeForPreview(host_path, size, cheap); });
+    ahead.pending = true;
 }
 
 bool PreviewPictures::Ready(Layer layer, const std::string& host_path) {
     Ahead& ahead = Slot(layer);
-    if (!ahead.image.valid() || ahead.path != host_path) return true;
-    return ahead.image.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!ahead.pending || ahead.path != host_path) return true;
+    return ahead.image.isFinished();
 }
 
 QImage PreviewPictures::Take(Layer layer, const std::string& host_path, QSize size) {
     Ahead& ahead = Slot(layer);
-    if (ahead.image.valid()) {
-        QImage decoded = ahead.image.get();
+    if (ahead.pending) {
+        ahead.pending = false;
+        QImage decoded = ahead.image.result();
+        ahead.image = {};
         if (ahead.path == host_path && ahead.size == size) return decoded;
     }
     return DecodeForPreview(host_path, size, layer == Layer::Front);

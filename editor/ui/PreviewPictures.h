@@ -2,13 +2,13 @@
 // decoder scales while it decodes, so a 12-megapixel photo shown a few
 // hundred pixels wide costs a fraction of a full decode. The background and
 // the front picture of the frame about to be shown are decoded on worker
-// threads, side by side, while the window does the rest of its work.
+// threads (QtConcurrent), side by side, while the window does the rest of its work.
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QSize>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -70,7 +70,8 @@ private:
     struct Ahead {
         std::string path;
         QSize size;
-        std::future<QImage> image;
+        QFuture<QImage> image;
+        bool pending = false;  // image is decoding or decoded and not yet taken
     };
     Ahead& Slot(Layer layer) { return layer == Layer::Background ? background_ahead_ : front_ahead_; }
     Ahead background_ahead_;
