@@ -31,18 +31,18 @@ UserFolders UserFoldersOf(const EnvLookup& env, const std::function<std::optiona
     return folders;
 }
 
+std::optional<std::string> EnvironmentValue(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
 UserFolders UserFoldersOfThisUser() {
-    return UserFoldersOf(
-        [](const std::string& name) -> std::optional<std::string> {
-            const char* value = std::getenv(name.c_str());
-            if (value == nullptr) return std::nullopt;
-            return std::string(value);
-        },
-        []() -> std::optional<std::string> {
-            const passwd* entry = ::getpwuid(::getuid());
-            if (entry == nullptr || entry->pw_dir == nullptr) return std::nullopt;
-            return std::string(entry->pw_dir);
-        });
+    return UserFoldersOf(EnvironmentValue, []() -> std::optional<std::string> {
+        const passwd* entry = ::getpwuid(::getuid());
+        if (entry == nullptr || entry->pw_dir == nullptr) return std::nullopt;
+        return std::string(entry->pw_dir);
+    });
 }
 
 }  // namespace lorvane

@@ -17,6 +17,9 @@ struct UserFolders {
 // A variable's value, or nullopt when it is unset.
 using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
 
+// This process's value of a variable (an EnvLookup).
+std::optional<std::string> EnvironmentValue(const std::string& name);
+
 // The folders for an environment. Only absolute values count (a relative or
 // empty one is ignored), and trailing "/" are dropped. The home is HOME, else
 // password_home (the password database's entry of this user, asked only then);

@@ -21,25 +21,20 @@ std::string UndoHistory::UndoLabel() const { return undo_.empty() ? std::string(
 
 std::string UndoHistory::RedoLabel() const { return redo_.empty() ? std::string() : redo_.back().label; }
 
-UndoSnapshot UndoHistory::Undo(UndoSnapshot now) {
-    UndoSnapshot before = std::move(undo_.back());
-    undo_.pop_back();
-    now.label = before.label;
-    now.mergeable = before.mergeable;
-    redo_.push_back(std::move(now));
+UndoSnapshot UndoHistory::Step(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to, UndoSnapshot now) {
+    UndoSnapshot taken = std::move(from.back());
+    from.pop_back();
+    // The story as it is now goes to the other side under the step's own name.
+    now.label = taken.label;
+    now.mergeable = taken.mergeable;
+    to.push_back(std::move(now));
     may_merge_ = false;
-    return before;
+    return taken;
 }
 
-UndoSnapshot UndoHistory::Redo(UndoSnapshot now) {
-    UndoSnapshot after = std::move(redo_.back());
-    redo_.pop_back();
-    now.label = after.label;
-    now.mergeable = after.mergeable;
-    undo_.push_back(std::move(now));
-    may_merge_ = false;
-    return after;
-}
+UndoSnapshot UndoHistory::Undo(UndoSnapshot now) { return Step(undo_, redo_, std::move(now)); }
+
+UndoSnapshot UndoHistory::Redo(UndoSnapshot now) { return Step(redo_, undo_, std::move(now)); }
 
 void UndoHistory::Clear() {
     undo_.clear();

@@ -63,6 +63,9 @@ public:
     std::size_t redoSteps() const { return redo_.size(); }
 
 private:
+    // Moves the newest snapshot of from out (it is returned) and puts now on to.
+    UndoSnapshot Step(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to, UndoSnapshot now);
+
     std::size_t max_steps_;
     std::deque<UndoSnapshot> undo_;  // oldest first
     std::deque<UndoSnapshot> redo_;  // the step undone last at the back

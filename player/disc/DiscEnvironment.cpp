@@ -51,12 +51,6 @@ std::vector<SavedValue>& SavedValues() {
     return saved;
 }
 
-std::optional<std::string> GetEnv(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
 void SetEnv(const std::string& name, const std::optional<std::string>& value) {
     if (value) ::setenv(name.c_str(), value->c_str(), 1);
     else ::unsetenv(name.c_str());
@@ -66,7 +60,7 @@ void Apply(const EnvChange& change) {
     auto& saved = SavedValues();
     const bool known =
         std::any_of(saved.begin(), saved.end(), [&](const SavedValue& s) { return s.name == change.name; });
-    if (!known) saved.push_back({change.name, GetEnv(change.name)});
+    if (!known) saved.push_back({change.name, EnvironmentValue(change.name)});
     SetEnv(change.name, change.value);
 }
 
@@ -212,7 +206,7 @@ std::string PathWithoutColon(const std::string& runtime, const std::string& user
 // Starts the program again with the machine's C++ run-time in front when it
 // is newer than the carried one. Returns only when it did not.
 void PreferNewerCxxRuntime(char** argv, const std::vector<std::string>& loaded, const std::string& lib_prefix) {
-    if (argv == nullptr || argv[0] == nullptr || GetEnv(kPreloadedMark)) return;
+    if (argv == nullptr || argv[0] == nullptr || EnvironmentValue(kPreloadedMark)) return;
     std::string carried;
     for (const std::string& name : loaded)
         if (StartsWith(name, lib_prefix) && name.find("/libstdc++.so.6") != std::string::npos) carried = name;
@@ -222,7 +216,7 @@ void PreferNewerCxxRuntime(char** argv, const std::vector<std::string>& loaded, 
     std::string added = machine;
     const std::string gcc = FolderOf(machine) + "/libgcc_s.so.1";
     if (SameElfKind(gcc, carried)) added = gcc + ":" + machine;
-    const std::optional<std::string> preload = GetEnv("LD_PRELOAD");
+    const std::optional<std::string> preload = EnvironmentValue("LD_PRELOAD");
     SetEnv("LD_PRELOAD", preload && !preload->empty() ? added + ":" + *preload : added);
     SetEnv(kPreloadedMark, added);
     const ProgramFiles& files = Programs();
@@ -475,7 +469,7 @@ void PrepareDiscEnvironment(char** argv) {
 
 std::vector<std::string> HostEnvironment() {
     std::vector<std::string> result;
-    const std::optional<std::string> added = GetEnv(kPreloadedMark);
+    const std::optional<std::string> added = EnvironmentValue(kPreloadedMark);
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
