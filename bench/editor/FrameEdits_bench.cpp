@@ -172,7 +172,7 @@ double Ours(const std::vector<std::string>& paths) {
     ::sync();
     const auto start = std::chrono::steady_clock::now();
     w.form.DropOnList(paths);
-    QApplication::processEvents();
+    while (w.form.addingPictures()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double seconds = Seconds(start);
     if (w.form.editor().story().FrameCount != 100) {
         std::fprintf(stderr, "%d frames after the drop\n", w.form.editor().story().FrameCount);

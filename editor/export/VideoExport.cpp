@@ -7,14 +7,15 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "FileOps.h"
@@ -432,17 +433,17 @@ public:
         gst_caps_unref(caps);
         if (!opened) return Failed(ExportFailure::Encoding, opened.message());
 
-        std::future<FramePictures> ahead;
+        QFuture<FramePictures> ahead;
         for (std::size_t i = 0; i < plan_.frames.size(); ++i) {
             const PlannedFrame& frame = plan_.frames[i];
             if (frame.pictures == 0) continue;
-            FramePictures pictures = ahead.valid() ? ahead.get() : DecodeFrame(frame, screen_);
+            FramePictures pictures = ahead.isValid() ? std::exchange(ahead, {}).result() : DecodeFrame(frame, screen_);
             // The next frame's pictures decode while this one is encoded.
             const PlannedFrame* coming = NextShown(i);
-            if (coming) ahead = std::async(std::launch::async, DecodeFrame, std::cref(*coming), std::cref(screen_));
+            if (coming) ahead = QtConcurrent::run([coming, this] { return DecodeFrame(*coming, screen_); });
             const bool ok = frame.drawn() ? DrawnFrame(frame, pictures) : VideoFrame(frame, pictures);
             if (!ok) {
-                if (ahead.valid()) ahead.wait();
+                if (ahead.isValid()) ahead.waitForFinished();
                 return Stopped();
             }
         }

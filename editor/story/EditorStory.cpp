@@ -45,7 +45,7 @@ void MakeStartFolders(const std::string& app_folder) {
     for (const std::string& folder : StartFolders(app_folder)) MakeFolder(folder);
 }
 
-SaveReport SaveStory(const StoryDocument& story, int list_items, const std::string& app_folder) {
+SaveReport SaveStory(const StoryDocument& story, int list_items, const OpenStoryFolders& folders) {
     SaveReport report;
     if (list_items <= 0) {
         report.message = kNothingSavedMessage;
@@ -57,9 +57,8 @@ SaveReport SaveStory(const StoryDocument& story, int list_items, const std::stri
         report.message = "The Memory was not saved. " + file.outcome.message();
         return report;
     }
-    RemoveStoryLeftovers(app_folder, story.Title);
-    const std::string paths[] = {ResolvePath(StoryFilePath(app_folder, story.Title)),
-                                 ResolvePath(StoryCopyPath(app_folder, story.Title))};
+    RemoveStoryLeftovers(folders, story.Title);
+    const std::string paths[] = {folders.story_file, folders.story_copy};
     const SaveResult written = WriteFilesReplacing(file.bytes, paths, 2);
     if (!written.outcome) {
         report.status = SaveStatus::WriteFailed;
@@ -77,15 +76,14 @@ SaveReport SaveStory(const StoryDocument& story, int list_items, const std::stri
     return report;
 }
 
-void RemoveStoryLeftovers(const std::string& app_folder, const std::string& title) {
+void RemoveStoryLeftovers(const OpenStoryFolders& folders, const std::string& title) {
     for (const StoryPart part : {StoryPart::Pictures, StoryPart::Videos, StoryPart::Audio})
-        RemoveSavingLeftovers(ResolvePath(StoryPartPath(app_folder, title, part)));
+        RemoveSavingLeftovers(folders.Of(part));
     // DigitalStories is shared by every story: only this story's copy file's
     // leftovers go (and the short-named ones of a title too long for the
     // long form).
-    const std::string stories = ResolvePath(StoriesFolderPath(app_folder));
-    RemoveSavingLeftovers(stories, title + std::string(layout::kCopyFileEnding));
-    RemoveSavingLeftovers(stories, "");
+    RemoveSavingLeftovers(folders.stories, title + std::string(layout::kCopyFileEnding));
+    RemoveSavingLeftovers(folders.stories, "");
 }
 
 std::string RefusedNameMessage(const std::string& typed, const TextFit& fit, const std::string& kept) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenStoryFolders.h"
 #include "StoryFile.h"
 #include "StoryModel.h"
 #include "TextCodec.h"
@@ -52,16 +53,17 @@ struct SaveReport {
 inline constexpr const char* kNothingSavedMessage =
     "Nothing was saved: no Memory is open. Create a new Memory or open one first.";
 
-// Writes swtp.ini and the ".vbk" copy with the same bytes, each replaced whole.
+// Writes swtp.ini and the ".vbk" copy (the story's folders and files as the
+// editor resolved them) with the same bytes, each replaced whole.
 // list_items is the number of items of the frame list; with none, nothing is
 // written and the report says so.
 // Leftovers of an earlier SAVE or copy that was killed part way are removed first.
-SaveReport SaveStory(const StoryDocument& story, int list_items, const std::string& app_folder);
+SaveReport SaveStory(const StoryDocument& story, int list_items, const OpenStoryFolders& folders);
 
 // Removes the temporary files that a killed SAVE or media copy of this story
 // left: in its swtpinst, videos and Audio folders, and its copy file's in
 // DigitalStories. Nothing else is touched.
-void RemoveStoryLeftovers(const std::string& app_folder, const std::string& title);
+void RemoveStoryLeftovers(const OpenStoryFolders& folders, const std::string& title);
 
 // A frame name the story file cannot keep: the name typed, why, and the name kept.
 std::string RefusedNameMessage(const std::string& typed, const TextFit& fit, const std::string& kept);

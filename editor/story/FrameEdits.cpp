@@ -2,13 +2,8 @@
 // pictures as frames, media dropped on the preview) and how its edits become
 // steps of the undo history.
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <filesystem>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,62 +31,6 @@ bool IsVideoFile(const std::string& path) {
     return false;
 }
 
-// Copies run on two threads beside the caller, which takes their
-// results in order: copying in the page cache is bound by one core's
-// memory copy, so two copies at once take about half the time of one
-// after the other.
-class ParallelCopies {
-public:
-    ParallelCopies(std::size_t count, std::function<bool(std::size_t)> copy)
-        : copy_(std::move(copy)), state_(count, State::Waiting) {
-        const std::size_t threads = std::min<std::size_t>(2, count);
-        for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back([this] { Run(); });
-    }
-    ~ParallelCopies() {
-        stop_ = true;
-        for (std::thread& thread : threads_) thread.join();
-    }
-    ParallelCopies(const ParallelCopies&) = delete;
-    ParallelCopies& operator=(const ParallelCopies&) = delete;
-
-    // Whether copy i succeeded, once it has ended.
-    bool Wait(std::size_t i) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ended_.wait(lock, [&] { return state_[i] != State::Waiting; });
-        return state_[i] == State::Copied;
-    }
-
-private:
-    enum class State { Waiting, Copied, Failed };
-    void Run() {
-        while (!stop_) {
-            const std::size_t i = next_++;
-            if (i >= state_.size()) return;
-            // A copy that runs out of memory fails like any other: its
-            // picture is named to the user as not copied.
-            bool copied = false;
-            try {
-                copied = copy_(i);
-            } catch (const std::exception&) {
-                copied = false;
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                state_[i] = copied ? State::Copied : State::Failed;
-            }
-            ended_.notify_all();
-        }
-    }
-
-    std::function<bool(std::size_t)> copy_;
-    std::vector<State> state_;
-    std::atomic<std::size_t> next_{0};
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    std::vector<std::thread> threads_;
-};
-
 bool IsRegularFile(const std::string& host_path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(host_path, ec);
@@ -114,15 +53,19 @@ std::string RemoveFrameQuestion(const std::string& frame_name) {
 // ---- the undo history ----
 
 StoryEditor::Step::Step(StoryEditor& editor, const char* label, bool mergeable) : editor_(editor) {
-    if (editor_.step_depth_++ == 0)
-        editor_.step_before_ = UndoSnapshot{label, editor_.story_, editor_.current_frame_, mergeable};
+    editor_.BeginStep(label, mergeable);
 }
 
-StoryEditor::Step::~Step() {
-    if (--editor_.step_depth_ != 0) return;
-    StoryEditor& e = editor_;
-    if (!e.editing_ || e.story_ == e.step_before_.story) return;
-    e.history_.Record(std::move(e.step_before_), e.current_frame_);
+StoryEditor::Step::~Step() { editor_.EndStep(); }
+
+void StoryEditor::BeginStep(const char* label, bool mergeable) {
+    if (step_depth_++ == 0) step_before_ = UndoSnapshot{label, story_, current_frame_, mergeable};
+}
+
+void StoryEditor::EndStep() {
+    if (--step_depth_ != 0) return;
+    if (!editing_ || story_ == step_before_.story) return;
+    history_.Record(std::move(step_before_), current_frame_);
 }
 
 std::string StoryEditor::UndoText() const { return CanUndo() ? "Undo " + history_.UndoLabel() : std::string(); }
@@ -276,20 +219,37 @@ Changes StoryEditor::MoveFrame(int from, int to) {
     return ShowAfterFramesChanged(to);
 }
 
-Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths, const AddProgress& progress) {
+bool StoryEditor::CopyPictureIn(const PictureCopy& copy) {
+    // A copy that runs out of memory fails like any other: its picture is
+    // named to the user as not copied.
+    try {
+        const std::filesystem::path first = copy.folder / BackgroundFileOfStem(copy.stem);
+        if (!CopyFileExactly(copy.picture, first.string()).outcome()) return false;
+        // Nothing reads the second copy; a link to the first is enough where the file system allows it.
+        std::error_code ec;
+        const std::filesystem::path second = copy.folder / Background800FileOfStem(copy.stem);
+        std::filesystem::create_hard_link(first, second, ec);
+        if (ec) CopyFileExactly(copy.picture, second.string());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::vector<StoryEditor::PictureCopy> StoryEditor::BeginAddPictures(const std::vector<std::string>& host_paths) {
     changes_ = {};
-    if (!StoryIsOpen()) return Done();
-    Step step(*this, "Add Pictures");
+    adding_.reset();
+    if (!StoryIsOpen()) return {};
+    AddingPictures adding;
     std::vector<std::string> pictures;
-    std::vector<std::string> refused;
     for (const std::string& path : host_paths)
-        (IsPictureFile(path) && IsRegularFile(path) ? pictures : refused).push_back(path);
+        (IsPictureFile(path) && IsRegularFile(path) ? pictures : adding.refused).push_back(path);
     const std::size_t room = static_cast<std::size_t>(kMaxFrames - story_.FrameCount);
-    const std::size_t left_out = pictures.size() > room ? pictures.size() - room : 0;
-    pictures.resize(pictures.size() - left_out);
+    adding.left_out = pictures.size() > room ? pictures.size() - room : 0;
+    pictures.resize(pictures.size() - adding.left_out);
 
     NamesInUse stems = BackgroundStemsInUse(Versions());
-    // The picture folder's names, read once: the copies below add to them.
+    // The picture folder's names, read once: the copies add to them.
     NamesInUse files;
     const std::filesystem::path folder = folders_.pictures;
     {
@@ -298,87 +258,90 @@ Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths
             files.insert(NameKey(entry.path().filename().string()));
     }
     auto on_disk = [&files](const std::string& name) { return files.count(NameKey(name)) > 0; };
-    // Each picture's stem is chosen first, in order, so that the copies can run side by side.
-    std::vector<std::string> chosen;
-    while (chosen.size() < pictures.size()) {
+    // Each picture's stem is chosen first, in order, so that the copies can
+    // run side by side. The folder is resolved and no file there has a
+    // chosen stem's names in any letter case: each copy goes straight to its
+    // place.
+    for (const std::string& picture : pictures) {
         const std::string stem = FreeBackgroundStem(stems, on_disk);
         if (!stem.empty()) {
             stems.insert(NameKey(stem));
             files.insert(NameKey(BackgroundFileOfStem(stem)));
             files.insert(NameKey(Background800FileOfStem(stem)));
         }
-        chosen.push_back(stem);
+        adding.copies.push_back({picture, folder, stem});
     }
-    // The folder is resolved and no file there has a chosen stem's names in
-    // any letter case: each copy goes straight to its place.
-    auto copy_in = [&folder](const std::string& picture, const std::string& stem) {
-        if (stem.empty()) return false;
-        const std::filesystem::path first = folder / BackgroundFileOfStem(stem);
-        if (!CopyFileExactly(picture, first.string()).outcome()) return false;
-        // Nothing reads the second copy; a link to the first is enough where the file system allows it.
-        std::error_code ec;
-        const std::filesystem::path second = folder / Background800FileOfStem(stem);
-        std::filesystem::create_hard_link(first, second, ec);
-        if (ec) CopyFileExactly(picture, second.string());
-        return true;
-    };
-    ParallelCopies copies(pictures.size(), [&](std::size_t i) { return copy_in(pictures[i], chosen[i]); });
+    adding.at = current_frame_;
+    BeginStep("Add Pictures");
+    adding_ = std::move(adding);
+    return adding_->copies;
+}
 
-    const int total = static_cast<int>(pictures.size());
-    int at = current_frame_;
-    int first = 0;
-    int done = 0;
-    std::vector<std::string> failed;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const std::string& picture = pictures[i];
-        // The frames enter in the pictures' order, each as soon as its copy is in.
-        if (!copies.Wait(i)) {
-            failed.push_back(picture);
-            continue;
-        }
-        FrameRecord record = NewFrame(at + 1);
-        record.Name = FrameNameOf(picture, at + 1);
-        record.BackgroundFile = BackgroundFileOfStem(chosen[i]);
-        InsertFrame(++at, record);
-        ++done;
-        if (first == 0 || progress) changes_ |= Changes::FrameList | Changes::Selection;
-        if (first == 0) {
-            first = at;
-            ShowFrame(first);
-        }
-        if (progress) progress(done, total, std::exchange(changes_, {}));
+Changes StoryEditor::EnterAddedPicture(std::size_t copy, bool copied) {
+    changes_ = {};
+    if (!adding_ || copy >= adding_->copies.size()) return Done();
+    AddingPictures& adding = *adding_;
+    const PictureCopy& made = adding.copies[copy];
+    if (!copied || made.stem.empty()) {
+        adding.failed.push_back(made.picture);
+        return Done();
     }
+    FrameRecord record = NewFrame(adding.at + 1);
+    record.Name = FrameNameOf(made.picture, adding.at + 1);
+    record.BackgroundFile = BackgroundFileOfStem(made.stem);
+    InsertFrame(++adding.at, record);
     changes_ |= Changes::FrameList | Changes::Selection;
+    // The first new frame is shown as soon as it is in.
+    if (adding.first == 0) {
+        adding.first = adding.at;
+        ShowFrame(adding.first);
+    }
+    return Done();
+}
+
+Changes StoryEditor::EndAddPictures() {
+    changes_ = {};
+    if (!adding_) return Done();
+    const AddingPictures adding = std::move(*adding_);
+    adding_.reset();
+    EndStep();
+    if (adding.first != 0) changes_ |= Changes::FrameList | Changes::Selection;
 
     std::string told;
-    if (!refused.empty()) {
+    if (!adding.refused.empty()) {
         told += "These files are no .jpg pictures and were not added:";
-        for (const std::string& path : refused) told += "\n" + path;
+        for (const std::string& path : adding.refused) told += "\n" + path;
     }
-    if (left_out > 0) {
+    if (adding.left_out > 0) {
         if (!told.empty()) told += "\n\n";
-        told += std::string(kFrameLimitReason) + " The last " + std::to_string(left_out) +
-                (left_out == 1 ? " picture was" : " pictures were") + " not added.";
+        told += std::string(kFrameLimitReason) + " The last " + std::to_string(adding.left_out) +
+                (adding.left_out == 1 ? " picture was" : " pictures were") + " not added.";
     }
-    if (!failed.empty()) {
+    if (!adding.failed.empty()) {
         if (!told.empty()) told += "\n\n";
         told += "These pictures could not be copied into the Memory and were not added:";
-        for (const std::string& path : failed) told += "\n" + path;
+        for (const std::string& path : adding.failed) told += "\n" + path;
     }
     if (!told.empty()) dialogs_.Message(told);
     return Done();
 }
 
-Changes StoryEditor::AddPictures(const AddProgress& progress) {
-    changes_ = {};
-    const std::vector<PickedFile> picked = PickFromLibrary(Library::Backgrounds, Pick::Several);
-    if (picked.empty()) return Done();
-    std::vector<std::string> paths;
-    for (const PickedFile& file : picked) paths.push_back(file.path);
-    return AddPictureFrames(paths, progress);
+Changes StoryEditor::AddPictureFrames(const std::vector<std::string>& host_paths) {
+    const std::vector<PictureCopy> copies = BeginAddPictures(host_paths);
+    Changes shown;
+    for (std::size_t i = 0; i < copies.size(); ++i) shown |= EnterAddedPicture(i, CopyPictureIn(copies[i]));
+    shown |= EndAddPictures();
+    return shown;
 }
 
-Changes StoryEditor::AddDroppedPictures(const std::vector<std::string>& host_paths, const AddProgress& progress) {
+std::vector<std::string> StoryEditor::PickPicturesToAdd() {
+    changes_ = {};
+    std::vector<std::string> paths;
+    for (const PickedFile& file : PickFromLibrary(Library::Backgrounds, Pick::Several)) paths.push_back(file.path);
+    return paths;
+}
+
+std::vector<std::string> StoryEditor::PicturesDropped(const std::vector<std::string>& host_paths) {
     std::vector<std::string> files;
     for (const std::string& path : host_paths) {
         std::error_code ec;
@@ -397,7 +360,7 @@ Changes StoryEditor::AddDroppedPictures(const std::vector<std::string>& host_pat
         const std::string key_a = NameKey(name_a), key_b = NameKey(name_b);
         return key_a != key_b ? key_a < key_b : name_a < name_b;
     });
-    return AddPictureFrames(files, progress);
+    return files;
 }
 
 Changes StoryEditor::DropOnPreview(const std::string& host_path) {
@@ -427,8 +390,8 @@ StoryVersions StoryEditor::Versions() const {
         // The story as last saved: as the editor read, made or saved it, and as its files now hold it.
         if (!saved_bytes_.empty()) each(ReadStoryFile(saved_bytes_).story);
         if (!story_.Title.empty()) {
-            each(LoadStoryFile(folders_.File(StoryPart::Pictures, std::string(layout::kStoryFile))).story);
-            each(LoadStoryFile(ResolvePath(StoryCopyPath(app_folder_, story_.Title))).story);
+            each(LoadStoryFile(folders_.story_file).story);
+            each(LoadStoryFile(folders_.story_copy).story);
         }
     };
 }

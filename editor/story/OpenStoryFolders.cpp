@@ -6,12 +6,17 @@ namespace lorvane {
 
 OpenStoryFolders OpenStoryFolders::Resolve(const std::string& app_folder, const std::string& title) {
     OpenStoryFolders folders;
-    folders.story = ResolvePath(StoryFolderPath(app_folder, title));
-    // Each part below the story folder as it is on disk: the story folder is not looked up again.
-    auto part = [&](std::string_view name) { return ResolvePath("\\" + std::string(name), folders.story); };
-    folders.pictures = part(layout::kPictures);
-    folders.videos = part(layout::kVideos);
-    folders.audio = part(layout::kAudio);
+    folders.stories = ResolvePath(StoriesFolderPath(app_folder));
+    // Each name below a folder as it is on disk: the folder is not looked up again.
+    auto below = [](const std::string& folder, std::string_view name) {
+        return ResolvePath("\\" + std::string(name), folder);
+    };
+    folders.story = below(folders.stories, title);
+    folders.pictures = below(folders.story, layout::kPictures);
+    folders.videos = below(folders.story, layout::kVideos);
+    folders.audio = below(folders.story, layout::kAudio);
+    folders.story_file = below(folders.pictures, layout::kStoryFile);
+    folders.story_copy = below(folders.stories, title + std::string(layout::kCopyFileEnding));
     return folders;
 }
 

@@ -11,13 +11,16 @@
 namespace lorvane {
 
 struct OpenStoryFolders {
-    std::string story;     // StoryFolder
-    std::string pictures;  // StoryFolder\swtpinst: the story file, the backgrounds, the front pictures
-    std::string videos;    // StoryFolder\videos
-    std::string audio;     // StoryFolder\Audio
+    std::string stories;     // DigitalStories, which holds every story's folder and copy file
+    std::string story;       // StoryFolder
+    std::string pictures;    // StoryFolder\swtpinst: the story file, the backgrounds, the front pictures
+    std::string videos;      // StoryFolder\videos
+    std::string audio;       // StoryFolder\Audio
+    std::string story_file;  // swtp.ini in swtpinst
+    std::string story_copy;  // the story file's copy, <title>.vbk in DigitalStories
 
-    // The folders of the title's story below app_folder, each resolved as
-    // ResolvePath does; a folder that does not exist keeps the case given.
+    // The folders and story files of the title's story below app_folder, each
+    // resolved as ResolvePath does; one that does not exist keeps the case given.
     static OpenStoryFolders Resolve(const std::string& app_folder, const std::string& title);
 
     // The folder of a part: Pictures, Videos or Audio (anything else gives StoryFolder).

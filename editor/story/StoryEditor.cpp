@@ -232,16 +232,16 @@ Changes StoryEditor::Open() {
     Kept before = Keep();
     story_.Title = title;
     list_selection_ = -1;
-    const std::string story_file = ResolvePath(StoryFilePath(app_folder_, story_.Title));
-    const StoryFileRead read = ReadInto(story_file);
+    // The story's folders and files as they are on disk, found once; the
+    // folders that are missing get the names given, as the folders made below.
+    folders_ = OpenStoryFolders::Resolve(app_folder_, story_.Title);
+    const StoryFileRead read = ReadInto(folders_.story_file);
     if (!read.outcome) {
+        const std::string story_file = folders_.story_file;
         PutBack(std::move(before));
         dialogs_.Message(UnreadableStoryMessage(story_file, read.outcome.message()));
         return Done();
     }
-    // The story's folders as they are on disk, found once; the folders that
-    // are missing get the names given, as the folders made below.
-    folders_ = OpenStoryFolders::Resolve(app_folder_, story_.Title);
     // Frame 1's background can be made ready while the folders are seen to.
     if (story_.FrameCount >= 1 && KindOf(story_.frame(1).Kind)) {
         current_frame_ = 1;
@@ -249,7 +249,7 @@ Changes StoryEditor::Open() {
     }
     RememberSaved();
     MakeStoryFolders(app_folder_, story_.Title);
-    RemoveStoryLeftovers(app_folder_, story_.Title);
+    RemoveStoryLeftovers(folders_, story_.Title);
     editing_ = true;
     story_intro_.clear();
     history_.Clear();
@@ -292,7 +292,7 @@ StoryFileRead StoryEditor::ReadInto(const std::string& host_path) {
 // ---- SAVE ----
 
 SaveReport StoryEditor::Save() {
-    const SaveReport report = SaveStory(story_, story_.FrameCount, app_folder_);
+    const SaveReport report = SaveStory(story_, story_.FrameCount, folders_);
     if (report.status == SaveStatus::Saved) RememberSaved();
     return report;
 }

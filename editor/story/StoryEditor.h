@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -243,21 +244,35 @@ public:
     Changes MoveFrameUp();
     Changes MoveFrameDown();
     Changes MoveFrame(int from, int to);
-    // Each picture (host paths of .jpg files, in this order) becomes a new
-    // frame after the selected one with it as background, each copied under a
-    // free background name. progress is called after each copy with the
-    // pictures done, their number and the parts to redraw (the first new
-    // frame is shown as soon as it is copied). Pictures beyond the frame limit
-    // and files that are no .jpg picture are left out and told. One undo step.
-    using AddProgress = std::function<void(int done, int total, Changes shown)>;
-    Changes AddPictureFrames(const std::vector<std::string>& host_paths, const AddProgress& progress = {});
-    // Add Pictures: the open dialog for several pictures, then each picked
-    // picture as a frame, in the order picked.
-    Changes AddPictures(const AddProgress& progress = {});
+    // Pictures as frames (host paths of .jpg files, in this order): each
+    // becomes a new frame after the selected one with it as background,
+    // copied under a free background name; the first new frame is shown as
+    // soon as it is in. Pictures beyond the frame limit and files that are no
+    // .jpg picture are left out and told. One undo step. It runs in three
+    // moves so that the copies may run off the window's thread, side by side:
+    // BeginAddPictures chooses every name and returns the copies to make
+    // (nothing changes when no story is open: empty); CopyPictureIn makes one
+    // (any thread); EnterAddedPicture takes each copy's result, in the copies'
+    // order, and makes its frame; EndAddPictures ends the step and tells what
+    // was left out. No other edit may come between Begin and End.
+    // AddPictureFrames does all three on this thread.
+    struct PictureCopy {
+        std::string picture;  // host path
+        std::filesystem::path folder;
+        std::string stem;  // empty when no free name was left
+    };
+    std::vector<PictureCopy> BeginAddPictures(const std::vector<std::string>& host_paths);
+    static bool CopyPictureIn(const PictureCopy& copy);
+    Changes EnterAddedPicture(std::size_t copy, bool copied);
+    Changes EndAddPictures();
+    bool addingPictures() const { return adding_.has_value(); }
+    Changes AddPictureFrames(const std::vector<std::string>& host_paths);
+    // Add Pictures: the open dialog for several pictures; the pictures
+    // picked, in the order picked (empty when cancelled or no story is open).
+    std::vector<std::string> PickPicturesToAdd();
     // Files and folders dropped on the frame list: the pictures dropped and
-    // the pictures in the folders dropped, as frames in the order of their
-    // file names.
-    Changes AddDroppedPictures(const std::vector<std::string>& host_paths, const AddProgress& progress = {});
+    // the pictures in the folders dropped, in the order of their file names.
+    static std::vector<std::string> PicturesDropped(const std::vector<std::string>& host_paths);
 
     // ---- undo and redo ----
     bool CanUndo() const { return history_.CanUndo(); }
@@ -352,6 +367,8 @@ private:
     private:
         StoryEditor& editor_;
     };
+    void BeginStep(const char* label, bool mergeable = false);
+    void EndStep();
     Changes Restore(const UndoSnapshot& snapshot);
     Changes ShowAfterFramesChanged(int frame);
     void InsertFrame(int at, const FrameRecord& record);
@@ -425,9 +442,20 @@ private:
     // What the running operation changed.
     Changes changes_;
     UndoHistory history_;
-    // The steps running (Step objects alive) and the story before the outermost.
+    // The steps running (Step objects alive, or pictures being added) and
+    // the story before the outermost.
     int step_depth_ = 0;
     UndoSnapshot step_before_;
+    // Pictures being added, between BeginAddPictures and EndAddPictures.
+    struct AddingPictures {
+        std::vector<PictureCopy> copies;
+        std::vector<std::string> refused;
+        std::size_t left_out = 0;
+        std::vector<std::string> failed;
+        int at = 0;     // the frame the next picture goes after
+        int first = 0;  // the first new frame, once it is in
+    };
+    std::optional<AddingPictures> adding_;
 };
 
 }  // namespace lorvane

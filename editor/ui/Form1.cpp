@@ -34,11 +34,16 @@ Form1::Form1(std::string app_folder, Form1Services services, QWidget* parent)
     CreateFrameControls();
     publishingThread_ = std::make_unique<QThreadPool>();
     publishingThread_->setMaxThreadCount(1);
+    // Copying in the page cache is bound by one core's memory copy: two
+    // copies at once take about half the time of one after the other.
+    addingThreads_ = std::make_unique<QThreadPool>();
+    addingThreads_->setMaxThreadCount(2);
 }
 
 Form1::~Form1() {
     // Copies still running write into this window's captions: they end first.
     publishingThread_->waitForDone();
+    addingThreads_->waitForDone();
 }
 
 int Form1::PixelsX(double twips) const { return static_cast<int>(RoundHalfEven(twips / screen_.TwipsPerPixelX())); }

@@ -206,6 +206,7 @@ public:
     void Command9_Click();
     void Command7_Click();
     bool publishing() const;
+    bool addingPictures() const;
 
     // ---- the story as a video file (Form1_Export.cpp) ----
     // Asks for the file and the size, then makes the video on a worker thread
@@ -220,13 +221,15 @@ public:
     void RemoveFrame_Click();
     void MoveFrameUp_Click();
     void MoveFrameDown_Click();
-    // Add Pictures: several pictures picked at once become frames.
+    // Add Pictures: several pictures picked at once become frames. The
+    // pictures are copied on worker threads and the call returns at once; the
+    // window takes no input until PicturesAdded (addingPictures() meanwhile).
     void AddPictures_Click();
     void Undo_Click();
     void Redo_Click();
     // The Delete key: removes the selected frame when the user says Yes.
     void DeleteKey();
-    // Files and folders (host paths) dropped on List1 become frames.
+    // Files and folders (host paths) dropped on List1 become frames, as Add Pictures.
     void DropOnList(const std::vector<std::string>& host_paths);
     // A frame dragged in List1 from one row to another.
     void DragInList(int from_row, int to_row);
@@ -239,6 +242,8 @@ public:
 signals:
     // Save Test or Prep CD has ended and the window is usable again.
     void PublishingFinished();
+    // The pictures of Add Pictures or a drop on List1 are in (or were refused).
+    void PicturesAdded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -380,8 +385,14 @@ private:
     void UpdateFrameControls();
     bool HandleKey(QKeyEvent* key, QObject* receiver);
     bool HandleDrop(QObject* watched, QEvent* event);
-    StoryEditor::AddProgress AddingProgress();
-    void EndAdding(const Changes& changes);
+    // Pictures as frames: the copies started, their frames entered in order, the end.
+    class AddingPictures;
+    void StartAdding(const std::vector<std::string>& host_paths);
+    void EnterCopiedPictures();
+    void EndAdding();
+    std::unique_ptr<QObject> adding_;  // an AddingPictures; null when none
+    // The threads of the pictures' copies; the window waits for them before it goes.
+    std::unique_ptr<QThreadPool> addingThreads_;
 
     QWidget* FindControl(const QString& name) const;
     // Form1.cpp: shows what an operation of the story editor changed, and

@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVideoWidget>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include "Controls.h"
 #include "Form1.h"
@@ -203,50 +205,118 @@ void Form1::DeleteKey() {
     if (editor_->AskRemoveFrame()) Redraw(editor_->RemoveFrame());
 }
 
-StoryEditor::AddProgress Form1::AddingProgress() {
-    // The window is redrawn with the first new frame at once, then about
-    // ten times a second while the copies go on: often enough to
-    // stay painted, seldom enough not to slow the copies down.
-    auto pending = std::make_shared<Changes>();
-    auto last = std::make_shared<QElapsedTimer>();
-    return [this, pending, last](int done, int total, Changes shown) {
-        *pending |= shown;
-        // The copies go on while the first new frame's background decodes on a worker thread.
-        const bool decoding = pending->Has(Changes::FrameShown) &&
-                              !pictures_->Ready(PreviewPictures::Layer::Background, editor_->BackgroundHostPath());
-        if (done != total && (decoding || (done != 1 && last->isValid() && last->elapsed() < 100))) return;
-        if (!addPicturesProgress_) {
-            // Made when pictures are first added, under the preview where the progress captions stand.
-            addPicturesProgress_ = new QProgressBar(this);
-            addPicturesProgress_->setObjectName(QStringLiteral("AddPicturesProgress"));
-            addPicturesProgress_->setFormat(QStringLiteral("%v of %m pictures"));
-            addPicturesProgress_->setGeometry(PixelsX(2700), PixelsY(10635), PixelsX(8415), PixelsY(390));
-            frameControls_.push_back(addPicturesProgress_);
+// Pictures being added: the copies run on the window's copy threads, the
+// frames enter on the window's thread in the pictures' order as their copies
+// end. Meanwhile the user's clicks, keys and drops on the window are let go
+// and closing it is refused, as the story must stay as it is until the last
+// picture is in.
+class Form1::AddingPictures : public QObject {
+public:
+    AddingPictures(Form1& window, std::size_t total) : total(static_cast<int>(total)), window_(window) {
+        qApp->installEventFilter(this);
+        window_.setCursor(Qt::WaitCursor);
+    }
+    ~AddingPictures() override {
+        qApp->removeEventFilter(this);
+        window_.unsetCursor();
+    }
+    AddingPictures(const AddingPictures&) = delete;
+    AddingPictures& operator=(const AddingPictures&) = delete;
+
+    const int total;
+    QFutureWatcher<bool> watcher;
+    // The copies whose frames are in; what they changed and is not yet shown.
+    int entered = 0;
+    Changes pending;
+    QElapsedTimer lastShown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &window_) return false;
+        switch (event->type()) {
+            case QEvent::Close: event->ignore(); return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: return true;
+            default: return false;
         }
-        addPicturesProgress_->setRange(0, total);
-        addPicturesProgress_->setValue(done);
-        addPicturesProgress_->show();
-        Redraw(std::exchange(*pending, {}));
-        // The user's input waits until the pictures are in.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        last->start();
-    };
-}
+    }
 
-void Form1::EndAdding(const Changes& changes) {
-    if (addPicturesProgress_) addPicturesProgress_->hide();
-    unsetCursor();
-    Redraw(changes);
-}
+private:
+    Form1& window_;
+};
 
-void Form1::AddPictures_Click() {
-    setCursor(Qt::WaitCursor);
-    EndAdding(editor_->AddPictures(AddingProgress()));
-}
+bool Form1::addingPictures() const { return adding_ != nullptr; }
+
+void Form1::AddPictures_Click() { StartAdding(editor_->PickPicturesToAdd()); }
 
 void Form1::DropOnList(const std::vector<std::string>& host_paths) {
-    setCursor(Qt::WaitCursor);
-    EndAdding(editor_->AddDroppedPictures(host_paths, AddingProgress()));
+    StartAdding(StoryEditor::PicturesDropped(host_paths));
+}
+
+void Form1::StartAdding(const std::vector<std::string>& host_paths) {
+    if (adding_) return;
+    const std::vector<StoryEditor::PictureCopy> copies = editor_->BeginAddPictures(host_paths);
+    if (copies.empty()) {
+        Redraw(editor_->EndAddPictures());
+        emit PicturesAdded();
+        return;
+    }
+    if (!addPicturesProgress_) {
+        // Made when pictures are first added, under the preview where the progress captions stand.
+        addPicturesProgress_ = new QProgressBar(this);
+        addPicturesProgress_->setObjectName(QStringLiteral("AddPicturesProgress"));
+        addPicturesProgress_->setFormat(QStringLiteral("%v of %m pictures"));
+        addPicturesProgress_->setGeometry(PixelsX(2700), PixelsY(10635), PixelsX(8415), PixelsY(390));
+        frameControls_.push_back(addPicturesProgress_);
+    }
+    addPicturesProgress_->setRange(0, static_cast<int>(copies.size()));
+    addPicturesProgress_->setValue(0);
+    addPicturesProgress_->show();
+    auto adding = std::make_unique<AddingPictures>(*this, copies.size());
+    QFutureWatcher<bool>& watcher = adding->watcher;
+    adding_ = std::move(adding);
+    connect(&watcher, &QFutureWatcherBase::resultsReadyAt, this, [this] { EnterCopiedPictures(); });
+    connect(&watcher, &QFutureWatcherBase::finished, this, [this] {
+        EnterCopiedPictures();
+        EndAdding();
+    });
+    watcher.setFuture(QtConcurrent::mapped(addingThreads_.get(), copies, &StoryEditor::CopyPictureIn));
+}
+
+void Form1::EnterCopiedPictures() {
+    if (!adding_) return;
+    auto& adding = static_cast<AddingPictures&>(*adding_);
+    const QFuture<bool> copies = adding.watcher.future();
+    // Results may come out of order; the frames enter in order.
+    while (adding.entered < adding.total && copies.isResultReadyAt(adding.entered)) {
+        adding.pending |=
+            editor_->EnterAddedPicture(static_cast<std::size_t>(adding.entered), copies.resultAt(adding.entered));
+        ++adding.entered;
+    }
+    // The window is redrawn with the first new frame at once, then about ten
+    // times a second while the copies go on.
+    if (adding.entered != adding.total && adding.lastShown.isValid() && adding.lastShown.elapsed() < 100) return;
+    addPicturesProgress_->setValue(adding.entered);
+    Redraw(std::exchange(adding.pending, {}));
+    adding.lastShown.start();
+}
+
+void Form1::EndAdding() {
+    const Changes shown = std::exchange(static_cast<AddingPictures&>(*adding_).pending, {});
+    adding_.reset();
+    addPicturesProgress_->hide();
+    Redraw(shown | editor_->EndAddPictures());
+    emit PicturesAdded();
 }
 
 void Form1::DragInList(int from_row, int to_row) { Redraw(editor_->MoveFrame(from_row + 1, to_row + 1)); }

@@ -14,6 +14,7 @@
 #include "Form1Ui.h"
 #include "ScriptedServices.h"
 #include "TempFolder.h"
+#include "WindowWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -57,18 +58,6 @@ public:
     std::unique_ptr<Form1> form;
     Form1Ui ui;  // the window's controls
 };
-
-// Runs the event loop until Save Test or Prep CD has ended, at most a minute;
-// true when it has.
-inline bool WaitForPublishing(const Form1& form, int timeout_ms = 60000) {
-    const QDeadlineTimer deadline(timeout_ms);
-    while (form.publishing() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    QCoreApplication::processEvents();
-    return !form.publishing();
-}
 
 // Clicks a publishing button and waits for its end.
 inline void ClickAndWait(QAbstractButton* button, const Form1& form) {

@@ -15,6 +15,11 @@
 namespace lorvane::testing {
 namespace {
 
+// SAVE of a story below an app folder, its folders resolved as the editor resolves them.
+SaveReport SaveBelow(const std::string& app_folder, const StoryDocument& story, int list_items) {
+    return SaveStory(story, list_items, OpenStoryFolders::Resolve(app_folder, story.Title));
+}
+
 TEST(DropDownLists, FrameSecondsAndClipItems) {
     const auto seconds = FrameSecondsItems();
     ASSERT_EQ(seconds.size(), 60u);
@@ -55,7 +60,7 @@ TEST(SaveStory, NothingWrittenForAnEmptyFrameListAndTheReportSaysSo) {
     story.Title = "Trip";
     story.FrameCount = 1;
     story.frame(1) = NewFrame(1);
-    const SaveReport report = SaveStory(story, 0, app.str());
+    const SaveReport report = SaveBelow(app.str(), story, 0);
     EXPECT_EQ(report.status, SaveStatus::NothingWritten);
     EXPECT_EQ(report.message, "Nothing was saved: no Memory is open. Create a new Memory or open one first.");
     EXPECT_TRUE(std::filesystem::is_empty(app.path()));
@@ -75,7 +80,7 @@ struct SavedStory {
     SavedStory() {
         story = ThreeFrames("Trip");
         std::filesystem::create_directories(ini().parent_path());
-        EXPECT_EQ(SaveStory(story, 3, app.str()).status, SaveStatus::Saved);
+        EXPECT_EQ(SaveBelow(app.str(), story, 3).status, SaveStatus::Saved);
         old_bytes = ReadBytes(ini());
     }
     std::filesystem::path ini() const { return app / "DigitalStories/Trip/swtpinst/swtp.ini"; }
@@ -93,7 +98,7 @@ TEST(SaveStory, WritesBothFilesAndRemovesItsOwnLeftoversOnly) {
           "Trip/videos/clip.wmv.saving-000000", "Trip/Audio/a.wav.saving-111111", "Trip.vbk.saving-Qw12Er"})
         WriteBytes(stories / leftover, "cut short");
     WriteBytes(stories / "Other.vbk.saving-Zx98Cv", "another story's");
-    const SaveReport report = SaveStory(ThreeFrames("Trip", "Harbour"), 3, saved.app.str());
+    const SaveReport report = SaveBelow(saved.app.str(), ThreeFrames("Trip", "Harbour"), 3);
     EXPECT_EQ(report.status, SaveStatus::Saved);
     EXPECT_EQ(ReadBytes(saved.ini()), ReadBytes(saved.vbk()));
     EXPECT_NE(ReadBytes(saved.ini()).find("Harbour\r\n"), std::string::npos);
@@ -109,7 +114,7 @@ TEST(SaveStory, AFailedSaveSaysWhatWasKept) {
     SavedStory saved;
     // The copy file is read-only: nothing is replaced.
     ::chmod(saved.vbk().c_str(), 0444);
-    SaveReport report = SaveStory(ThreeFrames("Trip", "Harbour"), 3, saved.app.str());
+    SaveReport report = SaveBelow(saved.app.str(), ThreeFrames("Trip", "Harbour"), 3);
     EXPECT_EQ(report.status, SaveStatus::WriteFailed);
     EXPECT_EQ(report.message, "The Memory was not saved: the file \"" + saved.vbk().string() +
                                   "\" could not be written (the file is read-only). Neither story file was replaced.");
@@ -120,7 +125,7 @@ TEST(SaveStory, AFailedSaveSaysWhatWasKept) {
     ::chmod(saved.vbk().c_str(), 0644);
     std::filesystem::remove(saved.vbk());
     WriteBytes(saved.vbk() / "in the way", "x");
-    report = SaveStory(ThreeFrames("Trip", "Harbour"), 3, saved.app.str());
+    report = SaveBelow(saved.app.str(), ThreeFrames("Trip", "Harbour"), 3);
     EXPECT_EQ(report.status, SaveStatus::WriteFailed);
     EXPECT_EQ(
         report.message.rfind("The Memory was saved only in part: \"" + saved.ini().string() +
@@ -144,8 +149,8 @@ TEST(SaveStory, KilledAtAnyMomentNeitherFileIsCutShort) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;) {
-                SaveStory(other, 3, saved.app.str());
-                SaveStory(saved.story, 3, saved.app.str());
+                SaveBelow(saved.app.str(), other, 3);
+                SaveBelow(saved.app.str(), saved.story, 3);
             }
         }
         ::usleep(static_cast<useconds_t>(200 + round * 97 % 3000));
@@ -162,7 +167,7 @@ TEST(SaveStory, ALongestTitleSaves) {
     TempFolder app;
     const std::string title(251, 'a');
     std::filesystem::create_directories(app / "DigitalStories" / title / "swtpinst");
-    EXPECT_EQ(SaveStory(ThreeFrames(title), 3, app.str()).status, SaveStatus::Saved);
+    EXPECT_EQ(SaveBelow(app.str(), ThreeFrames(title), 3).status, SaveStatus::Saved);
     EXPECT_TRUE(std::filesystem::is_regular_file(app / "DigitalStories" / (title + ".vbk")));
 }
 

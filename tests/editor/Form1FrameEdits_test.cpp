@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -42,16 +43,6 @@ void PressKey(QWidget* to, int key, Qt::KeyboardModifiers mods, const QString& t
     QApplication::sendEvent(to, &press);
     QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QApplication::sendEvent(to, &release);
-}
-
-bool WaitForPublishing(const Form1& form) {
-    const QDeadlineTimer deadline(60000);
-    while (form.publishing() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    QCoreApplication::processEvents();
-    return !form.publishing();
 }
 
 // Sends a drop of the given data onto a widget at a point, as a drag from the file manager ends.
@@ -306,6 +297,8 @@ TEST_F(FrameButtons, PicturesAndAFolderDroppedOnTheListBecomeFramesByFileName) {
     });
     look.start();
     Drop(ui->List1->viewport(), data.get());
+    EXPECT_TRUE(form->addingPictures());
+    ASSERT_TRUE(WaitForPictures(*form));
     look.stop();
     EXPECT_TRUE(bar_seen);
     EXPECT_GT(first_shown_at, 5);
@@ -317,11 +310,43 @@ TEST_F(FrameButtons, PicturesAndAFolderDroppedOnTheListBecomeFramesByFileName) {
     EXPECT_TRUE(dialogs.messages().empty());
 }
 
+TEST_F(FrameButtons, WhilePicturesAreAddedTheWindowTakesNoInputAndStaysOpen) {
+    std::vector<fs::path> pictures;
+    for (int n = 10; n < 40; ++n) {
+        pictures.push_back(Mine("many/p" + std::to_string(n) + ".jpg"));
+        WriteJpeg(pictures.back(), 40, 30, Qt::red);
+    }
+    std::unique_ptr<QMimeData> data(FilesData({Mine("many")}));
+    Drop(ui->List1->viewport(), data.get());
+    ASSERT_TRUE(form->addingPictures());
+    // A click on Remove, the Delete key and closing the window, before the last picture is in.
+    QPushButton* remove = Button("RemoveFrame");
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(5, 5), QPointF(remove->mapToGlobal(QPoint(5, 5))), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(remove, &click);
+    }
+    Key(Qt::Key_Delete);
+    EXPECT_FALSE(form->close());
+    ASSERT_TRUE(WaitForPictures(*form));
+    EXPECT_TRUE(form->isVisible());
+    std::vector<std::string> expected = {"A", "B", "C"};
+    for (int n = 10; n < 40; ++n) expected.push_back("p" + std::to_string(n));
+    expected.insert(expected.end(), {"D", "E"});
+    EXPECT_EQ(Items(), expected);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.shown().empty());
+    // One undo step takes every new frame away, and the window takes input again.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+}
+
 TEST_F(FrameButtons, AddPicturesTakesSeveralPicturesInTheOrderPicked) {
     WriteJpeg(Mine("y.jpg"), 40, 30, Qt::red);
     WriteJpeg(Mine("x.jpg"), 40, 30, Qt::green);
     dialogs.QueueFiles({Mine("y.jpg").string(), Mine("x.jpg").string()});
     Button("AddPictures")->click();
+    ASSERT_TRUE(WaitForPictures(*form));
     EXPECT_EQ(Items(), (std::vector<std::string>{"A", "B", "C", "y", "x", "D", "E"}));
     EXPECT_EQ(dialogs.shown().back().kind, "open files");
     EXPECT_EQ(Action("UndoAction")->toolTip().toStdString(), "Undo Add Pictures");

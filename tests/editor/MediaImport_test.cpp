@@ -21,7 +21,7 @@ TEST(PickerFilters, AddPicturesOffersPicturesFromTheBackgroundsUnderTheTitleOpen
     Editing e;
     e.Open(StoryOf("Trip", 2));
     e.dialogs.QueueFiles({});
-    EXPECT_TRUE(e.editor.AddPictures().None());
+    EXPECT_TRUE(e.editor.PickPicturesToAdd().empty());
     ASSERT_EQ(e.dialogs.shown().size(), 1u);
     EXPECT_EQ(e.dialogs.shown()[0].kind, "open files");
     EXPECT_EQ(e.dialogs.shown()[0].text,

@@ -17,6 +17,7 @@
 #include "ScriptedServices.h"
 #include "StoryFile.h"
 #include "TempFolder.h"
+#include "WindowWaits.h"
 
 namespace lorvane::testing {
 

@@ -17,12 +17,24 @@ TEST(OpenStoryFolders, FindsTheFoldersInTheirLetterCaseOnDisk) {
     TempFolder app;
     fs::create_directories(app.path() / "digitalstories/Trip/SWTPINST");
     fs::create_directories(app.path() / "digitalstories/Trip/Videos");
+    WriteBytes(app.path() / "digitalstories/Trip/SWTPINST/SWTP.INI", "story");
+    WriteBytes(app.path() / "digitalstories/trip.VBK", "story");
     const OpenStoryFolders folders = OpenStoryFolders::Resolve(app.str(), "TRIP");
+    EXPECT_EQ(folders.stories, (app.path() / "digitalstories").string());
     EXPECT_EQ(folders.story, (app.path() / "digitalstories/Trip").string());
+    EXPECT_EQ(folders.story_file, (app.path() / "digitalstories/Trip/SWTPINST/SWTP.INI").string());
+    EXPECT_EQ(folders.story_copy, (app.path() / "digitalstories/trip.VBK").string());
     EXPECT_EQ(folders.pictures, (app.path() / "digitalstories/Trip/SWTPINST").string());
     EXPECT_EQ(folders.videos, (app.path() / "digitalstories/Trip/Videos").string());
     // A folder not on disk keeps the name the layout gives it.
     EXPECT_EQ(folders.audio, (app.path() / "digitalstories/Trip/Audio").string());
+}
+
+TEST(OpenStoryFolders, ANewStorysFilesKeepTheNamesTheLayoutGives) {
+    TempFolder app;
+    const OpenStoryFolders folders = OpenStoryFolders::Resolve(app.str(), "Trip");
+    EXPECT_EQ(folders.story_file, (app.path() / "DigitalStories/Trip/swtpinst/swtp.ini").string());
+    EXPECT_EQ(folders.story_copy, (app.path() / "DigitalStories/Trip.vbk").string());
 }
 
 TEST(OpenStoryFolders, FindsAFileWithoutRegardToLetterCaseAndKeepsAMissingOnesName) {

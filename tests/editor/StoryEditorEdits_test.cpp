@@ -414,17 +414,24 @@ TEST_F(Edits, AfterSaveEveryFrameHasItsOwnPictureInTheNewOrder) {
 TEST_F(Edits, PicturesBecomeFramesAfterTheSelectedOneInTheOrderGiven) {
     for (const char* name : {"b.jpg", "a.JPG", "c.jpeg"}) WritePicture(Mine(name), 40, 30);
     WriteBytes(Mine("notes.txt"), "text");
-    std::vector<std::pair<int, int>> calls;
-    bool first_shown = false;
-    const Changes changes = editor.AddPictureFrames(
-        {Mine("b.jpg").string(), Mine("notes.txt").string(), Mine("a.JPG").string(), Mine("c.jpeg").string()},
-        [&](int done, int total, Changes shown) {
-            calls.emplace_back(done, total);
-            if (done == 1) first_shown = shown.Has(Changes::FrameShown) && editor.currentFrame() == 4;
-        });
+    const std::vector<StoryEditor::PictureCopy> copies = editor.BeginAddPictures(
+        {Mine("b.jpg").string(), Mine("notes.txt").string(), Mine("a.JPG").string(), Mine("c.jpeg").string()});
+    ASSERT_EQ(copies.size(), 3u);
+    // Nothing changes before a copy is in; the copies may end in any order.
+    EXPECT_EQ(editor.story().FrameCount, 5);
+    std::vector<bool> copied(copies.size());
+    for (std::size_t i = copies.size(); i-- > 0;) copied[i] = StoryEditor::CopyPictureIn(copies[i]);
+    EXPECT_EQ(editor.story().FrameCount, 5);
+    // The first new frame is shown as soon as it is in.
+    const Changes first = editor.EnterAddedPicture(0, copied[0]);
+    EXPECT_TRUE(first.Has(Changes::FrameShown));
+    EXPECT_EQ(editor.currentFrame(), 4);
+    EXPECT_EQ(Names(editor.story()), (std::vector<std::string>{"A", "B", "C", "b", "D", "E"}));
+    EXPECT_TRUE(dialogs.messages().empty());
+    Changes changes = editor.EnterAddedPicture(1, copied[1]);
+    changes |= editor.EnterAddedPicture(2, copied[2]);
+    changes |= editor.EndAddPictures();
     EXPECT_EQ(Names(editor.story()), (std::vector<std::string>{"A", "B", "C", "b", "a", "c", "D", "E"}));
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
-    EXPECT_TRUE(first_shown);
     EXPECT_TRUE(changes.Has(Changes::FrameList));
     EXPECT_EQ(editor.currentFrame(), 4);
     EXPECT_EQ(Frame(4).BackgroundFile, "V006BG1024.jpg");

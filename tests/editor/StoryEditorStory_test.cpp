@@ -136,7 +136,7 @@ TEST_F(SaveTest, ANameTheFileCannotCarryIsReportedAndNothingIsWritten) {
     story.frame(3).Name = "Sun, sea";
     fs::create_directories(Ini("Trip").parent_path());
     WriteBytes(Vbk("Trip"), "old copy");
-    const SaveReport report = SaveStory(story, 3, app.str());
+    const SaveReport report = SaveStory(story, 3, OpenStoryFolders::Resolve(app.str(), story.Title));
     EXPECT_EQ(report.status, SaveStatus::DoesNotFit);
     EXPECT_NE(report.message.find("Sun, sea"), std::string::npos) << report.message;
     EXPECT_NE(report.message.find("frame 3"), std::string::npos) << report.message;

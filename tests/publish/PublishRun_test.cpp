@@ -228,6 +228,7 @@ TEST_F(PublishRun, PicturesAddedAsFramesPlayInTheirNewOrder) {
     ui.Text4->setText("Intro");
     form.Text4_LostFocus();
     form.DropOnList({mine.string()});
+    ASSERT_TRUE(WaitForPictures(form));
     ASSERT_EQ(ui.List1->count(), 5);
     for (int row = 0; row < 5; ++row) {
         ui.List1->setCurrentRow(row);
