@@ -407,4 +407,9 @@ void MakeFolder(const std::string& path) {
     fs::create_directory(ResolvePath(path), ec);
 }
 
+bool IsRegularFile(const std::string& host_path) {
+    std::error_code ec;
+    return fs::is_regular_file(host_path, ec);
+}
+
 }  // namespace lorvane

@@ -154,6 +154,9 @@ void DeleteFolder(const std::string& path);
 // directly in it (fewer than two components), true below them.
 bool FolderMayBeDeleted(const std::string& host_path);
 
+// Whether host_path is a regular file (or a link to one); false on any error.
+bool IsRegularFile(const std::string& host_path);
+
 // Creates one folder; a folder that exists or a missing parent is no error.
 void MakeFolder(const std::string& path);
 

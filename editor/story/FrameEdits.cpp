@@ -11,6 +11,7 @@
 #include "FolderLayout.h"
 #include "MediaImport.h"
 #include "Paths.h"
+#include "ShowRules.h"
 #include "StoryEditor.h"
 #include "TextCodec.h"
 
@@ -29,11 +30,6 @@ bool IsVideoFile(const std::string& path) {
     for (const char* ending : {".avi", ".swf", ".mpg", ".mpeg", ".wmv"})
         if (EndsWithIgnoringCase(path, ending)) return true;
     return false;
-}
-
-bool IsRegularFile(const std::string& host_path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(host_path, ec);
 }
 
 // A picture's file name without its ending, as a frame name when the story file can hold it.
@@ -219,20 +215,34 @@ Changes StoryEditor::MoveFrame(int from, int to) {
     return ShowAfterFramesChanged(to);
 }
 
-bool StoryEditor::CopyPictureIn(const PictureCopy& copy) {
+StoryEditor::CopyResult StoryEditor::CopyPictureIn(const PictureCopy& copy) {
     // A copy that runs out of memory fails like any other: its picture is
     // named to the user as not copied.
     try {
+        if (copy.stem.empty()) return CopyResult::Failed;
         const std::filesystem::path first = copy.folder / BackgroundFileOfStem(copy.stem);
-        if (!CopyFileExactly(copy.picture, first.string()).outcome()) return false;
+        if (!CopyFileExactly(copy.picture, first.string()).outcome()) return CopyResult::Failed;
+        // The copy's header is read (a picture that cannot be read was not copied):
+        // no picture, or one too large to show, goes again.
+        if (copy.pictures) {
+            const std::optional<PixelSize> header = copy.pictures->NaturalSize(first.string());
+            const CopyResult unfit = !header                                              ? CopyResult::NoPicture
+                                     : show::TooManyPixels(header->width, header->height) ? CopyResult::TooLarge
+                                                                                          : CopyResult::Copied;
+            if (unfit != CopyResult::Copied) {
+                std::error_code gone;
+                std::filesystem::remove(first, gone);
+                return unfit;
+            }
+        }
         // Nothing reads the second copy; a link to the first is enough where the file system allows it.
         std::error_code ec;
         const std::filesystem::path second = copy.folder / Background800FileOfStem(copy.stem);
         std::filesystem::create_hard_link(first, second, ec);
         if (ec) CopyFileExactly(copy.picture, second.string());
-        return true;
+        return CopyResult::Copied;
     } catch (const std::exception&) {
-        return false;
+        return CopyResult::Failed;
     }
 }
 
@@ -269,7 +279,7 @@ std::vector<StoryEditor::PictureCopy> StoryEditor::BeginAddPictures(const std::v
             files.insert(NameKey(BackgroundFileOfStem(stem)));
             files.insert(NameKey(Background800FileOfStem(stem)));
         }
-        adding.copies.push_back({picture, folder, stem});
+        adding.copies.push_back({picture, folder, stem, &pictures_});
     }
     adding.at = current_frame_;
     BeginStep("Add Pictures");
@@ -277,14 +287,16 @@ std::vector<StoryEditor::PictureCopy> StoryEditor::BeginAddPictures(const std::v
     return adding_->copies;
 }
 
-Changes StoryEditor::EnterAddedPicture(std::size_t copy, bool copied) {
+Changes StoryEditor::EnterAddedPicture(std::size_t copy, CopyResult result) {
     changes_ = {};
     if (!adding_ || copy >= adding_->copies.size()) return Done();
     AddingPictures& adding = *adding_;
     const PictureCopy& made = adding.copies[copy];
-    if (!copied || made.stem.empty()) {
-        adding.failed.push_back(made.picture);
-        return Done();
+    switch (result) {
+        case CopyResult::Copied: break;
+        case CopyResult::NoPicture: adding.refused.push_back(made.picture); return Done();
+        case CopyResult::TooLarge: adding.too_large.push_back(made.picture); return Done();
+        case CopyResult::Failed: adding.failed.push_back(made.picture); return Done();
     }
     FrameRecord record = NewFrame(adding.at + 1);
     record.Name = FrameNameOf(made.picture, adding.at + 1);
@@ -316,6 +328,12 @@ Changes StoryEditor::EndAddPictures() {
         if (!told.empty()) told += "\n\n";
         told += std::string(kFrameLimitReason) + " The last " + std::to_string(adding.left_out) +
                 (adding.left_out == 1 ? " picture was" : " pictures were") + " not added.";
+    }
+    if (!adding.too_large.empty()) {
+        if (!told.empty()) told += "\n\n";
+        told += "These pictures are too large to show (more than " +
+                std::to_string(show::kMostPicturePixels / 1'000'000) + " million pixels) and were not added:";
+        for (const std::string& path : adding.too_large) told += "\n" + path;
     }
     if (!adding.failed.empty()) {
         if (!told.empty()) told += "\n\n";

@@ -1,5 +1,8 @@
 #include "MediaImport.h"
 
+#include <cstdint>
+#include <fstream>
+
 #include "Numbers.h"
 #include "TextCodec.h"
 
@@ -67,6 +70,62 @@ PictureSizeCheck CheckPictureSize(const std::string& name, int width_pixels, int
                              " twips each way) on this screen. The frame keeps its previous picture.");
     }
     return check;
+}
+
+namespace {
+
+std::uint32_t Little32(const unsigned char* bytes) {
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+std::uint16_t Little16(const unsigned char* bytes) { return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)); }
+
+}  // namespace
+
+Outcome CheckWaveFile(const std::string& host_path) {
+    std::ifstream in(host_path, std::ios::binary);
+    if (!in) return Outcome::Failure("it cannot be opened");
+    in.seekg(0, std::ios::end);
+    const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
+    in.seekg(0);
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), sizeof riff) || std::string(riff, riff + 4) != "RIFF" ||
+        std::string(riff + 8, riff + 12) != "WAVE")
+        return Outcome::Failure(size == 0 ? "it is empty" : "it is no RIFF wave file");
+    bool has_format = false;
+    // Chunks follow one another, each padded to an even length.
+    for (std::uint64_t at = 12; at + 8 <= size;) {
+        unsigned char head[8];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) break;
+        const std::string id(head, head + 4);
+        const std::uint32_t length = Little32(head + 4);
+        if (id == "fmt ") {
+            unsigned char format[16];
+            if (length < sizeof format || !in.read(reinterpret_cast<char*>(format), sizeof format))
+                return Outcome::Failure("its format is cut short");
+            const std::uint16_t tag = Little16(format);
+            const std::uint16_t channels = Little16(format + 2);
+            const std::uint32_t rate = Little32(format + 4);
+            const std::uint16_t bits = Little16(format + 14);
+            const bool known_tag = tag == 1 || tag == 3 || tag == 0xFFFE;
+            if (!known_tag || channels < 1 || channels > 8 || rate < 1000 || rate > 384000 || bits < 8 || bits > 32 ||
+                bits % 8 != 0)
+                return Outcome::Failure("its sound format is not one the players play");
+            has_format = true;
+        } else if (id == "data") {
+            if (!has_format) return Outcome::Failure("its samples come before their format");
+            if (length == 0 || at + 8 >= size) return Outcome::Failure("it holds no sound");
+            return {};
+        }
+        at += 8 + static_cast<std::uint64_t>(length) + (length & 1);
+    }
+    return Outcome::Failure(has_format ? "it holds no sound" : "it has no sound format");
+}
+
+std::string UnreadableMediaMessage(const std::string& host_path, const std::string& what, const std::string& why,
+                                   const std::string& keeps) {
+    return "The file \"" + host_path + "\" cannot be read as a " + what + " (" + why + ")." + keeps;
 }
 
 }  // namespace lorvane

@@ -71,4 +71,17 @@ struct PictureSizeCheck {
 PictureSizeCheck CheckPictureSize(const std::string& name, int width_pixels, int height_pixels,
                                   double twips_per_pixel_x, double twips_per_pixel_y);
 
+// ---- what a picked file holds ----
+
+// Whether the file at host_path is a wave sound the players can play: a
+// RIFF "WAVE" file with a "fmt " chunk of PCM or float samples (1 to 8
+// channels, 8 to 32 bits, 1000 to 384000 a second) and a "data" chunk that
+// holds samples. Only the header is read. Fails with what is wrong.
+Outcome CheckWaveFile(const std::string& host_path);
+
+// What the user is told of a picked file that is not what its name says:
+// "The file "<path>" cannot be read as a <what> (<why>).<keeps>".
+std::string UnreadableMediaMessage(const std::string& host_path, const std::string& what, const std::string& why,
+                                   const std::string& keeps);
+
 }  // namespace lorvane

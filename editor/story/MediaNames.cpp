@@ -80,11 +80,6 @@ void ForFrames(const StoryDocument& story, Each each) {
     for (int n = 1; n <= count; ++n) each(story.frame(n));
 }
 
-bool IsRegularFile(const std::string& host_path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(host_path, ec);
-}
-
 }  // namespace
 
 NamesInUse MediaNamesInUse(const StoryVersions& versions, StoryPart part) {

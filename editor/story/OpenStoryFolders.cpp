@@ -1,5 +1,6 @@
 #include "OpenStoryFolders.h"
 
+#include "Beneath.h"
 #include "Paths.h"
 
 namespace lorvane {
@@ -29,10 +30,8 @@ const std::string& OpenStoryFolders::Of(StoryPart part) const {
     }
 }
 
-// A path starting with "\" starts at the folder given as the drive's root:
-// only the name is looked up.
 std::string OpenStoryFolders::File(StoryPart part, const std::string& name) const {
-    return ResolvePath("\\" + name, Of(part));
+    return ResolveBeneath(Of(part), name).host_path;
 }
 
 CopyReport OpenStoryFolders::CopyInto(const std::string& source, StoryPart part, const std::string& name) const {

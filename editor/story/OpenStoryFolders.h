@@ -27,7 +27,8 @@ struct OpenStoryFolders {
     const std::string& Of(StoryPart part) const;
     // The host path of a file in a part's folder: name is a file name (or a
     // path below the folder), found without regard to letter case; a name
-    // that names no file keeps the case given.
+    // that names no file keeps the case given. A name from a story that leads
+    // out of the folder or through a link gives "" (see ResolveBeneath).
     std::string File(StoryPart part, const std::string& name) const;
     // Copies a host file (source of CopyFile) into a part's folder under name,
     // found there without regard to letter case, as CopyFile does.

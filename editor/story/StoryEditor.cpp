@@ -10,6 +10,7 @@
 #include "NewStory.h"
 #include "Numbers.h"
 #include "Paths.h"
+#include "ShowRules.h"
 #include "TextCodec.h"
 
 namespace lorvane {
@@ -447,7 +448,24 @@ Changes StoryEditor::PickBackground() {
     return SetBackgroundFrom(picked.front().path);
 }
 
+std::string StoryEditor::WhyNoPicture(const std::string& host_path) const {
+    // A file that is not there (or no file) is told by the copy that fails.
+    if (!IsRegularFile(host_path)) return {};
+    const std::optional<PixelSize> header = pictures_.NaturalSize(host_path);
+    if (header && show::TooManyPixels(header->width, header->height))
+        return "The picture \"" + host_path + "\" is too large to show: it has " + std::to_string(header->width) +
+               " x " + std::to_string(header->height) + " pixels, more than " +
+               std::to_string(show::kMostPicturePixels / 1'000'000) + " million.";
+    if (!header || !pictures_.DecodedSize(host_path))
+        return "The file \"" + host_path + "\" cannot be read as a picture.";
+    return {};
+}
+
 Changes StoryEditor::SetBackgroundFrom(const std::string& picked) {
+    if (const std::string why = WhyNoPicture(picked); !why.empty()) {
+        dialogs_.Message(why + " The frame keeps its previous background.");
+        return Done();
+    }
     Step step(*this, "Change Background");
     // A background goes to a name of its own: the pictures that the saved
     // story and the undo history name stay as they are.
@@ -482,11 +500,11 @@ Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
 
     // The frame changes only for a picture that the preview can show and
     // whose size the story can record; otherwise it keeps its picture.
-    const std::optional<PixelSize> natural = pictures_.DecodedSize(picked.path);
-    if (!natural) {
-        dialogs_.Message("The file \"" + picked.path + "\" cannot be read as a picture." + keeps);
+    if (const std::string why = WhyNoPicture(picked.path); !why.empty()) {
+        dialogs_.Message(why + keeps);
         return Done();
     }
+    const std::optional<PixelSize> natural = pictures_.NaturalSize(picked.path);
     const PictureSizeCheck size = CheckPictureSize(FileNameOf(picked.path), natural->width, natural->height,
                                                    screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY());
     if (!size.outcome) {
@@ -693,6 +711,11 @@ Changes StoryEditor::PickFeatureAudio() {
     const std::vector<PickedFile> files = PickFromLibrary(Library::Audio);
     if (files.empty()) return Done();
     const PickedFile& picked = files.front();
+    if (const Outcome wave = CheckWaveFile(picked.path); !wave && IsRegularFile(picked.path)) {
+        dialogs_.Message(UnreadableMediaMessage(picked.path, "wave sound", wave.message(),
+                                                " The Memory keeps its previous audio track."));
+        return Done();
+    }
     Step step(*this, "Select Audio Track");
     const std::string name = FreeName(StoryPart::Audio, StoryFileName(FileNameOf(picked.path)), picked.path);
     if (TellFailedCopy(folders_.CopyInto(picked.path, StoryPart::Audio, name), "audio track",
@@ -744,6 +767,11 @@ Changes StoryEditor::PickSound() {
 }
 
 Changes StoryEditor::SetSoundFrom(const std::string& picked) {
+    if (const Outcome wave = CheckWaveFile(picked); !wave && IsRegularFile(picked)) {
+        dialogs_.Message(
+            UnreadableMediaMessage(picked, "wave sound", wave.message(), " The frame keeps its previous sound."));
+        return Done();
+    }
     Step step(*this, "Select Sound");
     const std::string name = FreeName(StoryPart::Audio, StoryFileName(FileNameOf(picked)), picked);
     if (TellFailedCopy(folders_.CopyInto(picked, StoryPart::Audio, name), "sound",

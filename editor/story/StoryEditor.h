@@ -256,14 +256,18 @@ public:
     // order, and makes its frame; EndAddPictures ends the step and tells what
     // was left out. No other edit may come between Begin and End.
     // AddPictureFrames does all three on this thread.
+    // Each picture's header is read before it is copied: a file that is no
+    // picture, or one too large to show, is left out and told.
     struct PictureCopy {
         std::string picture;  // host path
         std::filesystem::path folder;
         std::string stem;  // empty when no free name was left
+        const PictureFiles* pictures = nullptr;
     };
+    enum class CopyResult { Copied = 1, Failed, NoPicture, TooLarge };
     std::vector<PictureCopy> BeginAddPictures(const std::vector<std::string>& host_paths);
-    static bool CopyPictureIn(const PictureCopy& copy);
-    Changes EnterAddedPicture(std::size_t copy, bool copied);
+    static CopyResult CopyPictureIn(const PictureCopy& copy);
+    Changes EnterAddedPicture(std::size_t copy, CopyResult result);
     Changes EndAddPictures();
     bool addingPictures() const { return adding_.has_value(); }
     Changes AddPictureFrames(const std::vector<std::string>& host_paths);
@@ -407,6 +411,9 @@ private:
     void StoreFrontPlace();
     void StoreVideoPlace();
     void RememberSaved();
+    // What the user is told of a picked picture that cannot enter the story:
+    // one too large to show, or a file that is no picture; empty when it can.
+    std::string WhyNoPicture(const std::string& host_path) const;
     bool TellFailedCopy(const CopyReport& report, const std::string& what, const std::string& target,
                         const std::string& keeps);
 
@@ -452,6 +459,7 @@ private:
         std::vector<std::string> refused;
         std::size_t left_out = 0;
         std::vector<std::string> failed;
+        std::vector<std::string> too_large;
         int at = 0;     // the frame the next picture goes after
         int first = 0;  // the first new frame, once it is in
     };

@@ -13,8 +13,11 @@
 
 namespace lorvane {
 
-// The most steps the undo history keeps; older ones are forgotten.
+// The most steps the undo history keeps, and the most memory its snapshots
+// may hold (a story with long texts takes megabytes a step); older steps are
+// forgotten first.
 inline constexpr std::size_t kUndoSteps = 500;
+inline constexpr std::size_t kUndoBytes = std::size_t{256} << 20;
 
 // One step: the story and the selected frame before it (on the undo side) or
 // after it (on the redo side), with the edit's label ("Move Frame").
@@ -29,9 +32,11 @@ struct UndoSnapshot {
 
 class UndoHistory {
 public:
-    // Keeps at most max_steps steps to undo; when one more is recorded the
-    // oldest is dropped first.
-    explicit UndoHistory(std::size_t max_steps = kUndoSteps) : max_steps_(max_steps) {}
+    // Keeps at most max_steps steps to undo, and snapshots of at most
+    // max_bytes on both sides together (but always the last step recorded);
+    // when one more is recorded the oldest steps are dropped first.
+    explicit UndoHistory(std::size_t max_steps = kUndoSteps, std::size_t max_bytes = kUndoBytes)
+        : max_steps_(max_steps), max_bytes_(max_bytes) {}
 
     // Records an edit that changed the story: before holds the story and the
     // selection as they were, frame_after the frame selected after it. A
@@ -61,12 +66,18 @@ public:
 
     std::size_t undoSteps() const { return undo_.size(); }
     std::size_t redoSteps() const { return redo_.size(); }
+    // About the memory the snapshots hold, in bytes.
+    std::size_t bytes() const { return bytes_; }
 
 private:
     // Moves the newest snapshot of from out (it is returned) and puts now on to.
     UndoSnapshot Step(std::deque<UndoSnapshot>& from, std::deque<UndoSnapshot>& to, UndoSnapshot now);
+    // Drops the oldest steps to undo while there are too many or they hold too much.
+    void Trim();
 
     std::size_t max_steps_;
+    std::size_t max_bytes_;
+    std::size_t bytes_ = 0;
     std::deque<UndoSnapshot> undo_;  // oldest first
     std::deque<UndoSnapshot> redo_;  // the step undone last at the back
     bool may_merge_ = false;         // the last recorded step may take in the next one of the same edit

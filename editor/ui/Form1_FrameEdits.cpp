@@ -224,7 +224,7 @@ public:
     AddingPictures& operator=(const AddingPictures&) = delete;
 
     const int total;
-    QFutureWatcher<bool> watcher;
+    QFutureWatcher<StoryEditor::CopyResult> watcher;
     // The copies whose frames are in; what they changed and is not yet shown.
     int entered = 0;
     Changes pending;
@@ -283,7 +283,7 @@ void Form1::StartAdding(const std::vector<std::string>& host_paths) {
     addPicturesProgress_->setValue(0);
     addPicturesProgress_->show();
     auto adding = std::make_unique<AddingPictures>(*this, copies.size());
-    QFutureWatcher<bool>& watcher = adding->watcher;
+    QFutureWatcher<StoryEditor::CopyResult>& watcher = adding->watcher;
     adding_ = std::move(adding);
     connect(&watcher, &QFutureWatcherBase::resultsReadyAt, this, [this] { EnterCopiedPictures(); });
     connect(&watcher, &QFutureWatcherBase::finished, this, [this] {
@@ -296,7 +296,7 @@ void Form1::StartAdding(const std::vector<std::string>& host_paths) {
 void Form1::EnterCopiedPictures() {
     if (!adding_) return;
     auto& adding = static_cast<AddingPictures&>(*adding_);
-    const QFuture<bool> copies = adding.watcher.future();
+    const QFuture<StoryEditor::CopyResult> copies = adding.watcher.future();
     // Results may come out of order; the frames enter in order.
     while (adding.entered < adding.total && copies.isResultReadyAt(adding.entered)) {
         adding.pending |=

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "Beneath.h"
 #include "BoundedFile.h"
 #include "Numbers.h"
 #include "Paths.h"
@@ -163,7 +164,10 @@ std::string PageFilePath(const std::string& source, const std::string& page_fold
     const bool inside = folder == "/" ? path.size() > 1 && path.front() == '/'
                                       : path.size() > folder.size() + 1 &&
                                             path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
-    return inside ? path : std::string();
+    if (!inside) return {};
+    // No link on the way from the page's folder: none leads out of it.
+    const std::string below = folder == "/" ? path.substr(1) : path.substr(folder.size() + 1);
+    return ResolveBeneath(folder, below).host_path == path ? path : std::string();
 }
 
 }  // namespace lorvane::player

@@ -1,5 +1,6 @@
 #include "PlayerPaths.h"
 
+#include "Beneath.h"
 #include "FolderLayout.h"
 #include "Paths.h"
 
@@ -7,18 +8,29 @@ namespace lorvane::player {
 
 namespace {
 
-// A file in the test folder (proofplay) or in the disc's media folder (autorun).
-std::string MediaFile(const PlayerStart& start, const std::string& name) {
-    if (!StaysInFolder(name)) return {};
-    if (start.CdMode) return ResolvePath(DiscMediaPath(name), start.AppFolder);
-    return ResolvePath(start.TestFolder + name);
+// A media name looked up beneath its folder: a name that leaves the folder
+// or passes a link gives "", as a missing file.
+std::string Beneath(const std::string& host_folder, const std::string& name) {
+    if (name.empty()) return {};
+    return ResolveBeneath(host_folder, name).host_path;
 }
 
-// A picture named from the frame's PictureFolder in proofplay.
+// The disc's media folder (autorun).
+std::string DiscMediaFolder(const PlayerStart& start) {
+    return ResolvePath("\\" + std::string(layout::kDiscMedia), start.AppFolder);
+}
+
+// A file in the test folder (proofplay) or in the disc's media folder (autorun).
+std::string MediaFile(const PlayerStart& start, const std::string& name) {
+    if (start.CdMode) return Beneath(DiscMediaFolder(start), name);
+    return Beneath(ResolvePath(start.TestFolder), name);
+}
+
+// A picture named from the frame's PictureFolder (below the drive root) in proofplay.
 std::string PictureFile(const PlayerStart& start, const FrameRecord& frame, const std::string& name) {
-    if (!StaysInFolder(name)) return {};
-    if (start.CdMode) return ResolvePath(DiscMediaPath(name), start.AppFolder);
-    return ResolvePath(frame.PictureFolder + name, start.AppFolder);
+    if (start.CdMode) return Beneath(DiscMediaFolder(start), name);
+    if (!StaysInFolder(frame.PictureFolder)) return {};
+    return Beneath(ResolvePath(frame.PictureFolder, start.AppFolder), name);
 }
 
 }  // namespace

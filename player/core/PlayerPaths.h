@@ -1,7 +1,8 @@
 // Where the player finds each file, by build. Every result is a host path,
 // found without regard to letter case; a path that begins with "\" starts at
-// the disc root (AppFolder in autorun). A media name from the story that
-// leaves its folder (see StaysInFolder) gives "": the file is missing.
+// the disc root (AppFolder in autorun). A media name from the story is looked
+// up beneath its folder (see ResolveBeneath): one that leaves the folder or
+// passes a link gives "", as a missing file.
 #pragma once
 
 #include <string>

@@ -17,6 +17,13 @@ constexpr bool IsDrawnKind(std::int16_t kind) {
     return IsKind(kind, FrameKind::Background) || IsKind(kind, FrameKind::StillImage);
 }
 
+// The most pixels a picture may have to be shown: a decoder needs memory in
+// proportion to the stored picture (a progressive JPEG all of it, whatever
+// size it is shown at), and a header may claim any size. 120 million pixels
+// take in the largest photos cameras and phones make (108 megapixels).
+inline constexpr std::int64_t kMostPicturePixels = 120'000'000;
+constexpr bool TooManyPixels(std::int64_t width, std::int64_t height) { return width * height > kMostPicturePixels; }
+
 // True when a media field names no file: empty, or one of the words the story
 // file holds for nothing, exactly as written there ("none", "nosound"). Any
 // other text, "None" among them, is a file name to look for.

@@ -11,6 +11,8 @@ bool TurnsSideways(const QImageReader& reader) {
 }
 }  // namespace
 
+bool TooLargeToShow(QSize stored) { return TooManyPixels(stored.width(), stored.height()); }
+
 QImage DecodeUpright(const std::string& host_path, QSize size, DecodeFit fit) {
     if (host_path.empty()) return {};
     QImageReader reader(QString::fromStdString(host_path));
@@ -18,6 +20,9 @@ QImage DecodeUpright(const std::string& host_path, QSize size, DecodeFit fit) {
     // The decoder scales the picture as it is stored; a photo stored on its
     // side is turned afterwards, so it is decoded at the turned size.
     const bool sideways = TurnsSideways(reader);
+    // The header is read before anything is decoded.
+    const QSize stored = reader.size();
+    if (!stored.isValid() || TooLargeToShow(stored)) return {};
     if (fit == DecodeFit::Exact) {
         if (size.width() <= 0 || size.height() <= 0) return {};
         reader.setScaledSize(sideways ? size.transposed() : size);
@@ -29,8 +34,6 @@ QImage DecodeUpright(const std::string& host_path, QSize size, DecodeFit fit) {
         if (image.format() != fast) image.convertTo(fast);
         return image;
     }
-    const QSize stored = reader.size();
-    if (!stored.isValid()) return {};
     const QSize natural = sideways ? stored.transposed() : stored;
     const bool smaller = size.width() < natural.width() || size.height() < natural.height();
     if (!size.isEmpty() && smaller) reader.setScaledSize(sideways ? size.transposed() : size);

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <string>
 
+#include "ShowRules.h"
+
 namespace lorvane::show {
 
 // How the decoded picture's size follows the size asked for.
@@ -20,13 +22,18 @@ enum class DecodeFit {
     ShrinkOnly,
 };
 
+// Whether a picture of this stored size is refused unread (see TooManyPixels).
+bool TooLargeToShow(QSize stored);
+
 // The picture at host_path decoded upright at size; a null image when the
-// file is missing, cannot be read, or size is empty.
+// file is missing, cannot be read, is TooLargeToShow by its header, or size
+// is empty.
 QImage DecodeUpright(const std::string& host_path, QSize size, DecodeFit fit);
 
 // What the header of a picture says, upright: its size (a photo a phone
 // stored on its side reports its height as its width) and its format
-// ("jpeg", "png" ...). An invalid size when the file is no picture Qt reads.
+// ("jpeg", "png" ...). An invalid size when the file is no picture Qt reads;
+// a size that is TooLargeToShow is given as it is.
 struct UprightHeader {
     QSize size;
     QByteArray format;

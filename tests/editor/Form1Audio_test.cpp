@@ -16,6 +16,7 @@
 #include "FrameCases.h"
 #include "OpenStoryFixture.h"
 #include "Timing.h"
+#include "WaveBytes.h"
 
 namespace lorvane::testing {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(AudioTest, OneTrackEnablesTheTracksControlsAndSoundPerFrameDisablesThem) 
 
 TEST_F(AudioTest, CancellingTheTrackAfterAPictureWasChosenKeepsTheTrack) {
     editor.ui->Option4->Select();
-    WriteBytes(editor.Mine("song.wav"), "RIFF");
+    WriteBytes(editor.Mine("song.wav"), WaveBytes());
     editor.dialogs.QueueFile(editor.Mine("song.wav").string());
     editor.ui->Command12->click();
     editor.ui->Option2->Select();
@@ -180,7 +181,7 @@ TEST_F(AudioTest, TheDropDownListsArePickOnly) {
 
 TEST_F(AudioTest, PlayingTheTrackStartsItBeforeItsMessageAndEmptiesTheFrameCount) {
     editor.ui->Option4->Select();
-    WriteBytes(editor.Mine("song.wav"), "RIFF");
+    WriteBytes(editor.Mine("song.wav"), WaveBytes());
     editor.dialogs.QueueFile(editor.Mine("song.wav").string());
     editor.ui->Command12->click();
     editor.ui->Text8->setText("36");

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "OpenStoryFixture.h"
+#include "WaveBytes.h"
 
 namespace lorvane::testing {
 namespace {
@@ -377,6 +378,7 @@ TEST_P(DropOnPreview, TakesTheFileAsThePickerWould) {
     if (c.kind == 1) ui->Option1->Select();
     if (c.kind == 2) ui->Option2->Select();
     if (EndsWithIgnoringCase(c.file, ".jpg")) WriteJpeg(Mine(c.file), 60, 40, Qt::yellow);
+    else if (EndsWithIgnoringCase(c.file, ".wav")) WriteBytes(Mine(c.file), WaveBytes("bell"));
     else WriteBytes(Mine(c.file), "media bytes");
     std::unique_ptr<QMimeData> data(FilesData({Mine(c.file)}));
     Drop(ui->Image1, data.get());

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -21,7 +22,9 @@
 #include "MediaCases.h"
 #include "MediaImport.h"
 #include "OpenStoryFixture.h"
+#include "PictureBomb.h"
 #include "QtServices.h"
+#include "WaveBytes.h"
 
 namespace lorvane::testing {
 namespace {
@@ -217,6 +220,39 @@ TEST_P(BackgroundPick, CopiesThePictureTwiceUnderAFreeName) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, BackgroundPick, ::testing::ValuesIn(kBackgroundPickFrames), ByFrame());
 
+// A story from elsewhere whose backgrounds lead out of its folder, through a
+// link, or to a picture whose header claims 30000x30000 pixels: the preview
+// shows none of them, at once, and the secret picture beside the story is
+// never shown.
+TEST(PreviewOfAStoryFromElsewhere, ShowsNoPictureOutsideTheStoryNorABomb) {
+    OpenStoryWindow editor;
+    StoryDocument story = StoryOf("Trip", 4);
+    story.frame(2).BackgroundFile = "..\\..\\..\\outside\\secret.jpg";
+    story.frame(3).BackgroundFile = "linked.jpg";
+    story.frame(4).BackgroundFile = "bomb.jpg";
+    editor.Open(story);
+    const fs::path secret = editor.app / "outside/secret.jpg";
+    fs::create_directories(secret.parent_path());
+    const QColor secret_color(20, 230, 40);
+    WriteJpeg(secret, 64, 48, secret_color);
+    fs::remove(editor.Story("swtpinst/linked.jpg"));
+    fs::create_symlink(secret, editor.Story("swtpinst/linked.jpg"));
+    WritePictureBomb(editor.Story("swtpinst/bomb.jpg"));
+    for (int frame = 2; frame <= 4; ++frame) {
+        SCOPED_TRACE(frame);
+        editor.Select(frame);
+        QCoreApplication::processEvents();
+        const QImage shown = editor.ui->Image1->pixmap().toImage();
+        if (shown.isNull()) continue;
+        const QColor at = shown.pixelColor(10, 10);
+        EXPECT_FALSE(std::abs(at.red() - secret_color.red()) < 30 && std::abs(at.green() - secret_color.green()) < 30 &&
+                     std::abs(at.blue() - secret_color.blue()) < 30)
+            << at.name().toStdString();
+        // Nor the bomb's own few pixels (200, 60, 60).
+        EXPECT_FALSE(at.red() > 170 && at.green() < 90 && at.blue() < 90) << at.name().toStdString();
+    }
+}
+
 TEST(BackgroundPick, PickingAgainKeepsEveryEarlierPicture) {
     OpenStoryWindow editor;
     editor.Open(StoryOf("Trip", 2));
@@ -388,12 +424,12 @@ TEST(SoundPick, CopiesTheSoundAndShowsTheFrameWithIt) {
     WriteJpeg(editor.app / "DigitalStories/Trip/swtpinst/front.jpg", 40, 30);
     editor.Open(story);
     ASSERT_FALSE(editor.ui->Check1->isChecked());
-    WriteBytes(editor.Mine("Bell.WAV"), "RIFF sound");
+    WriteBytes(editor.Mine("Bell.WAV"), WaveBytes("sound"));
 
     editor.dialogs.QueueFile(editor.Mine("Bell.WAV").string());
     editor.ui->Command3->click();
 
-    EXPECT_EQ(ReadBytes(editor.Story("Audio/Bell.WAV")), "RIFF sound");
+    EXPECT_EQ(ReadBytes(editor.Story("Audio/Bell.WAV")), WaveBytes("sound"));
     EXPECT_EQ(editor.Frame(1).HasSound, 1);
     EXPECT_EQ(editor.Frame(1).SoundFile, "Bell.WAV");
     EXPECT_TRUE(editor.ui->Check1->isChecked());
@@ -406,13 +442,13 @@ TEST(FeatureAudioPick, ShowsTheNameCopiesTheTrackAndRecordsIt) {
     editor.Open(StoryOf("Trip", 2));
     editor.ui->Option4->Select();
     ASSERT_TRUE(editor.ui->Command12->isEnabled());
-    WriteBytes(editor.Mine("Song.wav"), "RIFF song");
+    WriteBytes(editor.Mine("Song.wav"), WaveBytes("song"));
 
     editor.dialogs.QueueFile(editor.Mine("Song.wav").string());
     editor.ui->Command12->click();
 
     EXPECT_EQ(Shown(editor.ui->Text7), "Song.wav");
-    EXPECT_EQ(ReadBytes(editor.Story("Audio/Song.wav")), "RIFF song");
+    EXPECT_EQ(ReadBytes(editor.Story("Audio/Song.wav")), WaveBytes("song"));
     EXPECT_EQ(editor.form->editor().story().FeatureAudioFile, "Song.wav");
     EXPECT_TRUE(editor.sound.played.empty());
 }
@@ -428,7 +464,7 @@ TEST(FeatureAudioPick, ATrackThatCannotBeCopiedIsToldAndTheBoxKeepsTheOldName) {
     ASSERT_EQ(Shown(editor.ui->Text7), "old.wav");
     WriteBytes(editor.Story("Audio/Song.wav"), "the story's own");
     fs::permissions(editor.Story("Audio/Song.wav"), fs::perms::owner_read);
-    WriteBytes(editor.Mine("Song.wav"), "RIFF song");
+    WriteBytes(editor.Mine("Song.wav"), WaveBytes("song"));
 
     editor.dialogs.QueueFile(editor.Mine("Song.wav").string());
     editor.ui->Command12->click();

@@ -58,5 +58,18 @@ TEST(OpenStoryFolders, CopiesIntoAFolderOverTheFileOfThatNameInAnyLetterCase) {
     EXPECT_FALSE(fs::exists(app.path() / "DigitalStories/Trip/Audio/song.wav"));
 }
 
+// Names from a story made elsewhere never lead out of the story's folders.
+TEST(OpenStoryFolders, ANameLeadingOutOfItsFolderOrThroughALinkNamesNoFile) {
+    TempFolder app;
+    WriteBytes(app.path() / "outside/secret.jpg", "secret");
+    fs::create_directories(app.path() / "DigitalStories/Trip/swtpinst");
+    fs::create_symlink(app.path() / "outside/secret.jpg", app.path() / "DigitalStories/Trip/swtpinst/linked.jpg");
+    fs::create_symlink(app.path() / "outside", app.path() / "DigitalStories/Trip/swtpinst/away");
+    const OpenStoryFolders folders = OpenStoryFolders::Resolve(app.str(), "Trip");
+    for (const char* name :
+         {"..\\..\\..\\outside\\secret.jpg", "../../../outside/secret.jpg", "linked.jpg", "away\\secret.jpg"})
+        EXPECT_EQ(folders.File(StoryPart::Pictures, name), "") << name;
+}
+
 }  // namespace
 }  // namespace lorvane::testing

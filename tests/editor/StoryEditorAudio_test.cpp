@@ -3,6 +3,7 @@
 
 #include "AudioCases.h"
 #include "StoryEditorFixture.h"
+#include "WaveBytes.h"
 
 namespace lorvane::testing {
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EstimateFramesTest, ::testing::ValuesIn(kEstimat
 
 TEST_F(AudioTest, PlayingTheTrackStartsItBeforeItsMessage) {
     editor.SetAudioPerFrame(false);
-    WriteBytes(Mine("song.wav"), "RIFF");
+    WriteBytes(Mine("song.wav"), WaveBytes());
     dialogs.QueueFile(Mine("song.wav").string());
     editor.PickFeatureAudio();
     EXPECT_TRUE(editor.PlayAudioClip("song.wav"));

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "StoryEditorFixture.h"
+#include "WaveBytes.h"
 
 namespace lorvane::testing {
 namespace {
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         UndoCase{"SoundBox", [](Editing& e) { e.editor.SetSoundBox(true); }, "Undo Change Sound with Still"},
         UndoCase{"Sound",
                  [](Editing& e) {
-                     WriteBytes(e.Mine("bell.wav"), "RIFF");
+                     WriteBytes(e.Mine("bell.wav"), WaveBytes());
                      e.dialogs.QueueFile(e.Mine("bell.wav").string());
                      e.editor.PickSound();
                  },
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Undo Select Video"},
         UndoCase{"AudioTrack",
                  [](Editing& e) {
-                     WriteBytes(e.Mine("song.wav"), "RIFF");
+                     WriteBytes(e.Mine("song.wav"), WaveBytes());
                      e.dialogs.QueueFile(e.Mine("song.wav").string());
                      e.editor.PickFeatureAudio();
                  },
@@ -419,7 +420,7 @@ TEST_F(Edits, PicturesBecomeFramesAfterTheSelectedOneInTheOrderGiven) {
     ASSERT_EQ(copies.size(), 3u);
     // Nothing changes before a copy is in; the copies may end in any order.
     EXPECT_EQ(editor.story().FrameCount, 5);
-    std::vector<bool> copied(copies.size());
+    std::vector<StoryEditor::CopyResult> copied(copies.size());
     for (std::size_t i = copies.size(); i-- > 0;) copied[i] = StoryEditor::CopyPictureIn(copies[i]);
     EXPECT_EQ(editor.story().FrameCount, 5);
     // The first new frame is shown as soon as it is in.
@@ -477,6 +478,27 @@ TEST_F(Edits, ManyPicturesEnterInOrderAndOneThatCannotBeReadIsLeftOutAndTold) {
             << entry.path();
 }
 
+// A file named .jpg that is no picture, and a picture whose header claims
+// 30000 x 30000 pixels, are left out and told; the pictures around them
+// become frames.
+TEST_F(Edits, PicturesThatAreNoPictureOrTooLargeAreLeftOutAndTold) {
+    WritePicture(Mine("a.jpg"), 40, 30);
+    WriteBytes(Mine("notes.jpg"), "just some words");
+    WritePicture(Mine("bomb.jpg"), 30000, 30000);
+    WritePicture(Mine("b.jpg"), 40, 30);
+    editor.AddPictureFrames(
+        {Mine("a.jpg").string(), Mine("notes.jpg").string(), Mine("bomb.jpg").string(), Mine("b.jpg").string()});
+    EXPECT_EQ(Names(editor.story()), (std::vector<std::string>{"A", "B", "C", "a", "b", "D", "E"}));
+    EXPECT_EQ(
+        dialogs.messages(),
+        std::vector<std::string>{"These files are no .jpg pictures and were not added:\n" + Mine("notes.jpg").string() +
+                                 "\n\nThese pictures are too large to show (more than 120 million pixels) "
+                                 "and were not added:\n" +
+                                 Mine("bomb.jpg").string()});
+    for (const auto& entry : fs::directory_iterator(Story("swtpinst")))
+        EXPECT_NE(ReadBytes(entry.path()), ReadBytes(Mine("bomb.jpg"))) << entry.path();
+}
+
 TEST(PicturesAsFrames, PicturesBeyondTheLimitAreLeftOutAndTold) {
     Editing e;
     e.Open(StoryOf("Full", 98));
@@ -527,11 +549,11 @@ TEST_F(Edits, AVideoDroppedOnAVideoFrameBecomesItsVideoAndOnOthersIsTold) {
 }
 
 TEST_F(Edits, AWaveDroppedBecomesTheFramesSoundAndOtherFilesAreTold) {
-    WriteBytes(Mine("bell.wav"), "RIFF");
+    WriteBytes(Mine("bell.wav"), WaveBytes());
     editor.DropOnPreview(Mine("bell.wav").string());
     EXPECT_EQ(Frame(3).SoundFile, "bell.wav");
     EXPECT_EQ(Frame(3).HasSound, 1);
-    EXPECT_EQ(ReadBytes(Story("Audio/bell.wav")), "RIFF");
+    EXPECT_EQ(ReadBytes(Story("Audio/bell.wav")), WaveBytes());
     WriteBytes(Mine("notes.txt"), "x");
     editor.DropOnPreview(Mine("notes.txt").string());
     EXPECT_EQ(

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "MediaCases.h"
 #include "MediaImport.h"
 #include "StoryEditorFixture.h"
+#include "WaveBytes.h"
 
 namespace lorvane::testing {
 namespace {
@@ -190,7 +192,8 @@ TEST_P(FailedCopy, IsToldAndTheStoryKeepsItsOldValue) {
     const fs::path target = Story(c.target);
     WriteBytes(target, "the story's own");
     fs::permissions(target, fs::perms::owner_read);
-    WritePicture(Mine(c.picked), 30, 20);
+    if (c.picker == Picker::Sound || c.picker == Picker::FeatureAudio) WriteBytes(Mine(c.picked), WaveBytes());
+    else WritePicture(Mine(c.picked), 30, 20);
     sound.played.clear();
 
     dialogs.QueueFile(Mine(c.picked).string());
@@ -420,7 +423,10 @@ TEST_P(CleanedName, TheCopyAndTheFrameGetANameThatSurvivesTheStoryFile) {
     story.frame(1).Kind = c.picker == Picker::Video ? 1 : 2;
     Open(story);
     editor.SetAudioPerFrame(false);
-    WritePicture(Mine(c.picked), 20, 20);  // a picture serves as any file here
+    // A picture serves as any file here but a sound, which must be one.
+    const bool sound = c.picker == Picker::Sound || c.picker == Picker::FeatureAudio;
+    if (sound) WriteBytes(Mine(c.picked), WaveBytes("sound"));
+    else WritePicture(Mine(c.picked), 20, 20);
     std::vector<std::string> files = FilesIn(Story(c.folder));
 
     dialogs.QueueFile(Mine(c.picked).string());
@@ -457,6 +463,78 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Sound File and Select Feature Audio ----
 
+// A picked file that is not what its name says, or a picture too large to
+// show, is refused at the picker with a message; the story and its folders
+// stay as they were.
+struct UnfitPick {
+    const char* what;
+    const char* picker;  // "background", "picture", "sound" or "track"
+    const char* file;
+    std::function<void(const std::filesystem::path&)> write;
+    std::string told;  // "{}" stands for the picked file's path
+};
+void PrintTo(const UnfitPick& c, std::ostream* os) { *os << c.what; }
+
+const std::vector<UnfitPick> kUnfitPicks = {
+    {"a text named jpg as background", "background", "notes.jpg",
+     [](const std::filesystem::path& p) { WriteBytes(p, "just some words"); },
+     "The file \"{}\" cannot be read as a picture. The frame keeps its previous background."},
+    {"a picture bomb as background", "background", "bomb.jpg",
+     [](const std::filesystem::path& p) { WritePicture(p, 30000, 30000); },
+     "The picture \"{}\" is too large to show: it has 30000 x 30000 pixels, more than 120 million. The frame "
+     "keeps its previous background."},
+    {"a picture bomb as front picture", "picture", "bomb.jpg",
+     [](const std::filesystem::path& p) { WritePicture(p, 30000, 30000); },
+     "The picture \"{}\" is too large to show: it has 30000 x 30000 pixels, more than 120 million. The frame "
+     "keeps its previous picture."},
+    {"an empty wav as sound", "sound", "empty.wav", [](const std::filesystem::path& p) { WriteBytes(p, ""); },
+     "The file \"{}\" cannot be read as a wave sound (it is empty). The frame keeps its previous sound."},
+    {"random bytes as sound", "sound", "noise.wav",
+     [](const std::filesystem::path& p) { WriteBytes(p, std::string("\x91\x02\xff\x7f\x00\x13 garbage", 16)); },
+     "The file \"{}\" cannot be read as a wave sound (it is no RIFF wave file). The frame keeps its previous sound."},
+    {"a wav whose header holds no samples as sound", "sound", "lying.wav",
+     [](const std::filesystem::path& p) {
+         std::string wave = WaveBytes("x");
+         WriteBytes(p, wave.substr(0, wave.size() - 2));  // the data chunk's header, and no sample
+     },
+     "The file \"{}\" cannot be read as a wave sound (it holds no sound). The frame keeps its previous sound."},
+    {"a text named wav as audio track", "track", "song.wav",
+     [](const std::filesystem::path& p) { WriteBytes(p, "la la la"); },
+     "The file \"{}\" cannot be read as a wave sound (it is no RIFF wave file). The Memory keeps its previous audio "
+     "track."},
+};
+
+class UnfitPicks : public ::testing::TestWithParam<UnfitPick> {};
+
+TEST_P(UnfitPicks, AreRefusedWithAMessageAndChangeNothing) {
+    const UnfitPick& c = GetParam();
+    Editing e;
+    StoryDocument story = StoryOf("Trip", 1);
+    story.frame(1).Kind = 2;
+    story.frame(1).PictureFile = "front.jpg";
+    WritePicture(e.Story("Trip", "swtpinst/front.jpg"), 40, 30);
+    e.Open(story);
+    const StoryDocument before = e.editor.story();
+    const std::filesystem::path picked = e.Mine(c.file);
+    c.write(picked);
+    e.dialogs.QueueFile(picked.string());
+    const std::string picker = c.picker;
+    if (picker == "background") e.editor.PickBackground();
+    if (picker == "picture") e.editor.PickPicture();
+    if (picker == "sound") e.editor.PickSound();
+    if (picker == "track") e.editor.PickFeatureAudio();
+    std::string told = c.told;
+    told.replace(told.find("{}"), 2, picked.string());
+    EXPECT_EQ(e.dialogs.messages(), std::vector<std::string>{told});
+    EXPECT_TRUE(e.editor.story() == before);
+    EXPECT_FALSE(e.editor.CanUndo());
+    for (const char* folder : {"Audio", "swtpinst"})
+        for (const auto& entry : std::filesystem::directory_iterator(e.Story(folder)))
+            EXPECT_NE(entry.path().filename().string(), c.file) << folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnfitPicks, ::testing::ValuesIn(kUnfitPicks), ByWhat());
+
 TEST(SoundPick, CopiesTheSoundAndShowsTheFrameWithIt) {
     Editing e;
     StoryDocument story = StoryOf("Trip", 1);
@@ -465,12 +543,12 @@ TEST(SoundPick, CopiesTheSoundAndShowsTheFrameWithIt) {
     WritePicture(e.Story("Trip", "swtpinst/front.jpg"), 40, 30);
     e.Open(story);
     ASSERT_FALSE(e.editor.soundBox());
-    WriteBytes(e.Mine("Bell.WAV"), "RIFF sound");
+    WriteBytes(e.Mine("Bell.WAV"), WaveBytes("sound"));
 
     e.dialogs.QueueFile(e.Mine("Bell.WAV").string());
     const Changes changes = e.editor.PickSound();
 
-    EXPECT_EQ(ReadBytes(e.Story("Audio/Bell.WAV")), "RIFF sound");
+    EXPECT_EQ(ReadBytes(e.Story("Audio/Bell.WAV")), WaveBytes("sound"));
     EXPECT_EQ(e.Frame(1).HasSound, 1);
     EXPECT_EQ(e.Frame(1).SoundFile, "Bell.WAV");
     EXPECT_TRUE(e.editor.soundBox());
@@ -483,13 +561,13 @@ TEST(FeatureAudioPick, CopiesTheTrackAndRecordsIt) {
     Editing e;
     e.Open(StoryOf("Trip", 2));
     e.editor.SetAudioPerFrame(false);
-    WriteBytes(e.Mine("Song.wav"), "RIFF song");
+    WriteBytes(e.Mine("Song.wav"), WaveBytes("song"));
 
     e.dialogs.QueueFile(e.Mine("Song.wav").string());
     const Changes changes = e.editor.PickFeatureAudio();
 
     EXPECT_TRUE(changes.Has(Changes::TrackBox));
-    EXPECT_EQ(ReadBytes(e.Story("Audio/Song.wav")), "RIFF song");
+    EXPECT_EQ(ReadBytes(e.Story("Audio/Song.wav")), WaveBytes("song"));
     EXPECT_EQ(e.editor.story().FeatureAudioFile, "Song.wav");
     EXPECT_TRUE(e.sound.played.empty());
     EXPECT_TRUE(e.editor.Modified());
@@ -501,7 +579,7 @@ TEST(FeatureAudioPick, CancellingAfterAPictureWasChosenKeepsTheTrack) {
     story.frame(1).Kind = 2;
     e.Open(story);
     e.editor.SetAudioPerFrame(false);
-    WriteBytes(e.Mine("song.wav"), "RIFF");
+    WriteBytes(e.Mine("song.wav"), WaveBytes());
     e.dialogs.QueueFile(e.Mine("song.wav").string());
     e.editor.PickFeatureAudio();
     WritePicture(e.Mine("pic.jpg"), 30, 20);

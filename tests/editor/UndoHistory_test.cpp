@@ -108,6 +108,33 @@ TEST(UndoHistory, KeepsFiveHundredStepsByDefault) {
     EXPECT_EQ(undone.back(), "story 3");  // steps 1 and 2 were forgotten
 }
 
+// A valid story with long texts (a hundred frames whose names take 40 KB
+// each) weighs 4 MB a step: five hundred moves of it would hold 2 GB. The
+// history holds at most its memory bound and drops the oldest steps; the
+// newest are still undone in order.
+TEST(UndoHistory, HoldsAtMostItsMemoryAndForgetsTheOldestStepsFirst) {
+    StoryDocument big;
+    big.FrameCount = 100;
+    for (int n = 1; n <= 100; ++n) big.frame(n).Name = std::string(40 * 1024, static_cast<char>('a' + n % 26));
+    UndoHistory history;
+    for (int n = 1; n <= 500; ++n) {
+        big.Title = "story " + std::to_string(n);
+        history.Record(UndoSnapshot{"Move Frame", big, 1, false}, 2);
+    }
+    EXPECT_LE(history.bytes(), kUndoBytes);
+    EXPECT_GE(history.bytes(), kUndoBytes - 5 * (std::size_t{1} << 20));
+    EXPECT_LT(history.undoSteps(), 70u);
+    EXPECT_GT(history.undoSteps(), 50u);
+    EXPECT_EQ(history.Undo(UndoSnapshot{}).story.Title, "story 500");
+    EXPECT_EQ(history.Undo(UndoSnapshot{}).story.Title, "story 499");
+    // A step larger than the whole bound is still kept: the last edit can always be undone.
+    UndoHistory small(kUndoSteps, 1024);
+    small.Record(UndoSnapshot{"Move Frame", big, 1, false}, 2);
+    small.Record(UndoSnapshot{"Rename Frame", big, 1, false}, 2);
+    EXPECT_EQ(small.undoSteps(), 1u);
+    EXPECT_EQ(small.UndoLabel(), "Rename Frame");
+}
+
 TEST(UndoHistory, ClearForgetsBothSides) {
     UndoHistory history;
     history.Record(Before(1, "Add Frame"), 1);

@@ -17,6 +17,7 @@
 
 #include "AutoRun.h"
 #include "OrientedPhoto.h"
+#include "PictureBomb.h"
 #include "PlayerLayout.h"
 #include "ScriptedServices.h"
 #include "TempFolder.h"
@@ -445,6 +446,34 @@ TEST_P(OutsideStoryNames, AreMissingAndTheStoryPlaysOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, OutsideStoryNames, ::testing::Bool());
+
+// Links in the media folder to a picture and a sound outside it, and a front
+// picture whose header claims 30000 x 30000 pixels: none is shown or played,
+// the frame comes at once and the story plays on.
+class LinkedAndBombedMedia : public AutoRunWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LinkedAndBombedMedia, ShowNothingAndTheStoryPlaysOn) {
+    MakeStory(GetParam());
+    const std::filesystem::path media = GetParam() ? app / "lorvane" : app / "DigitalStoriesTest";
+    TempFolder elsewhere;
+    SavePicture(elsewhere / "secret.jpg", 320, 240, Qt::green);
+    WriteBytes(elsewhere / "secret.wav", "RIFF");
+    std::filesystem::remove(media / "V002BG1024.jpg");
+    std::filesystem::create_symlink(elsewhere / "secret.jpg", media / "V002BG1024.jpg");
+    std::filesystem::remove(media / "Beep.wav");
+    std::filesystem::create_symlink(elsewhere / "secret.wav", media / "Beep.wav");
+    lorvane::testing::WritePictureBomb(media / "Bars.jpg");
+    Open();
+    TickAfter(2000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_FALSE(window->Image2->HasPicture());
+    EXPECT_FALSE(window->Image1->HasPicture());
+    for (const std::string& played : sound.played) EXPECT_EQ(played.find("Beep"), std::string::npos) << played;
+    TickAfter(2000);
+    EXPECT_EQ(window->Sequence().PlayingFrame(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LinkedAndBombedMedia, ::testing::Bool());
 
 // A page that names files outside its folder shows none of them.
 TEST_F(AutoRunWindow, APageNamingFilesOutsideItsFolderShowsNoneOfThem) {

@@ -156,6 +156,8 @@ TEST_P(PageFileTable, StaysInThePagesFolder) {
     TempFolder root;
     for (const char* file : {"disc/LORVANE/lights.WMV", "disc/End.JPG", "disc2/secret.jpg", "secret.jpg"})
         WriteBytes(root / file, "x");
+    std::filesystem::create_symlink(root / "secret.jpg", root / "disc/away.jpg");
+    std::filesystem::create_symlink(root.path(), root / "disc/LORVANE/out");
     const std::string disc = (root / "disc").string();
     const std::string expected = GetParam().expected.empty() ? "" : root.str() + "/" + GetParam().expected;
     EXPECT_EQ(PageFilePath(Filled(GetParam().source, root.str()), disc, disc), expected);
@@ -176,7 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PageFileCase{"NeighbourWithTheSameBeginning", "file://{root}/disc2/secret.jpg", ""},
                       PageFileCase{"TheFolderItself", "file://{root}/disc", ""},
                       PageFileCase{"NulByte", std::string("end.jpg\0/../../secret.jpg", 25), ""},
-                      PageFileCase{"Empty", "", ""}));
+                      PageFileCase{"Empty", "", ""}, PageFileCase{"ALinkBesideThePage", "away.jpg", ""},
+                      PageFileCase{"ALinkedFolderFromTheDriveRoot", "\\lorvane\\out\\secret.jpg", ""},
+                      PageFileCase{"ALinkInAFileAddress", "file://{root}/disc/away.jpg", ""}));
 
 // Numbers in a page become pixels without undefined behaviour, whatever they
 // are: held to the range a 16-bit story value gives.

@@ -90,6 +90,11 @@ TEST_P(OutsideNames, AreMissing) {
     for (const char* file : {"secret.jpg", "secret.wav", "disc/secret.jpg", "disc/secret.wav",
                              "disc/DigitalStoriesTest/x.jpg", "disc/lorvane/x.jpg"})
         WriteBytes(root / file, "outside");
+    // Links in the media folders, to a file and to a folder outside them.
+    for (const char* folder : {"disc/DigitalStoriesTest", "disc/lorvane"}) {
+        std::filesystem::create_symlink(root / "secret.jpg", root / folder / "away.jpg");
+        std::filesystem::create_symlink(root.path(), root / folder / "out");
+    }
     const PlayerStart start = MakePlayerStart(cd_mode, app);
     StoryDocument story;
     story.FrameCount = 1;
@@ -117,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          OutsideCase{"frame sound", "..\\secret.wav"},
                                          OutsideCase{"frame sound", std::string("x.jpg\0../secret.wav", 20)},
                                          OutsideCase{"feature audio", "../../secret.wav"},
-                                         OutsideCase{"feature audio", std::string("secret.wav\0", 11)}),
+                                         OutsideCase{"feature audio", std::string("secret.wav\0", 11)},
+                                         OutsideCase{"background", "away.jpg"},
+                                         OutsideCase{"front picture", "out\\secret.jpg"},
+                                         OutsideCase{"frame sound", "out/secret.wav"}),
                        ::testing::Bool()));
 
 TEST(PlayerPaths, NamesWithDotsThatStayInTheirFolderAreFound) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "OrientedPhoto.h"
+#include "PictureBomb.h"
 #include "TempFolder.h"
 #include "UprightPicture.h"
 
@@ -52,6 +53,21 @@ TEST(DecodeUpright, GivesNothingForAMissingFileOrATextNamedJpg) {
         EXPECT_FALSE(UprightPictureSize(path).isValid()) << path;
     }
     EXPECT_TRUE(DecodeUpright("", QSize(10, 10), DecodeFit::Exact).isNull());
+}
+
+// A 30000x30000 progressive JPEG of a few hundred bytes would take some
+// gigabytes and many seconds to decode at any size: it is refused by its
+// header, unread, in every fit; its header still says what it claims.
+TEST(DecodeUpright, RefusesAPictureWhoseHeaderClaimsTooManyPixels) {
+    TempFolder folder;
+    const std::string bomb = (folder / "bomb.jpg").string();
+    lorvane::testing::WritePictureBomb(bomb);
+    ASSERT_EQ(UprightPictureSize(bomb), QSize(30000, 30000));
+    EXPECT_TRUE(TooLargeToShow(UprightPictureSize(bomb)));
+    EXPECT_TRUE(DecodeUpright(bomb, QSize(1024, 768), DecodeFit::Exact).isNull());
+    EXPECT_TRUE(DecodeUpright(bomb, QSize(536, 402), DecodeFit::ShrinkOnly).isNull());
+    // The largest photos cameras make are shown.
+    EXPECT_FALSE(TooLargeToShow(QSize(12000, 9000)));
 }
 
 }  // namespace
