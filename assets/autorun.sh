@@ -32,11 +32,12 @@ disc=$(pwd -P && echo .) || exit 1
 disc=${disc%??}
 player="$disc/autorun"
 
-# True when the kept copy $1 in the cache folder $cache may be started, as the
-# player checks it before it keeps a copy (KeptCopyIsWhole): the cache folder,
-# the copy and everything in it are folders and files of this user's that the
-# group and others cannot write, and the copy's files are those that its list
-# SIZES names ("<bytes> <path>" a line), with those sizes.
+# True when the kept copy $1 in the cache folder $cache may be started: the
+# player's own check (KeptCopyIsWhole, OwnedAndClosed in player/disc), done
+# here before any of the copy runs. The cache folder, the copy and everything
+# in it are folders and files (no links) of this user's that the group and
+# others cannot write, and the copy's files are those that its list SIZES
+# names ("<bytes> <path>" a line), with those sizes.
 kept_copy_is_whole() {
     uid=$(id -u) || return 1
     open=$(find "$cache" -maxdepth 0 \( ! -type d -o ! -user "$uid" -o -perm -020 -o -perm -002 \) -print 2>&1 &&

@@ -372,6 +372,12 @@ std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder,
     };
 }
 
+bool OwnedAndClosed(const std::string& path, bool want_folder) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 022) != 0) return false;
+    return want_folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
 bool PrivateFolder(const std::string& path) {
     if (path.empty() || path.front() != '/') return false;
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -379,8 +385,7 @@ bool PrivateFolder(const std::string& path) {
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+    return OwnedAndClosed(path, true);
 }
 
 std::string PathKey(const std::string& bytes) {

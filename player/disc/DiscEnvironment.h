@@ -86,9 +86,12 @@ std::string PaddedPluginFolder(const std::string& runtime_folder);
 // registry names no plug-in by such a path or the lengths differ.
 std::string RelocatedRegistry(const std::string& shipped, const std::string& plugin_folder);
 
+// True when the path names a folder (want_folder) or a regular file, not a
+// link, of this user's that the group and others cannot write.
+bool OwnedAndClosed(const std::string& path, bool want_folder);
+
 // True for a folder that only this user can write: made (0700, with its
-// parents) when missing, refused when it is a link, someone else's, or
-// writable by the group or others.
+// parents) when missing, refused when it is not OwnedAndClosed.
 bool PrivateFolder(const std::string& path);
 
 // 16 hex digits of a hash of the bytes: names a file kept for one folder.

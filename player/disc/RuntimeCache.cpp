@@ -36,13 +36,6 @@ bool IsFolder(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-// A folder or file of this user's that the group and others cannot write.
-bool OwnAndClosed(const std::string& path, bool want_folder) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 022) != 0) return false;
-    return want_folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
-}
-
 // Keeps the owner's bits and the others' read and run bits: a copied file
 // writable by others on the medium is not so in the copy.
 bool CloseToOthers(const std::string& path) {
@@ -139,9 +132,9 @@ std::optional<std::map<std::string, std::uint64_t>> ParseKeptSizes(const std::st
 }
 
 bool KeptCopyIsWhole(const std::string& kept_folder, const std::string& id) {
-    if (id.empty() || RuntimeId(kept_folder) != id || !OwnAndClosed(kept_folder, true)) return false;
+    if (id.empty() || RuntimeId(kept_folder) != id || !OwnedAndClosed(kept_folder, true)) return false;
     const std::string sizes_file = kept_folder + "/" + kKeptSizesName;
-    if (!OwnAndClosed(sizes_file, false)) return false;
+    if (!OwnedAndClosed(sizes_file, false)) return false;
     const BoundedRead listed = ReadFileWithin(sizes_file, 4u << 20);
     if (listed.status != BoundedReadStatus::Read) return false;
     const auto expected = ParseKeptSizes(listed.bytes);
@@ -152,7 +145,7 @@ bool KeptCopyIsWhole(const std::string& kept_folder, const std::string& id) {
     for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string path = it->path().string();
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !OwnAndClosed(path, S_ISDIR(st.st_mode))) return false;
+        if (::lstat(path.c_str(), &st) != 0 || !OwnedAndClosed(path, S_ISDIR(st.st_mode))) return false;
         if (S_ISDIR(st.st_mode)) continue;
         const std::string relative = it->path().lexically_relative(top).string();
         if (relative != kKeptSizesName) found.emplace(relative, static_cast<std::uint64_t>(st.st_size));

@@ -48,9 +48,9 @@ constexpr const char* kKeptSizesName = "SIZES";
 std::optional<std::map<std::string, std::uint64_t>> ParseKeptSizes(const std::string& text);
 
 // True when kept_folder is a whole copy for the ID: its runtime/ID names it,
-// the folder and everything in it is a folder or file of this user's that
-// the group and others cannot write, and its files are those SIZES lists,
-// with those sizes.
+// the folder and everything in it is OwnedAndClosed (a folder or file of this
+// user's that the group and others cannot write), and its files are those
+// SIZES lists, with those sizes.
 bool KeptCopyIsWhole(const std::string& kept_folder, const std::string& id);
 
 enum class KeepResult {
