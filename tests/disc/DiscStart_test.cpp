@@ -435,6 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct OddNameCase {
     std::string name;
     std::string folder;
+    bool kept = false;  // the machine keeps a copy of the player, which the launcher starts
 };
 void PrintTo(const OddNameCase& c, std::ostream* os) { *os << c.name; }
 class DiscInAnOddlyNamedFolder : public DiscStartTest, public ::testing::WithParamInterface<OddNameCase> {};
@@ -444,8 +445,17 @@ TEST_P(DiscInAnOddlyNamedFolder, PlaysItsStory) {
     fs::create_directories(disc / "runtime/plugins");
     fs::copy_file(LORVANE_DISC_LAUNCHER, disc / "autorun.sh");
     std::ofstream(disc / "swtp.ini") << "the story";
+    fs::path player = disc;
+    if (GetParam().kept) {
+        const std::string id = "0123456789abcdef0123456789abcdef";
+        std::ofstream(disc / "runtime/ID") << id << "\n";
+        const std::string cache = (root_ / "home/.cache/lorvane").string();
+        std::atomic<bool> stop{false};
+        ASSERT_EQ(lorvane::disc::KeepRuntime(disc.string(), cache, stop, 0), lorvane::disc::KeepResult::Kept);
+        player = lorvane::disc::KeptRuntimeFolder(cache, id);
+    }
     const auto lines = Run(disc, "sh '" + (disc / "autorun.sh").string() + "'", "/");
-    EXPECT_TRUE(Has(lines, "program folder=" + Escaped(disc.string()))) << ValueOf(lines, "program folder");
+    EXPECT_TRUE(Has(lines, "program folder=" + Escaped(player.string()))) << ValueOf(lines, "program folder");
     EXPECT_TRUE(Has(lines, "story folder=" + Escaped(disc.string()))) << ValueOf(lines, "story folder");
     const std::string played = ValueOf(lines, "played from");
     EXPECT_TRUE(IsPlain(played)) << played;
@@ -453,16 +463,16 @@ TEST_P(DiscInAnOddlyNamedFolder, PlaysItsStory) {
     const std::string plugins = ValueOf(lines, "QT_PLUGIN_PATH");
     EXPECT_TRUE(IsPlain(plugins)) << plugins;
     std::error_code ec;
-    EXPECT_TRUE(fs::equivalent(plugins, disc / "runtime/plugins", ec)) << plugins;
+    EXPECT_TRUE(fs::equivalent(plugins, player / "runtime/plugins", ec)) << plugins;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DiscInAnOddlyNamedFolder,
-                         ::testing::Values(OddNameCase{"LineBreakInside", "Summer\n2024"},
-                                           OddNameCase{"LineBreakAtTheEnd", "Summer\n"},
-                                           OddNameCase{"NoUtf8", "Sommer \xff"},
-                                           OddNameCase{"Latin1Umlaut", "M\xfcnchen"},
-                                           OddNameCase{"Colon", "Trip: 2024"}),
-                         [](const ::testing::TestParamInfo<OddNameCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiscInAnOddlyNamedFolder,
+    ::testing::Values(OddNameCase{"LineBreakInside", "Summer\n2024"}, OddNameCase{"LineBreakAtTheEnd", "Summer\n"},
+                      OddNameCase{"NoUtf8", "Sommer \xff"}, OddNameCase{"Latin1Umlaut", "M\xfcnchen"},
+                      OddNameCase{"Colon", "Trip: 2024"}, OddNameCase{"KeptCopyForLineBreakAtTheEnd", "Summer\n", true},
+                      OddNameCase{"KeptCopyForNoUtf8", "Sommer \xff", true}),
+    [](const ::testing::TestParamInfo<OddNameCase>& info) { return info.param.name; });
 
 TEST_F(DiscStartTest, ThePlayerStartedDirectlyKnowsItsOwnFolder) {
     const fs::path disc = MakeDisc("CDROM", true, true);
