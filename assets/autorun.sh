@@ -16,14 +16,38 @@
 # runtime/ID names (in $XDG_CACHE_HOME/lorvane, else ~/.cache/lorvane). When
 # that copy is there, it is started instead, with this folder in
 # LORVANE_DISC: the libraries then come from the machine and only the story
-# from the medium. A copy that cannot start leaves the player on the medium
-# to start as before.
+# from the medium. The copy is started only when it is whole and no one else
+# could have changed it (kept_copy_is_whole); a copy that is not, or that
+# cannot start, leaves the player on the medium to start as before (and to
+# make the copy again).
+#
+# Folder names are bytes: a line break or a byte that is no UTF-8 in them
+# stays as it is.
 
 case "$0" in
     */*) cd "${0%/*}" || exit 1 ;;
 esac
-disc=$(pwd -P) || exit 1
+# (the "." keeps a line break at the folder name's end from being cut off)
+disc=$(pwd -P && echo .) || exit 1
+disc=${disc%??}
 player="$disc/autorun"
+
+# True when the kept copy $1 in the cache folder $cache may be started: the
+# player's own check (KeptCopyIsWhole, OwnedAndClosed in player/disc), done
+# here before any of the copy runs. The cache folder, the copy and everything
+# in it are folders and files (no links) of this user's that the group and
+# others cannot write, and the copy's files are those that its list SIZES
+# names ("<bytes> <path>" a line), with those sizes.
+kept_copy_is_whole() {
+    uid=$(id -u) || return 1
+    open=$(find "$cache" -maxdepth 0 \( ! -type d -o ! -user "$uid" -o -perm -020 -o -perm -002 \) -print 2>&1 &&
+           find "$1" \( \( ! -type d ! -type f \) -o ! -user "$uid" -o -perm -020 -o -perm -002 \) -print 2>&1) ||
+        return 1
+    [ -z "$open" ] && [ -f "$1/SIZES" ] || return 1
+    listed=$(cd "$1" && find . -type f ! -path ./SIZES -printf '%s %P\n' | LC_ALL=C sort) || return 1
+    noted=$(LC_ALL=C sort "$1/SIZES") || return 1
+    [ -n "$noted" ] && [ "$listed" = "$noted" ]
+}
 
 if [ ! -f "$player" ]; then
     echo "autorun.sh: the player \"$player\" is not on this medium" >&2
@@ -47,7 +71,7 @@ if [ -n "$id" ] && [ -n "$cache" ]; then
     kept="$cache/runtime-$id"
     kept_id=
     [ -f "$kept/runtime/ID" ] && { IFS= read -r kept_id < "$kept/runtime/ID" || kept_id=; }
-    if [ "$kept_id" = "$id" ] && [ -x "$kept/autorun" ]; then
+    if [ "$kept_id" = "$id" ] && [ -x "$kept/autorun" ] && kept_copy_is_whole "$kept"; then
         # (marked as last started: of the copies of other builds, that one stays)
         touch "$kept" 2>/dev/null
         LORVANE_DISC="$disc" "$kept/autorun" "$@"

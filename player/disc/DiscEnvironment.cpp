@@ -2,6 +2,7 @@
 
 #include <link.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <iterator>
 
 #include "FileOps.h"
+#include "TextCodec.h"
 
 extern char** environ;
 
@@ -91,8 +93,10 @@ std::string KernelProgramFile() {
 
 // The file mapped at the program's first loaded segment, as the kernel names
 // it in /proc/self/maps (absolute, links resolved): the program the loader
-// started, however it was started. Empty when it cannot be told.
-std::string MappedProgramFile() {
+// started, however it was started. The kernel writes a newline in a name as
+// "\012"; of the names the line may stand for, the one whose file has the
+// mapping's device and inode is taken. Empty when it cannot be told.
+std::string MappedProgramFile(const std::string& kernel_file) {
     std::uintptr_t address = 0;
     ::dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* data) {
@@ -107,15 +111,28 @@ std::string MappedProgramFile() {
     if (address == 0) return {};
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);) {
-        // start-end perms offset dev inode   path
+        // start-end perms offset major:minor inode   path
         std::uintptr_t start = 0, end = 0;
+        unsigned dev_major = 0, dev_minor = 0;
+        unsigned long long inode = 0;
         int consumed = 0;
-        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %*s %n", &start, &end, &consumed) < 2)
+        if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %llu %n", &start, &end, &dev_major,
+                        &dev_minor, &inode, &consumed) < 5)
             continue;
         if (address < start || address >= end) continue;
         if (consumed <= 0 || static_cast<std::size_t>(consumed) >= line.size()) return {};
-        const std::string path = line.substr(static_cast<std::size_t>(consumed));
-        return path.front() == '/' ? path : std::string{};
+        const std::string shown = line.substr(static_cast<std::size_t>(consumed));
+        if (shown.front() != '/') return {};
+        std::string unescaped = shown;
+        for (auto at = unescaped.find("\\012"); at != std::string::npos; at = unescaped.find("\\012", at + 1))
+            unescaped.replace(at, 4, "\n");
+        for (const std::string& candidate : {kernel_file, unescaped, shown}) {
+            struct stat st {};
+            if (!candidate.empty() && ::stat(candidate.c_str(), &st) == 0 && st.st_ino == inode &&
+                major(st.st_dev) == dev_major && minor(st.st_dev) == dev_minor)
+                return candidate;
+        }
+        return shown;
     }
     return {};
 }
@@ -136,7 +153,7 @@ const ProgramFiles& Programs() {
     static const ProgramFiles files = [] {
         ProgramFiles f;
         f.kernel = KernelProgramFile();
-        const std::string mapped = MappedProgramFile();
+        const std::string mapped = MappedProgramFile(f.kernel);
         f.program = mapped.empty() ? f.kernel : Canonical(mapped);
         return f;
     }();
@@ -170,19 +187,6 @@ std::vector<std::string> MachineLibraryFolders() {
     return folders;
 }
 
-// A folder that only this user can write: made when missing (with its
-// parents), refused when it is a link, someone else's, or open to others.
-bool PrivateFolder(const std::string& path) {
-    if (path.empty() || path.front() != '/') return false;
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
-}
-
 // This user's folder for what the disc's player keeps on the machine.
 std::string UserFolder() {
     const std::string cache = RegistryFolder();
@@ -190,17 +194,6 @@ std::string UserFolder() {
     const std::string temp = "/tmp/lorvane-" + std::to_string(::getuid());
     if (PrivateFolder(temp)) return temp;
     return {};
-}
-
-// Path lists are split at ':', so a runtime folder whose path holds one is
-// reached through a link in the user's folder instead.
-std::string PathWithoutColon(const std::string& runtime, const std::string& user_folder) {
-    if (runtime.find(':') == std::string::npos) return runtime;
-    if (user_folder.empty() || user_folder.find(':') != std::string::npos) return {};
-    const std::string link = user_folder + "/disc-runtime";
-    ::unlink(link.c_str());
-    if (::symlink(runtime.c_str(), link.c_str()) != 0) return {};
-    return link;
 }
 
 // Starts the program again with the machine's C++ run-time in front when it
@@ -379,6 +372,71 @@ std::vector<EnvChange> DiscEnvironmentChanges(const std::string& runtime_folder,
     };
 }
 
+bool OwnedAndClosed(const std::string& path, bool want_folder) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 022) != 0) return false;
+    return want_folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+bool PrivateFolder(const std::string& path) {
+    if (path.empty() || path.front() != '/') return false;
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return OwnedAndClosed(path, true);
+}
+
+std::string PathKey(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+    return text;
+}
+
+std::string DiscRegistryFile(const std::string& user_folder, const std::string& runtime_folder) {
+    // The runtime's ID as it is written (a hash input only, checked nowhere).
+    std::string id(64, '\0');
+    std::ifstream file(runtime_folder + "/ID", std::ios::binary);
+    file.read(id.data(), static_cast<std::streamsize>(id.size()));
+    id.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return user_folder + "/disc-registry-" + PathKey(runtime_folder + '\0' + id) + "." + kArch + ".bin";
+}
+
+bool IsPlainPath(const std::string& path) {
+    for (std::size_t i = 0; i < path.size();) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c < 0x20 || c == 0x7f || c == ':') return false;
+        if (!DecodeUtf8(path, i)) return false;
+    }
+    return true;
+}
+
+std::string PlainPathTo(const std::string& folder, const std::string& user_folder, const std::string& name) {
+    if (IsPlainPath(folder)) return folder;
+    if (user_folder.empty() || !IsPlainPath(user_folder)) return {};
+    const std::string link = user_folder + "/" + name + "-" + PathKey(folder);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == folder) return link;
+    // Made under another name and renamed into place: a player that reads
+    // the link meanwhile finds the old one or the new one.
+    const std::string part = link + ".part-" + std::to_string(::getpid());
+    ::unlink(part.c_str());
+    if (::symlink(folder.c_str(), part.c_str()) != 0) return {};
+    if (::rename(part.c_str(), link.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return {};
+    }
+    return link;
+}
+
+std::string PlainPathTo(const std::string& folder, const std::string& name) {
+    return PlainPathTo(folder, IsPlainPath(folder) ? std::string{} : UserFolder(), name);
+}
+
 std::string RegistryFolder(const UserFolders& user) {
     return user.cache_home.empty() ? std::string{} : user.cache_home + "/lorvane";
 }
@@ -459,10 +517,12 @@ void PrepareDiscEnvironment(char** argv) {
     PreferNewerCxxRuntime(argv, loaded, lib_prefix);
 
     const std::string user_folder = UserFolder();
-    const std::string folder = PathWithoutColon(runtime, user_folder);
+    // Path lists are split at ':', and Qt reads paths as UTF-8 text: a
+    // runtime folder whose path is no plain text is reached through a link.
+    const std::string folder = PlainPathTo(runtime, user_folder, "disc-runtime");
     if (folder.empty()) return;
-    const std::string registry = !user_folder.empty() ? user_folder + "/disc-registry." + kArch + ".bin"
-                                                      : folder + "/gstreamer-registry." + kArch + ".bin";
+    const std::string registry =
+        !user_folder.empty() ? DiscRegistryFile(user_folder, folder) : folder + "/gstreamer-registry." + kArch + ".bin";
     const bool shipped = !user_folder.empty() && PrepareShippedRegistry(folder, registry);
     for (const EnvChange& change : DiscEnvironmentChanges(folder, registry, shipped)) Apply(change);
 }

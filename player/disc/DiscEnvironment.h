@@ -86,6 +86,34 @@ std::string PaddedPluginFolder(const std::string& runtime_folder);
 // registry names no plug-in by such a path or the lengths differ.
 std::string RelocatedRegistry(const std::string& shipped, const std::string& plugin_folder);
 
+// True when the path names a folder (want_folder) or a regular file, not a
+// link, of this user's that the group and others cannot write.
+bool OwnedAndClosed(const std::string& path, bool want_folder);
+
+// True for a folder that only this user can write: made (0700, with its
+// parents) when missing, refused when it is not OwnedAndClosed.
+bool PrivateFolder(const std::string& path);
+
+// 16 hex digits of a hash of the bytes: names a file kept for one folder.
+std::string PathKey(const std::string& bytes);
+
+// The user's copy of the GStreamer registry for one runtime folder, in the
+// user's private folder: one file for each runtime folder and runtime ID, so
+// that players of two discs never use each other's.
+std::string DiscRegistryFile(const std::string& user_folder, const std::string& runtime_folder);
+
+// True when Qt, GStreamer and path lists take the path as it is: valid UTF-8
+// with no control character and no ':'.
+bool IsPlainPath(const std::string& path);
+
+// The folder itself when its path is plain; else a link to it named
+// <user_folder>/<name>-<PathKey(folder)>, made or replaced. Empty when
+// neither can be had.
+std::string PlainPathTo(const std::string& folder, const std::string& user_folder, const std::string& name);
+// The same in this user's private folder (the registry folder, else a
+// folder of the user's in /tmp).
+std::string PlainPathTo(const std::string& folder, const std::string& name);
+
 // The folder for the GStreamer registry (and the kept copy of the player): the
 // user's cache folder + "/lorvane", empty when the user has none.
 std::string RegistryFolder(const UserFolders& user);

@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using lorvane::disc::KeepResult;
 using lorvane::disc::KeepRuntime;
+using lorvane::disc::KeptCopyIsWhole;
 using lorvane::disc::KeptRuntimeFolder;
+using lorvane::disc::ParseKeptSizes;
 using lorvane::disc::StoryFolderOf;
 
 const std::string kId = "0123456789abcdef0123456789abcdef";
@@ -92,11 +94,106 @@ TEST_F(RuntimeCache, KeepsTheRunnablePlayerAndTheWholeRuntimeUnderTheId) {
     EXPECT_FALSE(fs::exists(kept / "swtp.ini"));  // the story stays on the disc
     EXPECT_EQ(lorvane::disc::RuntimeId(kept.string()), kId);
     EXPECT_EQ(CacheEntries(), (std::vector<std::string>{".runtime-" + kId + ".lock", "runtime-" + kId}));
-    // A second show's end finds it there and copies nothing.
-    Write(kept / "runtime/lib/libQt6Core.so.6", "changed on the machine");
+    // The copy lists its files with their sizes, and only its user can write it.
+    EXPECT_EQ(Read(kept / "SIZES"),
+              "10 autorun\n"
+              "3 runtime/gstreamer-1.0/libgstavi.so\n"
+              "3 runtime/plugins/platforms/libqxcb.so\n"
+              "300000 runtime/lib/libQt6Core.so.6\n"
+              "33 runtime/ID\n"
+              "8 runtime/gstreamer-registry.x86_64.bin\n");
+    EXPECT_TRUE(KeptCopyIsWhole(kept.string(), kId));
+    for (const auto& entry : fs::recursive_directory_iterator(kept))
+        EXPECT_EQ(entry.symlink_status().permissions() & fs::perms(022), fs::perms::none) << entry.path();
+    // A second show's end finds it whole and copies nothing.
+    Write(kept / "runtime/lib/libQt6Core.so.6", std::string(300000, 'm'));
     EXPECT_EQ(Keep(), KeepResult::AlreadyKept);
-    EXPECT_EQ(Read(kept / "runtime/lib/libQt6Core.so.6"), "changed on the machine");
+    EXPECT_EQ(Read(kept / "runtime/lib/libQt6Core.so.6"), std::string(300000, 'm'));
 }
+
+// A copy that is not whole, or that others could have changed, is made again
+// at the next show's end (a later start would skip it).
+struct DamagedCase {
+    std::string name;
+    std::function<void(const fs::path& kept)> damage;
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class RuntimeCacheDamaged : public RuntimeCache, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(RuntimeCacheDamaged, CopyIsMadeAgain) {
+    ASSERT_EQ(Keep(), KeepResult::Kept);
+    const fs::path kept = KeptRuntimeFolder(cache_.string(), kId);
+    GetParam().damage(kept);
+    EXPECT_FALSE(KeptCopyIsWhole(kept.string(), kId));
+    EXPECT_EQ(Keep(), KeepResult::Kept);
+    EXPECT_TRUE(KeptCopyIsWhole(kept.string(), kId));
+    EXPECT_EQ(Tree(kept / "runtime"), Tree(disc_ / "runtime"));
+    EXPECT_EQ(Read(kept / "autorun"), "the player");
+    EXPECT_EQ(CacheEntries(), (std::vector<std::string>{".runtime-" + kId + ".lock", "runtime-" + kId}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RuntimeCacheDamaged,
+    ::testing::Values(
+        DamagedCase{"LibraryCutShort",
+                    [](const fs::path& k) { fs::resize_file(k / "runtime/lib/libQt6Core.so.6", 4096); }},
+        DamagedCase{"QtPluginEmptied",
+                    [](const fs::path& k) { fs::resize_file(k / "runtime/plugins/platforms/libqxcb.so", 0); }},
+        DamagedCase{"PlayerCutShort", [](const fs::path& k) { fs::resize_file(k / "autorun", 3); }},
+        DamagedCase{"FileRemoved", [](const fs::path& k) { fs::remove(k / "runtime/gstreamer-1.0/libgstavi.so"); }},
+        DamagedCase{"FileAdded", [](const fs::path& k) { Write(k / "runtime/lib/libplanted.so", "planted"); }},
+        DamagedCase{"LinkInPlaceOfAFile",
+                    [](const fs::path& k) {
+                        fs::remove(k / "runtime/plugins/platforms/libqxcb.so");
+                        fs::create_symlink("/dev/null", k / "runtime/plugins/platforms/libqxcb.so");
+                    }},
+        DamagedCase{"NoListOfSizes", [](const fs::path& k) { fs::remove(k / "SIZES"); }},
+        DamagedCase{"ListOfSizesChanged", [](const fs::path& k) { Write(k / "SIZES", "10 autorun\n"); }},
+        DamagedCase{"IdChanged", [](const fs::path& k) { Write(k / "runtime/ID", std::string(32, 'f') + "\n"); }},
+        DamagedCase{"FileWritableByOthers",
+                    [](const fs::path& k) { fs::permissions(k / "runtime/lib/libQt6Core.so.6", fs::perms(0666)); }},
+        DamagedCase{"FolderWritableByOthers",
+                    [](const fs::path& k) { fs::permissions(k / "runtime/plugins", fs::perms(0777)); }}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+TEST_F(RuntimeCache, FilesWritableByOthersOnTheMediumAreNotSoInTheCopy) {
+    fs::permissions(disc_ / "runtime/lib/libQt6Core.so.6", fs::perms(0666));
+    fs::permissions(disc_ / "runtime/plugins", fs::perms(0777));
+    EXPECT_EQ(Keep(), KeepResult::Kept);
+    const fs::path kept = KeptRuntimeFolder(cache_.string(), kId);
+    EXPECT_EQ(fs::status(kept / "runtime/lib/libQt6Core.so.6").permissions(), fs::perms(0644));
+    EXPECT_EQ(fs::status(kept / "runtime/plugins").permissions() & fs::perms(022), fs::perms::none);
+    EXPECT_TRUE(KeptCopyIsWhole(kept.string(), kId));
+}
+
+// The list of sizes of a copy, as it reads it.
+struct SizesCase {
+    std::string name;
+    std::string text;
+    bool valid;
+};
+void PrintTo(const SizesCase& c, std::ostream* os) { *os << c.name; }
+class KeptSizesText : public ::testing::TestWithParam<SizesCase> {};
+
+TEST_P(KeptSizesText, IsReadOrRefused) { EXPECT_EQ(ParseKeptSizes(GetParam().text).has_value(), GetParam().valid); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptSizesText,
+    ::testing::Values(SizesCase{"Empty", "", true}, SizesCase{"TwoFiles", "10 autorun\n0 runtime/ID\n", true},
+                      SizesCase{"BlankInAName", "3 runtime/a b\n", true},
+                      SizesCase{"LastLineUnended", "10 autorun", false}, SizesCase{"NoSize", " autorun\n", false},
+                      SizesCase{"NoName", "10 \n", false}, SizesCase{"SizeNotANumber", "1x autorun\n", false},
+                      SizesCase{"NegativeSize", "-1 autorun\n", false},
+                      SizesCase{"SizeTooLarge", "18446744073709551616 autorun\n", false},
+                      SizesCase{"LargestSize", "18446744073709551615 autorun\n", true},
+                      SizesCase{"AbsoluteName", "1 /etc/passwd\n", false},
+                      SizesCase{"UpwardName", "1 runtime/../../x\n", false},
+                      SizesCase{"DotPart", "1 ./autorun\n", false}, SizesCase{"EmptyPart", "1 runtime//ID\n", false},
+                      SizesCase{"TrailingSlash", "1 runtime/\n", false},
+                      SizesCase{"NulInName", std::string("1 auto\0run\n", 12), false},
+                      SizesCase{"ListedTwice", "1 autorun\n2 autorun\n", false}),
+    [](const ::testing::TestParamInfo<SizesCase>& info) { return info.param.name; });
 
 TEST_F(RuntimeCache, OfTheCopiesOfOtherBuildsTheOneLastStartedStays) {
     const std::string older = "runtime-11111111111111111111111111111111";
@@ -175,24 +272,59 @@ INSTANTIATE_TEST_SUITE_P(
                     KeepResult::NoRuntime},
         RefusedCase{"CacheNotAbsolute", nullptr, "relative/lorvane", 0, false, KeepResult::NoRuntime},
         RefusedCase{"NoRoomLeft", nullptr, "", ~std::uint64_t{0} / 2, false, KeepResult::NoRoom},
-        RefusedCase{"Stopped", nullptr, "", 0, true, KeepResult::Stopped}),
+        RefusedCase{"Stopped", nullptr, "", 0, true, KeepResult::Stopped},
+        // A cache folder that others can write: what is kept there could be theirs.
+        RefusedCase{"CacheWritableByAll",
+                    [](const fs::path& d) {
+                        const fs::path cache = d.parent_path().parent_path() / "home/.cache/lorvane";
+                        fs::create_directories(cache);
+                        fs::permissions(cache, fs::perms(0777));
+                    },
+                    "", 0, false, KeepResult::Failed},
+        RefusedCase{"CacheALink",
+                    [](const fs::path& d) {
+                        const fs::path home = d.parent_path().parent_path() / "home";
+                        fs::create_directories(home / "shared");
+                        fs::create_directories(home / ".cache");
+                        fs::create_directory_symlink(home / "shared", home / ".cache/lorvane");
+                    },
+                    "", 0, false, KeepResult::Failed}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST_F(RuntimeCache, AKeptPlayerPlaysTheDiscNamedWhenItCarriesTheSameRuntime) {
     ASSERT_EQ(Keep(), KeepResult::Kept);
     const std::string kept = KeptRuntimeFolder(cache_.string(), kId);
     const std::string disc = disc_.string();
-    EXPECT_EQ(StoryFolderOf(kept, disc), disc);
-    EXPECT_EQ(StoryFolderOf(kept, std::nullopt), kept);
-    EXPECT_EQ(StoryFolderOf(kept, std::string("media/STICK")), kept);  // not absolute
-    EXPECT_EQ(StoryFolderOf(kept, (root_ / "elsewhere").string()), kept);
+    const std::string cache = cache_.string();
+    EXPECT_EQ(StoryFolderOf(kept, disc, cache), disc);
+    EXPECT_EQ(StoryFolderOf(kept, std::nullopt, cache), kept);
+    EXPECT_EQ(StoryFolderOf(kept, std::string("media/STICK"), cache), kept);  // not absolute
+    EXPECT_EQ(StoryFolderOf(kept, (root_ / "elsewhere").string(), cache), kept);
     // A folder without a runtime of the same ID is not taken.
     const fs::path other = root_ / "media/OTHER";
     fs::create_directories(other / "runtime");
-    EXPECT_EQ(StoryFolderOf(disc, other.string()), disc);
+    EXPECT_EQ(StoryFolderOf(disc, other.string(), cache), disc);
     // A disc of another build.
     Write(other / "runtime/ID", "fedcba9876543210fedcba9876543210\n");
-    EXPECT_EQ(StoryFolderOf(kept, other.string()), kept);
+    EXPECT_EQ(StoryFolderOf(kept, other.string(), cache), kept);
+}
+
+// Only the kept copy in the user's cache folder honours the name: a disc's
+// own player (or a copy of the player elsewhere) plays its own folder.
+TEST_F(RuntimeCache, APlayerThatIsNotTheKeptCopyPlaysItsOwnFolder) {
+    ASSERT_EQ(Keep(), KeepResult::Kept);
+    const std::string cache = cache_.string();
+    const fs::path other = root_ / "media/OTHER";  // another disc of the same build
+    Write(other / "runtime/ID", kId + "\n");
+    EXPECT_EQ(StoryFolderOf(disc_.string(), other.string(), cache), disc_.string());
+    EXPECT_EQ(StoryFolderOf(other.string(), disc_.string(), cache), other.string());
+    const std::string kept = KeptRuntimeFolder(cache, kId);
+    EXPECT_EQ(StoryFolderOf(kept, other.string(), (root_ / "elsewhere").string()), kept);
+    EXPECT_EQ(StoryFolderOf(kept, other.string(), ""), kept);
+    // The kept copy named by another path to the same folder is still the kept copy.
+    fs::create_directory_symlink(cache_, root_ / "cache-link");
+    EXPECT_EQ(StoryFolderOf(KeptRuntimeFolder((root_ / "cache-link").string(), kId), other.string(), cache),
+              other.string());
 }
 
 }  // namespace

@@ -342,6 +342,35 @@ TEST_P(KeptPlayer, TheFinalPageKeepsACopyThatTheLauncherStartsNextTime) {
 INSTANTIATE_TEST_SUITE_P(Disc, KeptPlayer, ::testing::Values(Case{"autorun", kClips[0]}),
                          [](const ::testing::TestParamInfo<Case>&) { return std::string("autorun"); });
 
+using OddlyNamedDisc = PlayerVideo;
+
+// A disc whose folder name holds a line break and a byte that is no UTF-8:
+// the launcher starts the player there, and it plays the story and its
+// video, which the toolkit reaches through a link with a plain path.
+TEST_P(OddlyNamedDisc, PlaysTheStoryAndItsVideo) {
+    fs::copy_file(fs::path(LORVANE_ASSETS_DIR) / "autorun.sh", folder / "autorun.sh");
+    const fs::path named = app / "disc\n\xff";
+    fs::rename(folder, named);
+    folder = named;
+    // A program's arguments are UTF-8 text here: the shell makes the folder's name.
+    Start("/bin/sh", {"-c", "d=$(printf '%s/disc\\n\\377.' \"$0\") && exec sh \"${d%.}/autorun.sh\"",
+                      QString::fromStdString(app.path().string())});
+    const bool finished = WaitForLine("final ", 40'000);
+    const std::string lines = ReadBytes(trace);
+    ASSERT_TRUE(finished) << "the player did not reach its final page; it showed:\n" << lines;
+    std::string played;
+    for (const auto& entry : fs::directory_iterator(app / "cache/lorvane"))
+        if (entry.path().filename().string().rfind("disc-story-", 0) == 0) played = entry.path().string();
+    ASSERT_FALSE(played.empty()) << "no link to the disc's folder";
+    EXPECT_TRUE(fs::equivalent(played, folder));
+    const std::string clip = played + "/lorvane/" + GetParam().clip.name;
+    EXPECT_TRUE(HasLine(lines, "video playing " + clip)) << lines;
+    EXPECT_TRUE(ReadEnded(lines, clip).found) << lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Disc, OddlyNamedDisc, ::testing::Values(Case{"autorun", kClips[0]}),
+                         [](const ::testing::TestParamInfo<Case>&) { return std::string("autorun"); });
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string clip = info.param.clip.name;
     clip = clip.substr(clip.find('.') + 1);
