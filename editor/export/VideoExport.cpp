@@ -429,6 +429,8 @@ private:
 
 class SoundMixer {
 public:
+    explicit SoundMixer(std::function<bool()> cancelled) : cancelled_(std::move(cancelled)) {}
+
     struct Voice {
         std::string path;
         std::int64_t start = 0, end = 0;  // samples
@@ -449,7 +451,9 @@ public:
                 Close(voice);
                 continue;
             }
-            if (!voice.reader) voice.reader = std::make_unique<MediaReader>(voice.path, MediaReader::Stream::Sound);
+            if (!voice.reader)
+                voice.reader =
+                    std::make_unique<MediaReader>(voice.path, MediaReader::Stream::Sound, QSize(), cancelled_);
             const std::int64_t begin = std::max(from, voice.start);
             const std::int64_t end = std::min(to, voice.end);
             float* at = out.data() + (begin - from) * kAudioChannels;
@@ -464,6 +468,7 @@ private:
         voice.reader.reset();
         voice.done = true;
     }
+    std::function<bool()> cancelled_;
     std::vector<Voice> voices_;
 };
 
@@ -471,7 +476,8 @@ private:
 
 class VideoPictures {
 public:
-    VideoPictures(const std::string& path, QSize size) : reader_(path, MediaReader::Stream::Pictures, size) {}
+    VideoPictures(const std::string& path, QSize size, const std::function<bool()>& cancelled)
+        : reader_(path, MediaReader::Stream::Pictures, size, cancelled) {}
 
     // The video's picture at `time_ns` from its start: the last one due by
     // then; the first one before any is due; the last one after the video ends.
@@ -535,15 +541,16 @@ FramePictures DecodeFrame(const PlannedFrame& frame, const ScreenMeasure& screen
 
 // The files of a plan that do not read as what their names say: a picture
 // whose header no decoder reads, a video that gives no picture, a sound that
-// gives no sound.
-std::vector<MissingMedia> UnreadableMedia(const ExportPlan& plan) {
+// gives no sound. Ends early when cancelled() says so.
+std::vector<MissingMedia> UnreadableMedia(const ExportPlan& plan, const std::function<bool()>& cancelled) {
     std::vector<MissingMedia> unreadable;
     for (MissingMedia& file : MediaOf(plan)) {
+        if (cancelled && cancelled()) break;
         if (file.what == "video") {
-            MediaReader reader(file.path, MediaReader::Stream::Pictures, QSize(16, 16));
+            MediaReader reader(file.path, MediaReader::Stream::Pictures, QSize(16, 16), cancelled);
             if (!reader.NextPicture()) file.reason = kNotAVideo;
         } else if (file.what == "sound" || file.what == "audio track") {
-            MediaReader reader(file.path, MediaReader::Stream::Sound);
+            MediaReader reader(file.path, MediaReader::Stream::Sound, QSize(), cancelled);
             float samples[kAudioChannels] = {};
             if (reader.MixSamples(samples, 1) == 0) file.reason = kNotASound;
         } else if (!show::ReadUprightHeader(file.path).size.isValid()) {
@@ -564,7 +571,8 @@ public:
           size_(plan.settings.width, plan.settings.height),
           screen_(show::MeasureOfScreen(plan.settings.width, plan.settings.height)),
           converter_(plan.settings.width, plan.settings.height, plan.settings.fps),
-          writer_(callbacks.cancelled) {
+          writer_(callbacks.cancelled),
+          mixer_(callbacks.cancelled) {
         for (const PlannedSound& sound : plan.sounds) mixer_.Add(sound.path, sound.start_sample, sound.end_sample);
     }
 
@@ -682,7 +690,7 @@ private:
         if (!frame.video.empty()) {
             mixer_.Add(frame.video, SampleOfPicture(frame.first_picture, plan_.settings.fps),
                        SampleOfPicture(frame.first_picture + frame.pictures, plan_.settings.fps));
-            if (!layout.video.isEmpty()) video.emplace(frame.video, layout.video.size());
+            if (!layout.video.isEmpty()) video.emplace(frame.video, layout.video.size(), callbacks_.cancelled);
         }
         GstBuffer* last = nullptr;
         bool ok = true;
@@ -727,8 +735,10 @@ ExportResult ExportVideo(const ExportPlan& plan, const std::string& target_path,
         return Failed(ExportFailure::MissingMedia, "The story's frames have no time to show.");
     if (const Outcome init = InitGStreamer(); !init)
         return Failed(ExportFailure::Encoding, "GStreamer cannot start: " + init.message() + ".");
-    if (const std::vector<MissingMedia> unreadable = UnreadableMedia(plan); !unreadable.empty())
-        return Failed(ExportFailure::MissingMedia, UnreadableText(unreadable));
+    const std::vector<MissingMedia> unreadable = UnreadableMedia(plan, callbacks.cancelled);
+    if (callbacks.cancelled && callbacks.cancelled())
+        return {ExportOutcome::Cancelled, ExportFailure::None, "The export was cancelled."};
+    if (!unreadable.empty()) return Failed(ExportFailure::MissingMedia, UnreadableText(unreadable));
     Exporter exporter(plan, callbacks);
     return exporter.Run(target_path);
 }
