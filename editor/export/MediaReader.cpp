@@ -111,8 +111,8 @@ struct MediaReader::Wiring {
     static void OnNoMorePads(GstElement*, gpointer data) { static_cast<Wiring*>(data)->no_more_pads = true; }
 };
 
-MediaReader::MediaReader(std::string host_path, Stream stream, QSize size)
-    : path_(std::move(host_path)), stream_(stream), size_(size) {}
+MediaReader::MediaReader(std::string host_path, Stream stream, QSize size, std::function<bool()> cancelled)
+    : path_(std::move(host_path)), stream_(stream), size_(size), cancelled_(std::move(cancelled)) {}
 
 MediaReader::~MediaReader() { Stop(); }
 
@@ -217,6 +217,10 @@ GstSample* MediaReader::PullSample() {
         }
         if (wiring_->no_more_pads && !wiring_->linked) {
             ended_ = true;  // the file has no stream of this kind
+            return nullptr;
+        }
+        if (cancelled_ && cancelled_()) {
+            ended_ = true;
             return nullptr;
         }
         if (std::chrono::steady_clock::now() - began > kStallLimit) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ public:
     // Pictures: each picture scaled to `size` with the video's shape kept
     // inside it (black bars), as RGB32. Sound: interleaved 32-bit float at
     // kAudioRate with kAudioChannels channels. Nothing is read until the first call.
-    MediaReader(std::string host_path, Stream stream, QSize size = {});
+    // cancelled, when given, is asked while waiting for the decoder: true ends the reading.
+    MediaReader(std::string host_path, Stream stream, QSize size = {}, std::function<bool()> cancelled = {});
     ~MediaReader();
     MediaReader(const MediaReader&) = delete;
     MediaReader& operator=(const MediaReader&) = delete;
@@ -61,6 +63,7 @@ private:
     std::string path_;
     Stream stream_;
     QSize size_;
+    std::function<bool()> cancelled_;
     GstElement* pipeline_ = nullptr;
     GstElement* sink_ = nullptr;
     bool started_ = false;

@@ -1,8 +1,11 @@
 #include "VideoExport.h"
 
+#include <fcntl.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -10,8 +13,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -21,6 +27,7 @@
 #include "FileOps.h"
 #include "FrameComposer.h"
 #include "MediaReader.h"
+#include "Paths.h"
 #include "UprightPicture.h"
 
 namespace lorvane::video_export {
@@ -44,61 +51,123 @@ GstClockTime SampleTime(std::int64_t sample) {
     return gst_util_uint64_scale(static_cast<guint64>(sample), GST_SECOND, kAudioRate);
 }
 
-// ---- the file: a hidden temporary file beside the target, renamed at the end ----
+// ---- the file: a temporary file beside the target, renamed at the end ----
 
+// When this program started. A temporary file of an export that is older
+// than this, and that no export holds locked, was left by one that was killed.
+const std::chrono::system_clock::time_point kProgramStart = std::chrono::system_clock::now();
+
+std::string Unwritable(const std::string& target, const std::string& why) {
+    std::string text = "Cannot write the video file \"" + target + "\": " + why;
+    while (!text.empty() && text.back() == '.') text.pop_back();
+    return text + ".";
+}
+
+// The user's umask, read without changing it (umask() would, for every thread).
+mode_t UserUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    return 022;
+}
+
+// The video file's mode: a file it replaces keeps its own; a new one gets
+// what any new file of the user gets (read and write for all, less the umask).
+unsigned ModeFor(const std::string& target) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
+    return 0666 & ~UserUmask();
+}
+
+// The temporary files of an export to target_name in its folder:
+// "<name>.saving-XXXXXX" (ReplacingFile's names) and the hidden
+// ".<name>.XXXXXX.part" and ".<name>.XXXXXX.part.moov" of earlier versions,
+// where name is target_name or any name ending in ".mp4"; and
+// ".saving-XXXXXX", ReplacingFile's name beside a target whose name is too
+// long for the other.
+bool IsExportTemporary(const std::string& name, const std::string& target_name) {
+    constexpr std::size_t kRandom = 6;
+    const auto video = [&](const std::string& base) {
+        return base == target_name || EndsWithIgnoringCase(base, ".mp4");
+    };
+    if (name.size() >= kSavingInfix.size() + kRandom) {
+        const std::size_t infix_at = name.size() - kRandom - kSavingInfix.size();
+        if (name.compare(infix_at, kSavingInfix.size(), kSavingInfix) == 0)
+            return infix_at == 0 || video(name.substr(0, infix_at));
+    }
+    for (const std::string_view ending : {std::string_view(".part"), std::string_view(".part.moov")}) {
+        if (name.size() < ending.size() + kRandom + 3 || name.front() != '.' || !name.ends_with(ending)) continue;
+        const std::size_t dot = name.size() - ending.size() - kRandom - 1;
+        if (name[dot] == '.' && video(name.substr(1, dot - 1))) return true;
+    }
+    return false;
+}
+
+// Removes the temporary files of exports that were killed from a folder:
+// regular files older than this program's start that no running export holds
+// locked (each holds a lock on its own while it writes them).
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& target_name) {
+    const auto start = kProgramStart.time_since_epoch();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsExportTemporary(it->path().filename().string(), target_name)) continue;
+        std::error_code type_ec;
+        if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        const bool older =
+            ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec) < start;
+        if (older && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}
+
+// The file the muxer writes and the one where it keeps the pictures while it
+// writes the index first: both temporary files beside the target, locked
+// while they are written, removed unless the first is committed.
 class TemporaryTarget {
 public:
-    ~TemporaryTarget() {
-        if (side_path_.empty()) return;
-        std::error_code ec;
-        fs::remove(side_path_, ec);
-    }
-
-    // Makes the temporary file; a failure says why it cannot be.
+    // Makes the temporary files; a failure says why they cannot be.
     Outcome Make(const std::string& target) {
         std::error_code ec;
         const fs::path target_path(target);
         if (target_path.filename().empty() || fs::is_directory(target_path, ec)) {
             return Outcome::Failure("\"" + target + "\" is a folder, not a file name.");
         }
-        fs::path folder = target_path.parent_path();
-        if (folder.empty()) folder = ".";
-        // The muxer writes the file by its name and keeps the mode it finds
-        // (only the user's own); a read-only file of that name is replaced.
+        const fs::path folder = target_path.parent_path().empty() ? fs::path(".") : target_path.parent_path();
+        RemoveStaleTemporaries(folder, target_path.filename().string());
+        // The muxer writes both by their names; a read-only file of the
+        // target's name is replaced.
         ReplaceOptions options;
-        options.mode = 0600;
+        options.mode = ModeFor(target);
         options.keep_read_only = false;
-        options.temp_pattern = (folder / ("." + target_path.filename().string() + ".XXXXXX.part")).string();
-        options.temp_suffix_length = 5;
         file_ = std::make_unique<ReplacingFile>(target, options);
-        if (!file_->Open()) {
-            const int error = file_->error();
-            file_.reset();
-            return Outcome::Failure(Unwritable(target, error));
+        side_ = std::make_unique<ReplacingFile>(target, options);
+        for (ReplacingFile* file : {file_.get(), side_.get()}) {
+            if (!file->Open()) return Outcome::Failure(Unwritable(target, std::strerror(file->error())));
+            ::flock(file->fd(), LOCK_EX | LOCK_NB);
         }
         target_ = target;
-        side_path_ = file_->temp_path() + ".moov";
         return {};
     }
 
     // Puts the whole file under the target's name.
     Outcome Commit() {
-        if (!file_->Commit()) return Outcome::Failure(Unwritable(target_, file_->error()));
+        if (Outcome committed = file_->Commit(); !committed)
+            return Outcome::Failure(Unwritable(target_, committed.message()));
         return {};
     }
 
     const std::string& path() const { return file_->temp_path(); }
-    // Where the muxer keeps the pictures while it writes the index first.
-    const std::string& side_path() const { return side_path_; }
+    const std::string& side_path() const { return side_->temp_path(); }
 
 private:
-    static std::string Unwritable(const std::string& target, int error) {
-        return "Cannot write the video file \"" + target + "\": " + std::strerror(error) + ".";
-    }
-
     std::string target_;
     std::unique_ptr<ReplacingFile> file_;  // removed unless committed
-    std::string side_path_;
+    std::unique_ptr<ReplacingFile> side_;  // always removed
 };
 
 // ---- RGB32 pictures to the encoder's I420 ----
@@ -153,8 +222,15 @@ private:
 
 // ---- the encoding pipeline ----
 
+// What stopped the pipeline.
+struct PipelineError {
+    std::string text;
+    bool writing = false;  // the file could not be written (a full disk ...)
+};
+
 class Mp4Writer {
 public:
+    explicit Mp4Writer(std::function<bool()> cancelled) : cancelled_(std::move(cancelled)) {}
     ~Mp4Writer() { Stop(); }
 
     Outcome Open(const std::string& file, const std::string& side_file, const ExportSettings& settings,
@@ -189,8 +265,10 @@ public:
         GstElement* file_sink = gst_element_factory_make("filesink", nullptr);
         gst_bin_add_many(GST_BIN(pipeline_), video_, encoder, video_queue, mux_, file_sink, nullptr);
 
+        // The sources queue little: WaitForRoom keeps the pictures from being
+        // made far ahead of the encoder.
         const guint64 picture_bytes = static_cast<guint64>(settings.width) * settings.height * 3 / 2;
-        g_object_set(video_, "caps", video_caps, "format", GST_FORMAT_TIME, "block", TRUE, "max-bytes",
+        g_object_set(video_, "caps", video_caps, "format", GST_FORMAT_TIME, "block", FALSE, "max-bytes",
                      2 * picture_bytes, nullptr);
         gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", kSpeedPreset);
         gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
@@ -212,7 +290,7 @@ public:
                                                 G_TYPE_STRING, "interleaved", "rate", G_TYPE_INT, kAudioRate,
                                                 "channels", G_TYPE_INT, kAudioChannels, "channel-mask",
                                                 GST_TYPE_BITMASK, static_cast<guint64>(0x3), nullptr);
-            g_object_set(sound_, "caps", caps, "format", GST_FORMAT_TIME, "block", TRUE, "max-bytes",
+            g_object_set(sound_, "caps", caps, "format", GST_FORMAT_TIME, "block", FALSE, "max-bytes",
                          static_cast<guint64>(kAudioRate * kAudioChannels * sizeof(float)), nullptr);
             gst_caps_unref(caps);
             if (g_object_class_find_property(G_OBJECT_GET_CLASS(sound_encoder), "bitrate"))
@@ -223,14 +301,20 @@ public:
         if (!linked) {
             return Outcome::Failure("The encoding pipeline cannot be put together.");
         }
+        bus_ = gst_element_get_bus(pipeline_);
         if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            return Outcome::Failure("The encoding pipeline cannot start: " + TakeError() + ".");
+            return Outcome::Failure("The encoding pipeline cannot start: " + TakeError().text + ".");
         }
         return {};
     }
 
-    // Hands one picture to the encoder (taking the buffer).
+    // Hands one picture to the encoder (taking the buffer); false when the
+    // pipeline failed or the export is cancelled.
     bool PushPicture(GstBuffer* buffer, std::int64_t picture) {
+        if (!WaitForRoom(video_)) {
+            gst_buffer_unref(buffer);
+            return false;
+        }
         GST_BUFFER_PTS(buffer) = PictureTime(picture, fps_);
         GST_BUFFER_DURATION(buffer) = PictureTime(picture + 1, fps_) - PictureTime(picture, fps_);
         return gst_app_src_push_buffer(GST_APP_SRC(video_), buffer) == GST_FLOW_OK;
@@ -239,6 +323,7 @@ public:
     // Hands sound samples to the encoder, from sample `first` on.
     bool PushSound(const std::vector<float>& samples, std::int64_t first) {
         if (!sound_ || samples.empty()) return true;
+        if (!WaitForRoom(sound_)) return false;
         const std::int64_t frames = static_cast<std::int64_t>(samples.size() / kAudioChannels);
         GstBuffer* buffer = gst_buffer_new_allocate(nullptr, samples.size() * sizeof(float), nullptr);
         gst_buffer_fill(buffer, 0, samples.data(), samples.size() * sizeof(float));
@@ -247,50 +332,47 @@ public:
         return gst_app_src_push_buffer(GST_APP_SRC(sound_), buffer) == GST_FLOW_OK;
     }
 
-    // Ends the streams and waits until the file is written; or for an error, or
-    // until cancelled() says so.
-    bool Finish(const std::function<bool()>& cancelled, std::string& message) {
+    // Ends the streams and waits until the file is written; false on an
+    // error (see TakeError) or when cancelled.
+    bool Finish() {
         gst_app_src_end_of_stream(GST_APP_SRC(video_));
         if (sound_) gst_app_src_end_of_stream(GST_APP_SRC(sound_));
-        GstBus* bus = gst_element_get_bus(pipeline_);
         bool done = false;
         for (;;) {
             GstMessage* m = gst_bus_timed_pop_filtered(
-                bus, 100 * GST_MSECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+                bus_, 100 * GST_MSECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
             if (m) {
-                if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
-                    done = true;
-                } else {
-                    message = ErrorText(m);
-                }
+                if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) done = true;
+                else Keep(m);
                 gst_message_unref(m);
                 break;
             }
-            if (cancelled && cancelled()) break;
+            if (cancelled_ && cancelled_()) break;
         }
-        gst_object_unref(bus);
         Stop();
         return done;
     }
 
     // The pipeline's first error, when there is one.
-    std::string TakeError() {
-        if (!pipeline_) return {};
-        GstBus* bus = gst_element_get_bus(pipeline_);
-        std::string text;
-        if (GstMessage* m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-            text = ErrorText(m);
-            gst_message_unref(m);
+    const PipelineError& TakeError() {
+        if (bus_) {
+            if (GstMessage* m = gst_bus_pop_filtered(bus_, GST_MESSAGE_ERROR)) {
+                Keep(m);
+                gst_message_unref(m);
+            }
         }
-        gst_object_unref(bus);
-        return text;
+        return error_;
     }
 
     void Stop() {
-        if (!pipeline_) return;
-        gst_element_set_state(pipeline_, GST_STATE_NULL);
-        gst_object_unref(pipeline_);
-        pipeline_ = nullptr;
+        if (bus_) TakeError();
+        if (pipeline_) {
+            gst_element_set_state(pipeline_, GST_STATE_NULL);
+            gst_object_unref(pipeline_);
+            pipeline_ = nullptr;
+        }
+        if (bus_) gst_object_unref(bus_);
+        bus_ = nullptr;
     }
 
 private:
@@ -299,16 +381,45 @@ private:
                      nullptr);
     }
 
-    static std::string ErrorText(GstMessage* m) {
+    // Waits until a source's queue has room for more, watching the pipeline:
+    // false when it failed (a write error stops it at once) or when the export
+    // is cancelled. A push itself never waits, so neither goes unseen.
+    bool WaitForRoom(GstElement* source) {
+        GstAppSrc* app = GST_APP_SRC(source);
+        const guint64 limit = gst_app_src_get_max_bytes(app);
+        for (;;) {
+            if (!TakeError().text.empty()) return false;
+            if (gst_app_src_get_current_level_bytes(app) < limit) return true;
+            if (cancelled_ && cancelled_()) return false;
+            if (GstMessage* m = gst_bus_timed_pop_filtered(bus_, 5 * GST_MSECOND, GST_MESSAGE_ERROR)) {
+                Keep(m);
+                gst_message_unref(m);
+                return false;
+            }
+        }
+    }
+
+    // Keeps the first error; for a write error the system's words for it
+    // ("No space left on device"), which GStreamer gives in its details.
+    void Keep(GstMessage* m) {
         GError* error = nullptr;
         gchar* debug = nullptr;
         gst_message_parse_error(m, &error, &debug);
-        std::string text = error ? error->message : "unknown error";
+        if (error_.text.empty()) {
+            error_.text = error && error->message ? error->message : "unknown error";
+            error_.writing = error && error->domain == GST_RESOURCE_ERROR;
+            constexpr std::string_view kSystem = "system error: ";
+            const std::string details = debug ? debug : "";
+            if (const auto at = details.find(kSystem); error_.writing && at != std::string::npos)
+                error_.text = details.substr(at + kSystem.size());
+        }
         if (error) g_error_free(error);
         g_free(debug);
-        return text;
     }
 
+    std::function<bool()> cancelled_;
+    GstBus* bus_ = nullptr;
+    PipelineError error_;
     GstElement* pipeline_ = nullptr;
     GstElement* video_ = nullptr;
     GstElement* sound_ = nullptr;
@@ -320,6 +431,8 @@ private:
 
 class SoundMixer {
 public:
+    explicit SoundMixer(std::function<bool()> cancelled) : cancelled_(std::move(cancelled)) {}
+
     struct Voice {
         std::string path;
         std::int64_t start = 0, end = 0;  // samples
@@ -340,7 +453,9 @@ public:
                 Close(voice);
                 continue;
             }
-            if (!voice.reader) voice.reader = std::make_unique<MediaReader>(voice.path, MediaReader::Stream::Sound);
+            if (!voice.reader)
+                voice.reader =
+                    std::make_unique<MediaReader>(voice.path, MediaReader::Stream::Sound, QSize(), cancelled_);
             const std::int64_t begin = std::max(from, voice.start);
             const std::int64_t end = std::min(to, voice.end);
             float* at = out.data() + (begin - from) * kAudioChannels;
@@ -355,6 +470,7 @@ private:
         voice.reader.reset();
         voice.done = true;
     }
+    std::function<bool()> cancelled_;
     std::vector<Voice> voices_;
 };
 
@@ -362,7 +478,8 @@ private:
 
 class VideoPictures {
 public:
-    VideoPictures(const std::string& path, QSize size) : reader_(path, MediaReader::Stream::Pictures, size) {}
+    VideoPictures(const std::string& path, QSize size, const std::function<bool()>& cancelled)
+        : reader_(path, MediaReader::Stream::Pictures, size, cancelled) {}
 
     // The video's picture at `time_ns` from its start: the last one due by
     // then; the first one before any is due; the last one after the video ends.
@@ -391,22 +508,59 @@ private:
 
 // ---- the pictures of drawn frames, decoded one frame ahead ----
 
+constexpr const char* kNotAPicture = "cannot be read as a picture";
+constexpr const char* kNotAVideo = "cannot be read as a video";
+constexpr const char* kNotASound = "cannot be read as a sound";
+
+std::string UnreadableText(const std::vector<MissingMedia>& unreadable) {
+    return "These files of the story cannot be read:\n" + DescribeMissing(unreadable);
+}
+
 struct FramePictures {
     QImage background;
     QImage front;
+    std::vector<MissingMedia> unreadable;  // pictures that did not decode
 };
 
 FramePictures DecodeFrame(const PlannedFrame& frame, const ScreenMeasure& screen) {
     FramePictures pictures;
+    const auto decode = [&](const std::string& path, QSize size, const char* what) {
+        QImage picture = show::DecodeUpright(path, size, show::DecodeFit::Exact);
+        if (picture.isNull() && !path.empty() && !size.isEmpty())
+            pictures.unreadable.push_back({frame.number, what, path, FileNameOf(path), kNotAPicture});
+        return picture;
+    };
     if (frame.drawn()) {
         const DrawnFrameLayout layout = show::LayOutDrawnFrame(frame.record, screen);
-        pictures.background = show::DecodeUpright(frame.background, layout.background.size(), show::DecodeFit::Exact);
-        pictures.front = show::DecodeUpright(frame.front, layout.front.size(), show::DecodeFit::Exact);
+        pictures.background = decode(frame.background, layout.background.size(), "background");
+        pictures.front = decode(frame.front, layout.front.size(), "picture");
     } else {
         const VideoFrameLayout layout = show::LayOutVideoFrame(frame.record, screen);
-        pictures.background = show::DecodeUpright(frame.background, layout.view.size(), show::DecodeFit::Exact);
+        pictures.background = decode(frame.background, layout.view.size(), "background");
     }
     return pictures;
+}
+
+// The files of a plan that do not read as what their names say: a picture
+// whose header no decoder reads, a video that gives no picture, a sound that
+// gives no sound. Ends early when cancelled() says so.
+std::vector<MissingMedia> UnreadableMedia(const ExportPlan& plan, const std::function<bool()>& cancelled) {
+    std::vector<MissingMedia> unreadable;
+    for (MissingMedia& file : MediaOf(plan)) {
+        if (cancelled && cancelled()) break;
+        if (file.what == "video") {
+            MediaReader reader(file.path, MediaReader::Stream::Pictures, QSize(16, 16), cancelled);
+            if (!reader.NextPicture()) file.reason = kNotAVideo;
+        } else if (file.what == "sound" || file.what == "audio track") {
+            MediaReader reader(file.path, MediaReader::Stream::Sound, QSize(), cancelled);
+            float samples[kAudioChannels] = {};
+            if (reader.MixSamples(samples, 1) == 0) file.reason = kNotASound;
+        } else if (!show::ReadUprightHeader(file.path).size.isValid()) {
+            file.reason = kNotAPicture;
+        }
+        if (!file.reason.empty()) unreadable.push_back(std::move(file));
+    }
+    return unreadable;
 }
 
 // ---- the whole export ----
@@ -418,12 +572,14 @@ public:
           callbacks_(callbacks),
           size_(plan.settings.width, plan.settings.height),
           screen_(show::MeasureOfScreen(plan.settings.width, plan.settings.height)),
-          converter_(plan.settings.width, plan.settings.height, plan.settings.fps) {
+          converter_(plan.settings.width, plan.settings.height, plan.settings.fps),
+          writer_(callbacks.cancelled),
+          mixer_(callbacks.cancelled) {
         for (const PlannedSound& sound : plan.sounds) mixer_.Add(sound.path, sound.start_sample, sound.end_sample);
     }
 
     ExportResult Run(const std::string& target_path) {
-        std::string message;
+        target_ = target_path;
         if (!converter_.ok())
             return Failed(ExportFailure::Encoding, "The pictures cannot be converted for the encoder.");
         TemporaryTarget file;
@@ -438,6 +594,10 @@ public:
             const PlannedFrame& frame = plan_.frames[i];
             if (frame.pictures == 0) continue;
             FramePictures pictures = ahead.isValid() ? std::exchange(ahead, {}).result() : DecodeFrame(frame, screen_);
+            if (!pictures.unreadable.empty()) {
+                writer_.Stop();
+                return Failed(ExportFailure::MissingMedia, UnreadableText(pictures.unreadable));
+            }
             // The next frame's pictures decode while this one is encoded.
             const PlannedFrame* coming = NextShown(i);
             if (coming) ahead = QtConcurrent::run([coming, this] { return DecodeFrame(*coming, screen_); });
@@ -447,7 +607,7 @@ public:
                 return Stopped();
             }
         }
-        if (!writer_.Finish(callbacks_.cancelled, message)) return Stopped(message);
+        if (!writer_.Finish()) return Stopped();
         if (Outcome committed = file.Commit(); !committed) return Failed(ExportFailure::Target, committed.message());
         Report(plan_.total_pictures, plan_.frames.empty() ? 0 : plan_.frames.back().number);
         return {ExportOutcome::Done, ExportFailure::None, {}};
@@ -472,14 +632,13 @@ private:
         if (callbacks_.progress) callbacks_.progress(done, plan_.total_pictures, frame);
     }
 
-    ExportResult Stopped(std::string message = {}) {
-        if (Cancelled()) {
-            writer_.Stop();
-            return {ExportOutcome::Cancelled, ExportFailure::None, "The export was cancelled."};
-        }
-        if (message.empty()) message = writer_.TakeError();
-        if (message.empty()) message = "the encoder stopped";
+    ExportResult Stopped() {
         writer_.Stop();
+        if (Cancelled()) return {ExportOutcome::Cancelled, ExportFailure::None, "The export was cancelled."};
+        const PipelineError& error = writer_.TakeError();
+        if (error.writing) return Failed(ExportFailure::Target, Unwritable(target_, error.text));
+        std::string message = error.text.empty() ? std::string("the encoder stopped") : error.text;
+        while (!message.empty() && message.back() == '.') message.pop_back();
         return Failed(ExportFailure::Encoding, "The video could not be made: " + message + ".");
     }
 
@@ -533,7 +692,7 @@ private:
         if (!frame.video.empty()) {
             mixer_.Add(frame.video, SampleOfPicture(frame.first_picture, plan_.settings.fps),
                        SampleOfPicture(frame.first_picture + frame.pictures, plan_.settings.fps));
-            if (!layout.video.isEmpty()) video.emplace(frame.video, layout.video.size());
+            if (!layout.video.isEmpty()) video.emplace(frame.video, layout.video.size(), callbacks_.cancelled);
         }
         GstBuffer* last = nullptr;
         bool ok = true;
@@ -557,6 +716,7 @@ private:
 
     const ExportPlan& plan_;
     const ExportCallbacks& callbacks_;
+    std::string target_;
     QSize size_;
     ScreenMeasure screen_;
     PictureConverter converter_;
@@ -577,6 +737,10 @@ ExportResult ExportVideo(const ExportPlan& plan, const std::string& target_path,
         return Failed(ExportFailure::MissingMedia, "The story's frames have no time to show.");
     if (const Outcome init = InitGStreamer(); !init)
         return Failed(ExportFailure::Encoding, "GStreamer cannot start: " + init.message() + ".");
+    const std::vector<MissingMedia> unreadable = UnreadableMedia(plan, callbacks.cancelled);
+    if (callbacks.cancelled && callbacks.cancelled())
+        return {ExportOutcome::Cancelled, ExportFailure::None, "The export was cancelled."};
+    if (!unreadable.empty()) return Failed(ExportFailure::MissingMedia, UnreadableText(unreadable));
     Exporter exporter(plan, callbacks);
     return exporter.Run(target_path);
 }

@@ -25,8 +25,8 @@ enum class ExportOutcome {
 
 enum class ExportFailure {
     None = 0,
-    MissingMedia,  // a file the story names is not in its folder
-    Target,        // the video file cannot be written where it was asked for
+    MissingMedia,  // a file the story names is not in its folder, or does not read as what its name says
+    Target,        // the video file cannot be written where it was asked for (a full disk ...)
     Encoding,      // the media stack is missing a part, or encoding failed
 };
 
@@ -40,15 +40,21 @@ struct ExportCallbacks {
     // Told as the work goes on: pictures made so far, of all, and the story
     // frame being made. Called on the exporting thread.
     std::function<void(std::int64_t done, std::int64_t total, int frame)> progress;
-    // Asked between pictures; true ends the export as cancelled.
+    // Asked between pictures and while waiting for the encoder; true ends
+    // the export as cancelled.
     std::function<bool()> cancelled;
 };
 
-// Makes the plan's video at target_path. The file is written beside the
-// target under a hidden temporary name and renamed to the target only when
-// it is whole: a cancelled or failed export leaves no file under the target's
-// name (an earlier file there stays as it was) and no temporary file.
-// Runs on the calling thread until the file is done.
+// Makes the plan's video at target_path. Each file of the plan must read as
+// what its name says (a picture, a video, a sound), or nothing is made. The
+// file is written beside the target under temporary names
+// ("<name>.saving-XXXXXX", ReplacingFile's) and renamed to the target only
+// when it is whole, with the mode of the file it replaces or, when new, the
+// mode the user's umask gives: a cancelled or failed export (a full disk
+// ends it at once) leaves no file under the target's name (an earlier file
+// there stays as it was) and no temporary file. Temporary files that killed
+// exports left in the target's folder are removed first. Runs on the
+// calling thread until the file is done.
 ExportResult ExportVideo(const ExportPlan& plan, const std::string& target_path, const ExportCallbacks& callbacks = {});
 
 }  // namespace lorvane::video_export

@@ -91,6 +91,17 @@ TEST_F(ExportFlowTest, MissingFilesAreToldAndEndIt) {
                                        story.Pictures("V002BG1024.jpg").string() + ")"});
 }
 
+TEST_F(ExportFlowTest, ANameThatLeadsOutOfTheStoryIsToldAsMissing) {
+    WriteSolidPicture(app / "secret.jpg", 64, 48, QColor(250, 250, 250));
+    story.Frame(2).BackgroundFile = "..\\..\\..\\secret.jpg";
+    dialogs.QueueSaveFile((out / "beach.mp4").string());
+    dialogs.QueueChoice(0);
+    EXPECT_FALSE(Ask().plan);
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{"The video cannot be made: these files of the Memory are missing:\nframe 2: the "
+                                       "background \"..\\..\\..\\secret.jpg\": the name leads out of its folder"});
+}
+
 TEST_F(ExportFlowTest, RunsWithTheFramesProgressTextsAndMakesTheFile) {
     dialogs.QueueSaveFile((out / "beach.mp4").string());
     dialogs.QueueChoice(1);

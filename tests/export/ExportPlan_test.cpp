@@ -172,6 +172,50 @@ TEST_F(PlanFiles, NamesThatNameNothingAreNotMissing) {
     EXPECT_TRUE(plan.sounds.empty());
 }
 
+// ---- names that lead out of the story ----
+
+struct RefusedCase {
+    const char* name;
+    const char* background;  // frame 1's BackgroundFile
+    const char* reason;
+};
+
+class RefusedNames : public PlanFiles, public ::testing::WithParamInterface<RefusedCase> {
+protected:
+    void SetUp() override {
+        // A picture outside the story folder, and links to it and to its folder.
+        Make("outside/secret.jpg");
+        Make("story/swtpinst/V002BG1024.jpg");
+        std::filesystem::create_symlink(folder / "outside/secret.jpg", folder / "story/swtpinst/Linked.jpg");
+        std::filesystem::create_symlink(folder / "outside", folder / "story/swtpinst/Pictures");
+    }
+};
+
+TEST_P(RefusedNames, AreMissingWithWhyAndNameNoFile) {
+    const RefusedCase& c = GetParam();
+    StoryDocument story = StoryOf(2);
+    story.frame(1).BackgroundFile = c.background;
+    const ExportPlan plan = PlanExport(story, Host("story"), {});
+    ASSERT_EQ(plan.missing.size(), 1u) << DescribeMissing(plan.missing);
+    EXPECT_EQ(plan.missing[0].path, "");
+    EXPECT_EQ(plan.missing[0].reason, c.reason);
+    EXPECT_EQ(DescribeMissing(plan.missing),
+              std::string("frame 1: the background \"") + c.background + "\": " + c.reason);
+    EXPECT_EQ(plan.frames[0].background, "");
+    EXPECT_EQ(plan.frames[1].background, Host("story/swtpinst/V002BG1024.jpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedNames,
+    ::testing::Values(RefusedCase{"ParentSteps", "..\\..\\outside\\secret.jpg", "the name leads out of its folder"},
+                      RefusedCase{"ParentStepsWithSlashes", "../../outside/secret.jpg",
+                                  "the name leads out of its folder"},
+                      RefusedCase{"FromTheRoot", "/etc/hostname", "the name leads out of its folder"},
+                      RefusedCase{"FromADrive", "C:\\outside\\secret.jpg", "the name leads out of its folder"},
+                      RefusedCase{"ALink", "Linked.jpg", "the name leads through a link"},
+                      RefusedCase{"ALinkedFolder", "Pictures\\secret.jpg", "the name leads through a link"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
 // ---- sounds ----
 
 TEST_F(PlanFiles, OneSoundAtATimeEachCutByTheNextAndTheLastByTheVideosEnd) {

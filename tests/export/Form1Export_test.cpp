@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QThread>
+#include <QThreadPool>
 #include <filesystem>
 
 #include "ExportFixture.h"
 #include "OpenStoryFixture.h"
+#include "SmallDisk.h"
 
 namespace lorvane::testing {
 namespace {
@@ -172,6 +175,46 @@ TEST_F(ExportVideoButton, AMissingFileOrAnUnwritablePlaceIsToldAndLeavesNoFile) 
     EXPECT_EQ(window.dialogs.messages()[0].rfind("Cannot write the video file \"" + nowhere.string() + "\"", 0), 0u)
         << window.dialogs.messages()[0];
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+TEST_F(ExportVideoButton, AFileThatIsNoPictureIsToldAndLeavesNoFile) {
+    OpenStory("1");
+    WriteBytes(window.Story("swtpinst/V002BG1024.jpg"), "These are words, not a picture.\n");
+    window.dialogs.QueueSaveFile((out / "beach.mp4").string());
+    window.dialogs.QueueChoice(1);
+    window.ui->Command18->click();
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(window.dialogs.messages().size(), 1u);
+    EXPECT_EQ(window.dialogs.messages()[0],
+              "These files of the story cannot be read:\nframe 2: the background "
+              "\"V002BG1024.jpg\" (" +
+                  window.Story("swtpinst/V002BG1024.jpg").string() + "): cannot be read as a picture");
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+TEST_F(ExportVideoButton, AFullDiskIsToldAndLeavesNoFile) {
+    const std::filesystem::path full = out / "small";
+    SmallDisk disk;
+    if (const std::string why = disk.Mount(full, 64 * 1024); !why.empty()) GTEST_SKIP() << why;
+    // The mount is seen by this thread and the threads it makes from now on:
+    // the pool's threads, where the export runs, are made anew.
+    QThreadPool::globalInstance()->waitForDone();
+    OpenStory("2");
+    // Noise does not compress: its pictures fill the disk.
+    QImage noise(1280, 720, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, QRandomGenerator::global()->generate());
+    WritePicture(window.Story("swtpinst/V001BG1024.jpg"), noise);
+    WritePicture(window.Story("swtpinst/V002BG1024.jpg"), noise.mirrored());
+    const std::filesystem::path target = full / "beach.mp4";
+    window.dialogs.QueueSaveFile(target.string());
+    window.dialogs.QueueChoice(1);
+    window.ui->Command18->click();
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(window.dialogs.messages().size(), 1u) << window.ui->Label6[1]->text().toStdString();
+    EXPECT_EQ(window.dialogs.messages()[0],
+              "Cannot write the video file \"" + target.string() + "\": No space left on device.");
+    EXPECT_TRUE(std::filesystem::is_empty(full));
 }
 
 TEST_F(ExportVideoButton, CancellingTheFileOrTheSizeDoesNothing) {

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
+#include "Beneath.h"
 #include "FolderLayout.h"
 #include "Paths.h"
 #include "ShowRules.h"
@@ -32,11 +34,17 @@ class Planner {
 public:
     Planner(const std::string& story_folder, ExportPlan& plan) : folder_(story_folder), plan_(plan) {}
 
-    // A file of the story folder's subfolder, found without regard to letter case.
+    // A file of the story folder's part folder, found beneath it without
+    // regard to letter case; empty when the name is refused.
     std::string Needed(int frame, const char* what, std::string_view subfolder, const std::string& name) {
-        const std::string path = ResolvePath(JoinPath(folder_, std::string(subfolder) + "\\" + name));
-        if (!IsFile(path)) plan_.missing.push_back({frame, what, path});
-        return path;
+        const std::string part = ResolvePath(JoinPath(folder_, std::string(subfolder)));
+        const BeneathPath found = ResolveBeneath(part, name);
+        if (!found.outcome) {
+            plan_.missing.push_back({frame, what, {}, name, found.outcome.message()});
+            return {};
+        }
+        if (!IsFile(found.host_path)) plan_.missing.push_back({frame, what, found.host_path, name, {}});
+        return found.host_path;
     }
 
 private:
@@ -135,12 +143,34 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
     return plan;
 }
 
+std::vector<MissingMedia> MediaOf(const ExportPlan& plan) {
+    std::vector<MissingMedia> media;
+    std::set<std::string> listed;
+    const auto add = [&](int frame, const char* what, const std::string& path) {
+        if (!path.empty() && listed.insert(path).second) media.push_back({frame, what, path, FileNameOf(path), {}});
+    };
+    for (const PlannedFrame& frame : plan.frames) {
+        if (frame.pictures == 0) continue;
+        add(frame.number, "background", frame.background);
+        add(frame.number, "picture", frame.front);
+        add(frame.number, "video", frame.video);
+    }
+    for (const PlannedSound& sound : plan.sounds)
+        add(sound.frame, sound.frame == 0 ? "audio track" : "sound", sound.path);
+    return media;
+}
+
 std::string DescribeMissing(const std::vector<MissingMedia>& missing) {
     std::string text;
     for (const MissingMedia& m : missing) {
         if (!text.empty()) text += '\n';
         text += m.frame == 0 ? std::string("the story's ") : "frame " + std::to_string(m.frame) + ": the ";
-        text += m.what + " \"" + FileNameOf(m.path) + "\" (" + m.path + ")";
+        if (m.path.empty()) {
+            text += m.what + " \"" + m.name + "\"";
+        } else {
+            text += m.what + " \"" + FileNameOf(m.path) + "\" (" + m.path + ")";
+        }
+        if (!m.reason.empty()) text += ": " + m.reason;
     }
     return text;
 }

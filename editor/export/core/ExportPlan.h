@@ -66,11 +66,15 @@ struct PlannedSound {
     std::int64_t end_sample = 0;
 };
 
-// A file the story names that is not in the story folder.
+// A file the story names that is not in the story folder, or that the
+// export cannot use: a name refused (it leads out of its folder, or through
+// a link), or a file that does not read as what its name says.
 struct MissingMedia {
-    int frame = 0;     // 0 for the story's track
-    std::string what;  // "background", "picture", "video", "sound", "audio track"
-    std::string path;  // the host path looked for
+    int frame = 0;       // 0 for the story's track
+    std::string what;    // "background", "picture", "video", "sound", "audio track"
+    std::string path;    // the host path looked for; empty for a refused name
+    std::string name;    // the name as the story gives it
+    std::string reason;  // empty for a missing file; else why it cannot be used
 };
 
 struct ExportPlan {
@@ -96,10 +100,18 @@ std::int64_t SampleOfPicture(std::int64_t picture, int fps);
 // that holds swtpinst, videos and Audio). Frames show for their Duration in
 // seconds, fractions kept: frame n begins at the picture nearest to the sum
 // of the times before it, so the video lasts the sum of all times to within
-// one picture. Paths are found without regard to letter case.
+// one picture. Each file is looked up beneath its part folder without regard
+// to letter case (ResolveBeneath): a name that leads out of it or through a
+// link is refused, and counts as missing, as the players take it.
 ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folder, const ExportSettings& settings);
 
-// One line per missing file, for the user: `frame 3: the video "clip.avi" (/path)`.
+// The files a plan shows, each once with the first frame that shows it:
+// backgrounds and pictures, videos, sounds and the track ("what" and "path" set).
+std::vector<MissingMedia> MediaOf(const ExportPlan& plan);
+
+// One line per file, for the user: `frame 3: the video "clip.avi" (/path)`,
+// with ": <reason>" after it when it has one; a refused name:
+// `frame 1: the background "..\x.jpg": the name leads out of its folder`.
 std::string DescribeMissing(const std::vector<MissingMedia>& missing);
 
 }  // namespace lorvane::video_export
