@@ -9,6 +9,7 @@
 
 #include "DiscImage.h"
 #include "IsoReader.h"
+#include "PageContent.h"
 #include "PublishFixture.h"
 #include "ScriptedServices.h"
 #include "SmallDisk.h"
@@ -554,6 +555,27 @@ TEST(PrepCdStepsTest, RemovesTheLeftoversOfAStoppedRun) {
     EXPECT_FALSE(fs::exists(f.story() / "Trip.iso.saving-Ab12Cd"));
     EXPECT_FALSE(fs::exists(f.burn() / "lorvane/Lights.wmv.saving-Ef34Gh"));
     EXPECT_EQ(ReadBytes(f.story() / "Trip.iso.saving-NewRun"), "another run's image");
+}
+
+// Media names with a double quote, from a story made elsewhere: the pages
+// name them in single quotes, and the players read the same names back.
+TEST(PrepCdStepsTest, MediaNamesWithADoubleQuoteArePlayed) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    WriteBytes(f.story() / "Videos/a\"b onload=x.wmv", "a video");
+    WriteBytes(f.story() / "swtpinst/q\"uote.jpg", "a picture");
+    f.document().frame(3).VideoFile = "a\"b onload=x.wmv";
+    f.document().frame(1).PictureFile = "q\"uote.jpg";
+    const StepsSeen run = PrepCd(f);
+    ASSERT_EQ(run.result.outcome.message(), "");
+    const player::FramePageContent still = player::ReadFramePage(ReadBytes(f.burn() / "wtpFrame1.HTML"));
+    ASSERT_TRUE(still.front);
+    EXPECT_EQ(still.front->source, "\\lorvane\\q\"uote.jpg");
+    EXPECT_EQ(ReadBytes(f.burn() / "lorvane/q\"uote.jpg"), "a picture");
+    const player::FramePageContent video = player::ReadFramePage(ReadBytes(f.burn() / "wtpFrame3.HTML"));
+    ASSERT_TRUE(video.object);
+    EXPECT_EQ(video.object->source, "\\lorvane\\a\"b onload=x.wmv");
+    EXPECT_EQ(ReadBytes(f.burn() / "lorvane/a\"b onload=x.wmv"), "a video");
 }
 
 }  // namespace
