@@ -578,5 +578,17 @@ TEST(PrepCdStepsTest, MediaNamesWithADoubleQuoteArePlayed) {
     EXPECT_EQ(ReadBytes(f.burn() / "lorvane/a\"b onload=x.wmv"), "a video");
 }
 
+// The longest title NEW takes (233 letters): the disc image and its
+// temporary file fit in a file name.
+TEST(PrepCdStepsTest, TheLongestNewTitleGetsItsDiscImage) {
+    const std::string title(233, 't');
+    PublishFixture f(title);
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    const StepsSeen run = PrepCd(f);
+    EXPECT_EQ(run.result.outcome.message(), "");
+    EXPECT_EQ(run.result.image_path, (f.story() / (title + ".iso")).string());
+    EXPECT_TRUE(fs::is_regular_file(f.story() / (title + ".iso")));
+}
+
 }  // namespace
 }  // namespace lorvane
