@@ -360,10 +360,13 @@ DiscTree ListDiscTree(const std::string& host_folder) {
     };
     const int root = ::open(host_folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (root < 0) {
-        return refuse(host_folder, errno == ENOENT    ? std::string("missing")
-                                   : errno == ELOOP   ? std::string("a symbolic link, which a disc does not carry")
-                                   : errno == ENOTDIR ? std::string("not a folder")
-                                                      : std::strerror(errno));
+        const int error = errno;
+        struct stat seen {};
+        const bool link = ::lstat(host_folder.c_str(), &seen) == 0 && S_ISLNK(seen.st_mode);
+        return refuse(host_folder, link               ? std::string("a symbolic link, which a disc does not carry")
+                                   : error == ENOENT  ? std::string("missing")
+                                   : error == ENOTDIR ? std::string("not a folder")
+                                                      : std::strerror(error));
     }
     tree.folders_.push_back(root);
     std::vector<std::string> folder_paths = {""};  // below host_folder, for each open folder

@@ -209,6 +209,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageOnADisk,
 
 // ---- what the burn folder may hold ----
 
+// The folder itself a link: refused as a link, and what it leads to is not read.
+TEST(DiscImageTest, AFolderThatIsALinkIsRefused) {
+    TempFolder scratch;
+    MakeDiscFolder(scratch / "elsewhere");
+    fs::create_directory_symlink(scratch / "elsewhere", scratch / "BurnFolder");
+    const std::string image = (scratch / "Summer.iso").string();
+    const Outcome written = WriteDiscImage((scratch / "BurnFolder").string(), image, "SUMMER", {});
+    EXPECT_EQ(written.message(),
+              "\"" + (scratch / "BurnFolder").string() + "\": a symbolic link, which a disc does not carry");
+    EXPECT_FALSE(fs::exists(image));
+}
+
 // Entries that no disc carries, anywhere below the folder: the image is not
 // made, and the message names the entry. Nothing outside the folder is read.
 struct OddEntryCase {
