@@ -1,8 +1,8 @@
 // Builds the pages of every story the story-file reader accepts, as the
 // editor's and the test player's page passes build them, and reads each page
 // back with the players' page reader. Every page is a frame page; when no
-// name of the frame holds a double quote, the page gives back the names and
-// numbers that went in.
+// name of the frame holds both kinds of quote, the page gives back the names
+// and numbers that went in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,10 +48,13 @@ int PageNumber(const std::string& field) {
     return lorvane::ClampedInt(lorvane::LeadingNumber(lorvane::PageNumberText(field)), -32768, 32767);
 }
 
+// A frame whose names a page gives back: a name may hold one kind of quote
+// (a double quote puts it in single quotes), not both; the video folder
+// stands only in the Flash page's unquoted embed, which no player reads.
 bool Plain(const FrameRecord& f) {
-    for (const std::string* name : {&f.BackgroundFile, &f.PictureFile, &f.VideoFile, &f.VideoFolder})
-        if (name->find('"') != std::string::npos) return false;
-    return true;
+    for (const std::string& name : {lorvane::PagedBackgroundFile(f.BackgroundFile), f.PictureFile, f.VideoFile})
+        if (!lorvane::PageCanHold(name)) return false;
+    return f.VideoFolder.find('"') == std::string::npos;
 }
 
 enum class Form { Background, StillImage, PlayerVideo, EditorVideo };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +237,7 @@ Outcome ReplacingFile::Open() {
         fd = ::open(pattern.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (fd < 0) return Failed(errno);
+    ::flock(fd, LOCK_EX | LOCK_NB);  // released when the file is closed
     fd_ = fd;
     temp_ = pattern;
     finished_ = false;
@@ -315,7 +317,38 @@ Outcome WriteFileWhole(const std::string& host_path, std::string_view bytes, con
     return outcome;
 }
 
-void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern) {
+namespace {
+
+const std::chrono::system_clock::time_point kProgramStart = std::chrono::system_clock::now();
+
+// Removes the regular file when no program holds a lock on it and, when
+// made_before is given, it was last changed before then.
+bool RemoveUnlockedFile(const std::string& host_path,
+                        std::optional<std::chrono::system_clock::time_point> made_before) {
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const auto changed =
+            std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+        if (!made_before || changed < *made_before) removed = ::unlink(host_path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+}  // namespace
+
+std::chrono::system_clock::time_point ProgramStartTime() { return kProgramStart; }
+
+bool RemoveStaleFile(const std::string& host_path, std::chrono::system_clock::time_point made_before) {
+    return RemoveUnlockedFile(host_path, made_before);
+}
+
+void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern,
+                           std::optional<std::chrono::system_clock::time_point> made_before) {
     std::error_code ec;
     for (fs::directory_iterator it(host_folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -329,7 +362,7 @@ void RemoveSavingLeftovers(const std::string& host_folder, const std::string& ba
         if (!ours) continue;
         std::error_code type_ec;
         if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
-        fs::remove(it->path(), type_ec);
+        RemoveUnlockedFile(it->path().string(), made_before);
     }
 }
 

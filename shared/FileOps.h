@@ -4,8 +4,10 @@
 // not do, so that a caller that must tell the user can.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +76,8 @@ struct ReplaceOptions {
 };
 
 // A file written whole: a new temporary file (created with O_EXCL, so never
-// one that was there, nor a link) beside the target takes the target's place
+// one that was there, nor a link, and locked with flock while it is open, so
+// that a cleaner can tell a temporary in use) beside the target takes the target's place
 // by a rename when committed, and is removed otherwise (also when the object
 // goes uncommitted). A link in the target's place is replaced, never followed;
 // until the rename the target stays as it was. Each step gives the message
@@ -125,11 +128,20 @@ Outcome WriteFileWhole(const std::string& host_path, std::string_view bytes, con
 // more characters is a leftover of a step that was killed part way.
 inline constexpr std::string_view kSavingInfix = ".saving-";
 
+// The time this program started.
+std::chrono::system_clock::time_point ProgramStartTime();
+
 // Removes the leftovers of WriteFileWhole and of copies in one folder
 // (host path): the files named "<base>.saving-XXXXXX" for base matching the
 // pattern base_pattern (letter case ignored), and ".saving-XXXXXX" when
-// base_pattern is "*" or empty. Links and folders stay.
-void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern = "*");
+// base_pattern is "*" or empty. Links, folders and files locked by a running
+// program stay, and, when made_before is given, files last changed at or after it.
+void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern = "*",
+                           std::optional<std::chrono::system_clock::time_point> made_before = std::nullopt);
+
+// Removes the regular file (not a link) at host_path when it was last changed
+// before made_before and no running program holds a lock on it. True when removed.
+bool RemoveStaleFile(const std::string& host_path, std::chrono::system_clock::time_point made_before);
 
 // Syncs a folder's entries (after renames in it) to the disk.
 bool SyncFolder(const std::string& host_folder);

@@ -25,8 +25,9 @@ struct FramePagePass {
 // For frames 1 to FrameCount in order: Kind 0 the background-only page, Kind 1
 // video_page's page, Kind 2 the still-image page, each written to folder &
 // "wtpFrame<N>.HTML" (folder a program path ending in "\"); any other Kind
-// gets no page. The pass ends at the first page that cannot be written: the
-// frames after it get no page.
+// gets no page. A page that would name a file whose name holds both kinds
+// of quote (PageCanHold) is not written. The pass ends at the first page that
+// cannot be written: the frames after it get no page.
 FramePagePass WriteFramePages(const StoryDocument& story, const std::string& folder, const ScreenMetrics& screen,
                               const VideoPageBuilder& video_page);
 

@@ -41,7 +41,7 @@ void CommonLines(FramePage& page) {
 }
 
 std::string DiscBackgroundLine(const FrameRecord& frame) {
-    return "<img src=" + Q + DiscMediaPath(PagedBackgroundFile(frame.BackgroundFile)) + Q + "style=" + Q +
+    return "<img src=" + QuotedValue(DiscMediaPath(PagedBackgroundFile(frame.BackgroundFile))) + "style=" + Q +
            "width: 100%; height: 100%;" + Q + ">";
 }
 
@@ -62,7 +62,7 @@ FramePage BuildStillImagePage(const FrameRecord& frame, const ScreenMetrics& scr
     CommonLines(page);
     page[4] = DiscBackgroundLine(frame);
     page[6] = kFrontLayer;
-    page[7] = "<img src=" + Q + DiscMediaPath(frame.PictureFile) + Q + " width=" + Q +
+    page[7] = "<img src=" + QuotedValue(DiscMediaPath(frame.PictureFile)) + " width=" + Q +
               Px(frame.PictureWidth, 0, screen) + Q + " height=" + Q + Px(frame.PictureHeight, 1, screen) + Q +
               " border=" + Q + "0" + Q + " alt=" + Q + "img1" + Q + " HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q +
               " VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q + ">";
@@ -80,7 +80,7 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
     const auto in_test_folder = [&](const std::string& name, const char* plain_prefix) {
         return encoded ? PercentEncodedFileAddress(test_folder + name) : plain_prefix + test_folder + name;
     };
-    page[4] = "<img src=" + Q + in_test_folder(PagedBackgroundFile(frame.BackgroundFile), "") + Q + "style=" + Q +
+    page[4] = "<img src=" + QuotedValue(in_test_folder(PagedBackgroundFile(frame.BackgroundFile), "")) + "style=" + Q +
               "width: 100%; height: 100%;" + Q + ">";
     page[6] = kFrontLayer;
     const std::string& video = frame.VideoFile;
@@ -95,19 +95,29 @@ FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_
         page[7] = "    <OBJECT ID=NSPlay1  HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q + " VSPACE=" + Q +
                   Px(frame.ItemTop, 1, screen) + Q + "WIDTH=" + Trim(width) + " HEIGHT=" + Trim(height) +
                   " classid=CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95 application/x-oleobject>";
-        page[8] = "    <PARAM NAME=FileName VALUE=" + Q + in_test_folder(video, "file://") + Q + ">";
+        page[8] = "    <PARAM NAME=FileName VALUE=" + QuotedValue(in_test_folder(video, "file://")) + ">";
         page[9] = "    <PARAM NAME=ShowControls VALUE=0>";
         page[10] = "    <PARAM NAME=AutoStart VALUE=1></object></center></td></tr></table></div></body></html>";
     } else {
         page[7] = "    <object classid=" + Q + "clsid:D27CDB6E-AE6D-11cf-96B8-444553540000" + Q + " codebase=" + Q +
                   kFlashDownloadAddress + Q + " width=" + Q + width + Q + " height=" + Q + height + Q + ">";
-        page[8] = "    <param name=" + Q + "movie" + Q + " value=" + Q + in_test_folder(video, "file://") + Q + ">";
+        page[8] =
+            "    <param name=" + Q + "movie" + Q + " value=" + QuotedValue(in_test_folder(video, "file://")) + ">";
         page[9] = "    <param name=" + Q + "quality" + Q + " value=" + Q + "high" + Q + ">";
         page[10] = "    <embed src=file://" + frame.VideoFolder + video + Q + "quality=" + Q + "high" + Q +
                    "pluginspage=" + Q + kFlashPluginPage + Q + "type=" + Q + "application/x-shockwave-flash" + Q +
                    "width=" + Q + width + Q + " height=" + Q + height + Q + "></embed></OBKECT></div></body></html>";
     }
     return page;
+}
+
+std::string QuotedValue(const std::string& value) {
+    const char quote = value.find('"') == std::string::npos ? '"' : '\'';
+    return quote + value + quote;
+}
+
+bool PageCanHold(const std::string& value) {
+    return value.find('"') == std::string::npos || value.find('\'') == std::string::npos;
 }
 
 std::string FramePageName(int frame) { return "wtpFrame" + std::to_string(frame) + ".HTML"; }

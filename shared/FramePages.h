@@ -30,6 +30,13 @@ FramePage BuildStillImagePage(const FrameRecord& frame, const ScreenMetrics& scr
 // video's ending. app_folder is the player's folder as a host path.
 FramePage BuildPlayerVideoPage(const FrameRecord& frame, const std::string& app_folder, const ScreenMetrics& screen);
 
+// An attribute value as a page holds it, quotes included: in double quotes,
+// or in single quotes when it holds a double quote (the players' page reader
+// takes both). A value holding both kinds of quote cannot be held
+// (PageCanHold); WriteFramePages refuses such a name before it builds a page.
+std::string QuotedValue(const std::string& value);
+bool PageCanHold(const std::string& value);
+
 // The page file's name for frame n: "wtpFrame" + n + ".HTML".
 std::string FramePageName(int frame);
 

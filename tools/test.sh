@@ -4,7 +4,7 @@
 # the full build's tests, the core's tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer (built with clang, which also catches a float
 # cast to an integer it does not fit), and bounded runs of the story-file,
-# frame-page and story-pages fuzzers.
+# frame-page, story-pages, disc-tree and kept-sizes fuzzers.
 set -e
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
@@ -21,12 +21,15 @@ cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLORVANE_FUZZ=ON -DLORVANE_BUILD_APPS=OFF
-cmake --build build-fuzz --target story_file_fuzz frame_page_fuzz story_pages_fuzz
-mkdir -p build-fuzz/corpus build-fuzz/pages build-fuzz/stories
+cmake --build build-fuzz --target story_file_fuzz frame_page_fuzz story_pages_fuzz disc_tree_fuzz kept_sizes_fuzz
+mkdir -p build-fuzz/corpus build-fuzz/pages build-fuzz/stories build-fuzz/trees build-fuzz/sizes
 cp fuzz/corpus/* build-fuzz/corpus/
 cp fuzz/pages/* build-fuzz/pages/
 cp fuzz/corpus/* build-fuzz/stories/
+cp fuzz/sizes/* build-fuzz/sizes/
 ./build-fuzz/fuzz/story_file_fuzz -max_total_time="${LORVANE_FUZZ_SECONDS:-60}" -max_len=65536 build-fuzz/corpus
 ./build-fuzz/fuzz/frame_page_fuzz -max_total_time="${LORVANE_FUZZ_SECONDS:-60}" -max_len=16384 build-fuzz/pages
 ./build-fuzz/fuzz/story_pages_fuzz -max_total_time="${LORVANE_FUZZ_SECONDS:-60}" -max_len=65536 build-fuzz/stories
+./build-fuzz/fuzz/disc_tree_fuzz -max_total_time="${LORVANE_FUZZ_SECONDS:-60}" -max_len=4096 build-fuzz/trees
+./build-fuzz/fuzz/kept_sizes_fuzz -max_total_time="${LORVANE_FUZZ_SECONDS:-60}" -max_len=16384 build-fuzz/sizes
 echo "All tests passed."

@@ -5,9 +5,12 @@
 // started. Toolkit-free.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Outcome.h"
 
@@ -27,16 +30,62 @@ std::string DiscVolumeId(const std::string& title);
 // the burn folder.
 std::string DiscImagePath(const std::string& app_folder, const std::string& title);
 
-// Writes the tree below host_folder (links are written as the files they
-// point to) as the root of an image at host_image_file. The image is written
-// under a temporary name in the same folder and takes the final name only
-// when complete, so that a failure leaves an earlier image there as it was
-// and no partial file behind. A failure says why the image could not be written.
+// One file or folder of the tree an image is made of.
+struct DiscTreeEntry {
+    std::string path;        // below the folder, "/" between its parts
+    std::string name;        // its last part
+    std::size_t folder = 0;  // the folder that holds it: an index into DiscTree::folders()
+    bool is_folder = false;
+    struct stat seen {};  // as the walk found it (not following a link)
+};
+
+// The files and folders below a folder as an image takes them, each folder
+// before what it holds and a folder's entries in name order. Only regular
+// files and folders are taken: a symbolic link, a pipe, a device or a socket
+// anywhere below refuses the whole tree with its host path. Nothing is
+// followed: every folder is opened with no link followed and stays open, so
+// that its files are later opened in the very folder that was listed.
+class DiscTree {
+public:
+    DiscTree() = default;
+    ~DiscTree();
+    DiscTree(DiscTree&& other) noexcept;
+    DiscTree& operator=(DiscTree&& other) noexcept;
+    DiscTree(const DiscTree&) = delete;
+    DiscTree& operator=(const DiscTree&) = delete;
+
+    const std::vector<DiscTreeEntry>& entries() const { return entries_; }
+    // The open folders: [0] the folder itself, then one for each folder entry.
+    const std::vector<int>& folders() const { return folders_; }
+    const Outcome& outcome() const { return outcome_; }
+
+    friend DiscTree ListDiscTree(const std::string& host_folder);
+
+private:
+    std::vector<DiscTreeEntry> entries_;
+    std::vector<int> folders_;
+    Outcome outcome_;
+};
+
+DiscTree ListDiscTree(const std::string& host_folder);
+
+// Writes the tree below host_folder (ListDiscTree: no link is followed, and
+// a link is refused) as the root of an image at host_image_file. Each file is
+// opened in its listed folder with no link followed, and checked when read:
+// a file that changed (size, time or file) while the image was made fails
+// the image with its host path. The image is written under a temporary name
+// "<image file>.saving-XXXXXX" in the same folder, locked while written, and
+// takes the final name only when complete, so that a failure leaves an
+// earlier image there as it was and no partial file behind. A failure says
+// why the image could not be written.
 Outcome WriteDiscImage(const std::string& host_folder, const std::string& host_image_file, const std::string& volume_id,
                        const ImageProgressCallback& progress);
 
-// The temporary name the image is written under: "<image file>.part".
-std::string PartialImagePath(const std::string& host_image_file);
+// Removes what an image writer that was stopped part way left beside
+// host_image_file ("<image file>.saving-XXXXXX", ".saving-XXXXXX" where that
+// name was too long, and the "<image file>.part" of earlier versions), when
+// it is older than this program and no running program holds it locked.
+void RemoveImageLeftovers(const std::string& host_image_file);
 
 // What the user is told when the image could not be written while the burn
 // folder is complete, and when the burn folder is not complete so that no

@@ -28,7 +28,7 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) 
     page[0] = "<html><head></head><body style=" + Q + "margin: 0px; padding: 0px;" + Q + ">";
     page[1] =
         "<div style=" + Q + "width: 100%; height: 100%; left: 0px; top: 0px; position: absolute; z-index: 0;" + Q + ">";
-    page[2] = "<img src=" + Q + DiscMediaPath(PagedBackgroundFile(frame.BackgroundFile)) + Q + "style=" + Q +
+    page[2] = "<img src=" + QuotedValue(DiscMediaPath(PagedBackgroundFile(frame.BackgroundFile))) + "style=" + Q +
               "width: 100%; height: 100%;" + Q + ">";
     page[3] = "</div><div style=" + Q + "z-index: 1; position: absolute;" + Q + "><BR>";
     page[4] = "<object id=" + Q + "MediaPlayer1" + Q + "classid=" + Q + "CLSID:22d6f312-b0f6-11d0-94ab-0080c74c7e95" +
@@ -37,7 +37,7 @@ FramePage BuildVideoPage(const FrameRecord& frame, const ScreenMetrics& screen) 
               "width=" + Q + Trimmed(PageNumberText(frame.VideoWidth)) + Q + "height=" + Q +
               Trimmed(PageNumberText(frame.VideoHeight)) + Q + "VSPACE=" + Q + Px(frame.ItemTop, 1, screen) + Q +
               "HSPACE=" + Q + Px(frame.ItemLeft, 0, screen) + Q + ">";
-    page[5] = "<param name=" + Q + "fileName" + Q + "value=" + Q + DiscMediaPath(frame.VideoFile) + Q + "/>";
+    page[5] = "<param name=" + Q + "fileName" + Q + "value=" + QuotedValue(DiscMediaPath(frame.VideoFile)) + "/>";
     page[6] = "<param name=" + Q + "animationatStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q +
               "transparentatStart" + Q + "value=" + Q + "true" + Q + "/>";
     page[7] = "<param name=" + Q + "autoStart" + Q + "value=" + Q + "true" + Q + "/><param name=" + Q + "showControls" +

@@ -115,6 +115,8 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
         result.outcome = Outcome::Failure(LinkedDiscFolderMessage(linked));
         return result;
     }
+    const std::string image = DiscImagePath(app_folder, story.Title);
+    if (IsPlainTitle(story.Title)) RemoveImageLeftovers(image);
     DeleteBurnFolderFiles(app_folder, story.Title);
     MakeFolder(BurnFolderPath(app_folder, story.Title));
     MakeFolder(MediaFolderPath(app_folder, story.Title));
@@ -130,14 +132,13 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
     result.pages = BuildAllFramePages(story, BurnFolderPath(app_folder, story.Title), screen);
     if (result.pages.stopped_at_frame != 0)
         result.problems.push_back({result.pages.failed_path, result.pages.outcome.message()});
-    result.completion_caption = CdFilesCreatedCaption(app_folder, story.Title);
     const std::string host_burn = ResolvePath(BurnFolderPath(app_folder, story.Title));
-    const std::string image = DiscImagePath(app_folder, story.Title);
     if (!result.problems.empty()) {
         result.outcome =
             Outcome::Failure(IncompleteDiscMessage(host_burn, result.problems) + "\n\n" + DiscImageNotMadeLine(image));
         return result;
     }
+    result.completion_caption = CdFilesCreatedCaption(app_folder, story.Title);
     const ImageProgressCallback image_progress = [&](std::uint64_t done, std::uint64_t total) {
         if (!progress) return;
         if (copy_total == 0) progress(done, total);

@@ -56,7 +56,7 @@ std::string CdFilesCreatedCaption(const std::string& app_folder, const std::stri
 
 struct PrepCdResult {
     FramePagePass pages;
-    std::string completion_caption;     // for Label6(1); empty when nothing was done
+    std::string completion_caption;     // for Label6(1); empty unless the burn folder is complete
     std::vector<FileProblem> problems;  // what was not written or is missing, and why
     Outcome outcome;                    // fails with the message for the user when anything went wrong
     std::string image_path;  // host path of the disc image written beside the burn folder; empty when none was
@@ -72,7 +72,8 @@ struct PrepCdResult {
 // is told in the message; the burn folder stays complete. Progress runs once
 // over the copies and the image together. When the burn folder or its media
 // folder is a symbolic link, nothing at all is deleted or written and the
-// message says why.
+// message says why. Before it deletes anything it removes what an image
+// writer stopped part way left beside the image (RemoveImageLeftovers).
 // The messages of Prep CD: a burn folder or media folder that is a link (host
 // path), and a disc that is not complete.
 std::string LinkedDiscFolderMessage(const std::string& host_folder);

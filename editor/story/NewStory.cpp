@@ -1,5 +1,6 @@
 #include "NewStory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -51,6 +52,26 @@ Outcome CheckTitle(std::string_view title) {
         return Refused("it is too long for the name of the Memory's copy file (at most " +
                        std::to_string(kMaxNameBytes - layout::kCopyFileEnding.size()) +
                        " letters, fewer with accents)");
+    return {};
+}
+
+namespace {
+
+// Every file name made from a title ("*" stands for the title), longest
+// first: Export Video's temporary file beside "<title>.mp4" and the muxer's
+// file beside it, SAVE's temporary copy file, Prep CD's temporary image.
+constexpr std::string_view kNamesFromTitle[] = {".*.mp4.XXXXXX.part.moov", "*.vbk.saving-XXXXXX",
+                                                "*.iso.saving-XXXXXX"};
+
+}  // namespace
+
+Outcome CheckNewTitle(std::string_view title) {
+    if (Outcome check = CheckTitle(title); !check) return check;
+    std::size_t added = 0;
+    for (const std::string_view name : kNamesFromTitle) added = std::max(added, name.size() - 1);
+    if (title.size() + added > kMaxNameBytes)
+        return Refused("it is too long for the names of the Memory's files (at most " +
+                       std::to_string(kMaxNameBytes - added) + " letters, fewer with accents)");
     return {};
 }
 

@@ -25,6 +25,12 @@ namespace lorvane {
 // A refusal says why, for the user.
 Outcome CheckTitle(std::string_view title);
 
+// NEW's check of a new title: CheckTitle, and short enough that every file
+// named from it fits in one file name (255 bytes), the temporary files
+// included: SAVE's "<title>.vbk.saving-XXXXXX", Prep CD's
+// "<title>.iso.saving-XXXXXX" and Export Video's ".<title>.mp4.XXXXXX.part.moov".
+Outcome CheckNewTitle(std::string_view title);
+
 // ---- the frame count ----
 
 // The number of frames an answer to the frame-count prompt gives: a decimal

@@ -143,7 +143,7 @@ Changes StoryEditor::New() {
     while (title.empty()) {
         const std::optional<std::string> answer = dialogs_.Input(kTitlePrompt);
         if (!answer || answer->empty()) return Done();
-        const Outcome check = CheckTitle(*answer);
+        const Outcome check = CheckNewTitle(*answer);
         if (check) title = *answer;
         else dialogs_.Message(check.message());
     }

@@ -187,10 +187,9 @@ void Form1::EndPrepCd(const PrepCdResult& result) {
     EndPublishing();
     const PublishEnd end = FinishPrepCd(result);
     Label6[0]->hide();
-    if (!end.status.empty()) {
-        Label6[1]->setText(QString::fromStdString(end.status));
-        Label6[1]->show();
-    }
+    // The status line tells where complete CD files are; an earlier run's goes.
+    if (!end.status.empty()) Label6[1]->setText(QString::fromStdString(end.status));
+    Label6[1]->setVisible(!end.status.empty());
     if (!end.message.empty()) dialogs_.Message(end.message);
 }
 

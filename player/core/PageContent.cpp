@@ -29,8 +29,10 @@ bool NameCharacter(char c) {
     return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '=' && c != '>' && c != '"';
 }
 
-// The tags of a page, in order. Attributes may follow a closing quote without
-// a blank ("x"style=), and an unquoted value ends at a blank, ">" or a quote.
+// The tags of a page, in order. A value stands in double quotes, or in single
+// quotes when it holds a double quote; attributes may follow a closing quote
+// without a blank ("x"style=), and an unquoted value ends at a blank, ">" or
+// a double quote.
 std::vector<Tag> Tags(std::string_view html) {
     std::vector<Tag> tags;
     std::size_t i = 0;
@@ -55,8 +57,8 @@ std::vector<Tag> Tags(std::string_view html) {
             std::string value;
             if (i < n && html[i] == '=') {
                 ++i;
-                if (i < n && html[i] == '"') {
-                    const std::size_t close = html.find('"', i + 1);
+                if (i < n && (html[i] == '"' || html[i] == '\'')) {
+                    const std::size_t close = html.find(html[i], i + 1);
                     const std::size_t end = close == std::string_view::npos ? n : close;
                     value = std::string(html.substr(i + 1, end - i - 1));
                     i = end == n ? n : end + 1;

@@ -3,6 +3,7 @@
 // a picked copy file.
 #include "NewStory.h"
 
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,57 @@ INSTANTIATE_TEST_SUITE_P(
                       return t;
                   }(),
                   false, "too long"}));
+
+// NEW takes a title only when every file named from it fits in a file name,
+// the temporary ones too (titles of 247 to 251 letters were taken and then
+// gave no disc image); OPEN still opens the stories whose titles were made
+// longer elsewhere.
+struct NewTitleCase {
+    const char* what;
+    std::string title;
+    bool ok;
+};
+void PrintTo(const NewTitleCase& c, std::ostream* os) { *os << c.what; }
+class NewTitleTest : public ::testing::TestWithParam<NewTitleCase> {};
+
+TEST_P(NewTitleTest, FitsEveryFileNamedFromIt) {
+    const NewTitleCase& c = GetParam();
+    const Outcome check = CheckNewTitle(c.title);
+    EXPECT_EQ(check.ok(), c.ok);
+    if (c.ok) {
+        EXPECT_EQ(check.message(), "");
+    } else {
+        EXPECT_EQ(check.message(),
+                  "This title cannot be the name of the Memory's folder: it is too long for the names of the Memory's "
+                  "files (at most 233 letters, fewer with accents). Please enter another title.");
+    }
+    EXPECT_TRUE(CheckTitle(c.title).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, NewTitleTest,
+                         ::testing::Values(NewTitleCase{"plain", "Beach day", true},
+                                           NewTitleCase{"233 letters", std::string(233, 'a'), true},
+                                           NewTitleCase{"234 letters", std::string(234, 'a'), false},
+                                           NewTitleCase{"247 letters", std::string(247, 'a'), false},
+                                           NewTitleCase{"251 letters", std::string(251, 'a'), false},
+                                           NewTitleCase{"117 accented letters, 234 bytes",
+                                                        [] {
+                                                            std::string t;
+                                                            for (int i = 0; i < 117; ++i) t += "\xC3\xA9";
+                                                            return t;
+                                                        }(),
+                                                        false}),
+                         [](const ::testing::TestParamInfo<NewTitleCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+TEST(NewTitle, OtherwiseRefusedTitlesSayWhyAsBefore) {
+    EXPECT_EQ(CheckNewTitle("Trip: day 1"), CheckTitle("Trip: day 1"));
+    EXPECT_EQ(CheckNewTitle(std::string(252, 'a')), CheckTitle(std::string(252, 'a')));
+}
 
 // ---- the frame count ----
 

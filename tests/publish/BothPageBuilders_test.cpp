@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "EditorFramePages.h"
@@ -149,6 +150,78 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoSizeInPages,
                                            SizeCase{"AttributeInTheHeight", "320", "240 onload=alert(1)", "320", "240"},
                                            SizeCase{"TagsOnly", "<b>", "</object><img src=x>", "0", "0"},
                                            SizeCase{"Decimal", "352.5px", "288", "352.5", "288"}));
+
+// Media names with a double quote (a story made elsewhere): both passes write
+// every page, and the players read the same names back from it.
+struct QuoteCase {
+    const char* what;
+    std::string background, picture, video;
+};
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.what; }
+class QuotesInNames : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(QuotesInNames, AreReadBackAsTheSameNames) {
+    const QuoteCase& c = GetParam();
+    StoryDocument story = FourFrames(c.background);
+    story.frame(2).PictureFile = c.picture;
+    story.frame(3).VideoFile = c.video;
+    story.frame(4).VideoFile = c.video + ".swf";
+    const BothPasses passes(story);
+    ASSERT_TRUE(passes.editor.outcome.ok()) << passes.editor.outcome.message();
+    ASSERT_EQ(passes.editor.pages_written, 4);
+    ASSERT_TRUE(passes.player.outcome.ok()) << passes.player.outcome.message();
+    ASSERT_EQ(passes.player.pages_written, 4);
+    const std::string stem = BackgroundStem(c.background) + "1024.jpg";
+    const std::string test_folder = passes.app.str() + "/DigitalStoriesTest/";
+    for (int n = 1; n <= 4; ++n) {
+        const player::FramePageContent disc = player::ReadFramePage(passes.EditorPage(n));
+        const player::FramePageContent test = player::ReadFramePage(passes.PlayerPage(n));
+        EXPECT_EQ(disc.background, "\\lorvane\\" + stem) << "frame " << n;
+        // The test player's video pages name its own folder; its other pages are the disc's bytes.
+        EXPECT_EQ(test.background, (n >= 3 ? test_folder : "\\lorvane\\") + stem) << "frame " << n;
+    }
+    // The attributes after a name are read as they are after a plain name.
+    const BothPasses plain(FourFrames("V001BG1024.jpg"));
+    const std::optional<player::PagePicture> plain_front = player::ReadFramePage(plain.EditorPage(2)).front;
+    ASSERT_TRUE(plain_front);
+    for (const std::string& page : {passes.EditorPage(2), passes.PlayerPage(2)}) {
+        const player::FramePageContent content = player::ReadFramePage(page);
+        ASSERT_TRUE(content.front) << page;
+        EXPECT_EQ(content.front->source, "\\lorvane\\" + c.picture);
+        EXPECT_TRUE(content.front->sized);
+        EXPECT_EQ(content.front->width, plain_front->width);
+        EXPECT_EQ(content.front->height, plain_front->height);
+        EXPECT_EQ(content.front->hspace, plain_front->hspace);
+        EXPECT_EQ(content.front->vspace, plain_front->vspace);
+    }
+    EXPECT_EQ(player::ReadFramePage(passes.EditorPage(3)).object->source, "\\lorvane\\" + c.video);
+    EXPECT_EQ(player::ReadFramePage(passes.EditorPage(4)).object->source, "\\lorvane\\" + c.video + ".swf");
+    EXPECT_EQ(player::ReadFramePage(passes.PlayerPage(3)).object->source, "file://" + test_folder + c.video);
+    EXPECT_EQ(player::ReadFramePage(passes.PlayerPage(4)).object->source, "file://" + test_folder + c.video + ".swf");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, QuotesInNames,
+    ::testing::Values(QuoteCase{"AttributeInAVideoName", "V001BG1024.jpg", "Rings.jpg", "a\"b onload=x.wmv"},
+                      QuoteCase{"QuoteInAPictureName", "V001BG1024.jpg", "q\"uote.jpg", "Lights.wmv"},
+                      QuoteCase{"QuoteInTheBackgroundStem", "V0\"1BG1024.jpg", "Rings.jpg", "Lights.wmv"},
+                      QuoteCase{"ApostropheStaysInDoubleQuotes", "V001BG1024.jpg", "Grandma's.jpg", "Tom's day.wmv"}),
+    [](const ::testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.what); });
+
+// A name that holds both kinds of quote cannot stand in a page: the pass
+// ends there and says which name.
+TEST(QuotesInNames, BothKindsInOneNameAreRefused) {
+    StoryDocument story = FourFrames("V001BG1024.jpg");
+    story.frame(2).PictureFile = "it's \"it\".jpg";
+    const BothPasses passes(story);
+    for (const FramePagePass* pass : {&passes.editor, &passes.player}) {
+        EXPECT_EQ(pass->pages_written, 1);
+        EXPECT_EQ(pass->stopped_at_frame, 2);
+        EXPECT_EQ(pass->outcome.message(),
+                  "the file name \"it's \"it\".jpg\" holds both kinds of quote (\" and '), which a page cannot hold");
+    }
+    EXPECT_FALSE(fs::exists(passes.app / "BurnFolder" / FramePageName(2)));
+}
 
 }  // namespace
 }  // namespace lorvane

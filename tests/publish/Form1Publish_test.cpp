@@ -373,8 +373,26 @@ TEST_F(PublishWindow, PrepCdOnAFullDiskSaysWhatIsMissing) {
     EXPECT_EQ(shown[1].second, IncompleteDiscMessage(burn().string(), {{(burn() / "lorvane/Lights.wmv").string(),
                                                                         "No space left on device"}}) +
                                    "\n\n" + DiscImageNotMadeLine((app() / "DigitalStories/Trip/Trip.iso").string()));
-    // The caption still says where the files are.
-    EXPECT_TRUE(ui().Label6[1]->isVisible());
+    // No status line says the CD files were created.
+    EXPECT_FALSE(ui().Label6[1]->isVisible());
+}
+
+// A run that cannot complete the disc after one that did: the status line of
+// the earlier run goes.
+TEST_F(PublishWindow, AnIncompleteDiscAfterACompleteOneShowsNoStatusLine) {
+    OpenTrip();
+    dialogs().QueueYesNo(true);
+    ClickAndWait(ui().Command7, form());
+    ASSERT_TRUE(ui().Label6[1]->isVisible());
+    fs::remove(app() / "AUTORUN.INF");
+    dialogs().Clear();
+    dialogs().QueueYesNo(true);
+    ClickAndWait(ui().Command7, form());
+    const Shown shown = ShownOf(dialogs());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].second.rfind("The CD files in \"" + burn().string() + "\" are not complete", 0), 0u)
+        << shown[1].second;
+    EXPECT_FALSE(ui().Label6[1]->isVisible());
 }
 
 // ---- while the copies run ----

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <ostream>
 
+#include "DiscImage.h"
 #include "IsoReader.h"
+#include "PageContent.h"
 #include "PublishFixture.h"
 #include "ScriptedServices.h"
 #include "SmallDisk.h"
@@ -143,6 +146,7 @@ TEST(PrepCdStepsTest, BurnFolderHoldsExactlyTheDiscTree) {
 
 TEST(PrepCdStepsTest, CaptionsInOrderAndTheCompletionCaption) {
     PublishFixture f("Summer");
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
     const StepsSeen run = PrepCd(f);
     EXPECT_EQ(run.captions,
               (std::vector<std::string>{"Creating Autorun Script", "Gathering Audio Clips", "Gathering Pictures",
@@ -177,7 +181,8 @@ TEST(PrepCdStepsTest, WritesTheDiscImageOfTheBurnFolderBesideIt) {
     ASSERT_EQ(run.result.outcome.message(), "");
     const fs::path image = f.story() / "Summer at the lake, 2024.iso";
     EXPECT_EQ(run.result.image_path, image.string());
-    EXPECT_FALSE(fs::exists(f.story() / "Summer at the lake, 2024.iso.part"));
+    for (const auto& entry : fs::directory_iterator(f.story()))
+        EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
     EXPECT_EQ(PrimaryVolumeId(image.string()), "SUMMER_AT_THE_LAKE_2024");
     // Read back as a Linux machine mounts it: the burn folder's tree, byte
     // for byte, the player runnable, everything else read-only.
@@ -208,9 +213,8 @@ TEST(PrepCdStepsTest, MissingSupportFilesAreLeftOutAndTheRunEnds) {
     EXPECT_FALSE(fs::exists(f.burn() / "autorun"));
     EXPECT_EQ(ReadBytes(f.burn() / "fw.html"), "final page of the disc\r\n");
     EXPECT_EQ(run.captions.back(), "Creating Frames");
-    EXPECT_EQ(run.result.completion_caption,
-              "CD files created at: " + f.app_folder() + "/DigitalStories/Trip/BurnFolder");
-    // The user is told what the disc lacks.
+    // No status line says the CD files were made: the user is told what the disc lacks.
+    EXPECT_EQ(run.result.completion_caption, "");
     EXPECT_EQ(run.result.outcome.message(),
               "The CD files in \"" + f.burn().string() +
                   "\" are not complete, so the disc would not play as it should. These could not be written:\n\n\"" +
@@ -347,9 +351,10 @@ TEST(PrepCdStepsTest, AnImageThatDoesNotFitIsToldAndTheBurnFolderStaysComplete) 
     EXPECT_EQ(run.result.outcome.message(), "The CD files in \"" + f.burn().string() +
                                                 "\" are complete, but the disc image \"" +
                                                 (f.story() / "Trip.iso").string() + "\" could not be written: \"" +
-                                                (f.story() / "Trip.iso.part").string() + "\": No space left on device");
+                                                (f.story() / "Trip.iso").string() + "\": No space left on device");
     EXPECT_EQ(ReadBytes(f.story() / "Trip.iso"), "the image of an earlier run");
-    EXPECT_FALSE(fs::exists(f.story() / "Trip.iso.part"));
+    for (const auto& entry : fs::directory_iterator(f.story()))
+        EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
     EXPECT_EQ(ReadBytes(f.burn() / "lorvane/Lights.wmv"), std::string(3u << 20, 'v'));
 }
 
@@ -464,6 +469,125 @@ TEST(PrepCdStepsTest, TitleThatIsNotOneFolderNameDeletesNothing) {
     WriteBytes(f.app() / "BurnFolder/app-file.txt", "not a story's");
     PrepCd(f);
     EXPECT_EQ(ReadBytes(f.app() / "BurnFolder/app-file.txt"), "not a story's");
+}
+
+// A link put where Prep CD writes its image, in place of the image or of the
+// temporary name earlier versions wrote it under: the file it leads to stays
+// as it was, and the image is a file of its own.
+class LinkedImageNames : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LinkedImageNames, AreNeverWrittenThrough) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    const fs::path precious = f.root() / "elsewhere/precious.doc";
+    WriteBytes(precious, "the user's own file");
+    fs::create_symlink(precious, f.story() / GetParam());
+
+    const StepsSeen run = PrepCd(f);
+
+    ASSERT_EQ(run.result.outcome.message(), "");
+    EXPECT_EQ(ReadBytes(precious), "the user's own file");
+    EXPECT_FALSE(fs::is_symlink(f.story() / "Trip.iso"));
+    EXPECT_EQ(PrimaryVolumeId((f.story() / "Trip.iso").string()), "TRIP");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LinkedImageNames, ::testing::Values("Trip.iso.part", "Trip.iso"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return std::string(info.index == 0 ? "TheTemporaryName" : "TheImage");
+                         });
+
+// Links inside the burn folder, in the folders Prep CD keeps: the image is
+// not made, nothing they lead to is read, and the user is told which link.
+struct InnerLinkCase {
+    const char* what;
+    const char* link;  // below the burn folder
+    bool to_folder;
+};
+void PrintTo(const InnerLinkCase& c, std::ostream* os) { *os << c.what; }
+class LinksInTheBurnFolder : public ::testing::TestWithParam<InnerLinkCase> {};
+
+TEST_P(LinksInTheBurnFolder, FailPrepCdWithTheirPath) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    const fs::path home = f.root() / "home";
+    WriteBytes(home / ".ssh/id_ed25519", "a private key");
+    fs::permissions(home / ".ssh/id_ed25519", fs::perms(0600));
+    const fs::path link = f.burn() / GetParam().link;
+    fs::create_directories(link.parent_path());
+    if (GetParam().to_folder) fs::create_directory_symlink(home / ".ssh", link);
+    else fs::create_symlink(home / ".ssh/id_ed25519", link);
+
+    const StepsSeen run = PrepCd(f);
+
+    const std::string image = (f.story() / "Trip.iso").string();
+    EXPECT_EQ(run.result.image_path, "");
+    EXPECT_FALSE(fs::exists(image));
+    EXPECT_EQ(run.result.outcome.message(),
+              DiscImageFailedMessage(image, "\"" + link.string() + "\": a symbolic link, which a disc does not carry",
+                                     f.burn().string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinksInTheBurnFolder,
+                         ::testing::Values(InnerLinkCase{"a private file", "extra/notes.txt", false},
+                                           InnerLinkCase{"a folder", "lorvane/old/keys", true}),
+                         [](const ::testing::TestParamInfo<InnerLinkCase>& info) {
+                             return std::string(info.param.to_folder ? "ToAFolder" : "ToAPrivateFile");
+                         });
+
+// What an earlier Prep CD that was stopped left in the story folder is
+// removed when Prep CD starts there; a temporary file made since this
+// program started (another run's) stays.
+TEST(PrepCdStepsTest, RemovesTheLeftoversOfAStoppedRun) {
+    PublishFixture f;
+    fs::remove(f.app() / "AUTORUN.INF");  // removed even when the disc is not complete
+    const auto stale = [&](const fs::path& path) {
+        WriteBytes(path, std::string(1u << 16, 'x'));
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    };
+    stale(f.story() / "Trip.iso.part");
+    stale(f.story() / "Trip.iso.saving-Ab12Cd");
+    stale(f.burn() / "lorvane/Lights.wmv.saving-Ef34Gh");
+    WriteBytes(f.story() / "Trip.iso.saving-NewRun", "another run's image");
+
+    PrepCd(f);
+
+    EXPECT_FALSE(fs::exists(f.story() / "Trip.iso.part"));
+    EXPECT_FALSE(fs::exists(f.story() / "Trip.iso.saving-Ab12Cd"));
+    EXPECT_FALSE(fs::exists(f.burn() / "lorvane/Lights.wmv.saving-Ef34Gh"));
+    EXPECT_EQ(ReadBytes(f.story() / "Trip.iso.saving-NewRun"), "another run's image");
+}
+
+// Media names with a double quote, from a story made elsewhere: the pages
+// name them in single quotes, and the players read the same names back.
+TEST(PrepCdStepsTest, MediaNamesWithADoubleQuoteArePlayed) {
+    PublishFixture f;
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    WriteBytes(f.story() / "Videos/a\"b onload=x.wmv", "a video");
+    WriteBytes(f.story() / "swtpinst/q\"uote.jpg", "a picture");
+    f.document().frame(3).VideoFile = "a\"b onload=x.wmv";
+    f.document().frame(1).PictureFile = "q\"uote.jpg";
+    const StepsSeen run = PrepCd(f);
+    ASSERT_EQ(run.result.outcome.message(), "");
+    const player::FramePageContent still = player::ReadFramePage(ReadBytes(f.burn() / "wtpFrame1.HTML"));
+    ASSERT_TRUE(still.front);
+    EXPECT_EQ(still.front->source, "\\lorvane\\q\"uote.jpg");
+    EXPECT_EQ(ReadBytes(f.burn() / "lorvane/q\"uote.jpg"), "a picture");
+    const player::FramePageContent video = player::ReadFramePage(ReadBytes(f.burn() / "wtpFrame3.HTML"));
+    ASSERT_TRUE(video.object);
+    EXPECT_EQ(video.object->source, "\\lorvane\\a\"b onload=x.wmv");
+    EXPECT_EQ(ReadBytes(f.burn() / "lorvane/a\"b onload=x.wmv"), "a video");
+}
+
+// The longest title NEW takes (233 letters): the disc image and its
+// temporary file fit in a file name.
+TEST(PrepCdStepsTest, TheLongestNewTitleGetsItsDiscImage) {
+    const std::string title(233, 't');
+    PublishFixture f(title);
+    WriteBytes(f.app() / "runtime/CONTENTS.txt", "list");
+    const StepsSeen run = PrepCd(f);
+    EXPECT_EQ(run.result.outcome.message(), "");
+    EXPECT_EQ(run.result.image_path, (f.story() / (title + ".iso")).string());
+    EXPECT_TRUE(fs::is_regular_file(f.story() / (title + ".iso")));
 }
 
 }  // namespace

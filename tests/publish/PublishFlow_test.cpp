@@ -183,11 +183,11 @@ TEST(FinishPrepCd, ACompleteDiscShowsWhereItIsAndNamesTheImage) {
     EXPECT_EQ(end.started, "");
 }
 
-TEST(FinishPrepCd, AnIncompleteDiscIsToldAndNoImageIsNamed) {
+TEST(FinishPrepCd, AnIncompleteDiscIsToldAndNeitherWhereItIsNorAnImageIsShown) {
     PublishFixture f;
     fs::remove(f.app() / "AUTORUN.INF");
     const PublishEnd end = FinishPrepCd(RunPrepCdSteps(f.document(), f.app_folder(), FixedScreen(96), {}, {}));
-    EXPECT_EQ(end.status, "CD files created at: " + f.app_folder() + "/DigitalStories/Trip/BurnFolder");
+    EXPECT_EQ(end.status, "");
     EXPECT_EQ(end.message.rfind("The CD files in \"" + f.burn().string() + "\" are not complete", 0), 0u)
         << end.message;
     EXPECT_EQ(end.image, "");

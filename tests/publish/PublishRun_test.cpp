@@ -112,6 +112,9 @@ protected:
         ASSERT_TRUE(script.waitForFinished(120'000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
         for (const char* folder : {"DigitalStories", "DigitalStoriesTest"}) fs::create_directories(app / folder);
+        // A runtime folder, so that Prep CD's disc is complete; the players
+        // here find their libraries on this machine.
+        WriteBytes(app / "runtime/CONTENTS.txt", "the libraries a disc carries");
     }
 
     fs::path Stock(const std::string& tail) const { return app / "Elements" / tail; }

@@ -1,8 +1,12 @@
 #include "FileOps.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <set>
 
 #include "SmallDisk.h"
@@ -297,6 +301,32 @@ TEST(LeftoversTest, OnlyTheNamedFilesTemporaryFilesGo) {
                                                         "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
     RemoveSavingLeftovers(dir.str());
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Trip.vbk", "Trip.vbk.saving-toolong1", "notes.saving-abc"}));
+}
+
+// A temporary file in use is locked by the program writing it; a cleaner
+// leaves it, and, when told the time its program started, every file changed
+// since then.
+TEST(LeftoversTest, FilesInUseOrNewerThanTheProgramStay) {
+    TempFolder dir;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"Trip.iso.saving-Old111", "Trip.iso.saving-Lock22"}) {
+        WriteBytes(dir / name, "x");
+        std::filesystem::last_write_time(dir / name, old);
+    }
+    WriteBytes(dir / "Trip.iso.saving-New333", "x");
+    ReplacingFile writing((dir / "Trip.iso").string());
+    ASSERT_TRUE(writing.Open().ok());
+    const int held = ::open((dir / "Trip.iso.saving-Lock22").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::string writing_name = std::filesystem::path(writing.temp_path()).filename().string();
+
+    RemoveSavingLeftovers(dir.str(), "Trip.iso", ProgramStartTime());
+    EXPECT_EQ(Names(dir.path()),
+              (std::set<std::string>{"Trip.iso.saving-Lock22", "Trip.iso.saving-New333", writing_name}));
+    RemoveSavingLeftovers(dir.str(), "Trip.iso");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Trip.iso.saving-Lock22", writing_name}));
+    ::close(held);
+    EXPECT_TRUE(writing.Commit().ok());
 }
 
 TEST(MakeFolderTest, ExistingFolderOrMissingParentIsNoError) {
