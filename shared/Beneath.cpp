@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Paths.h"
 #include "TextCodec.h"
 
 namespace lorvane {
@@ -30,16 +31,7 @@ Outcome PartsOf(std::string_view name, std::vector<std::string>& parts) {
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
         return Outcome::Failure(kLeaves);
     if (name.size() >= 5 && EqualsIgnoringCase(name.substr(0, 5), "file:")) return Outcome::Failure(kLeaves);
-    std::string current;
-    for (char c : name) {
-        if (c == '\\' || c == '/') {
-            if (!current.empty()) parts.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty()) parts.push_back(std::move(current));
+    parts = Components(name);
     std::erase(parts, std::string("."));
     for (const std::string& part : parts)
         if (part == "..") return Outcome::Failure(kLeaves);

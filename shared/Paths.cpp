@@ -8,8 +8,6 @@ namespace lorvane {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::vector<std::string> Components(std::string_view path) {
     std::vector<std::string> parts;
     std::string current;
@@ -24,8 +22,6 @@ std::vector<std::string> Components(std::string_view path) {
     if (!current.empty()) parts.push_back(std::move(current));
     return parts;
 }
-
-}  // namespace
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
     // Iterative glob with backtracking on the last "*".

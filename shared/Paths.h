@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "TextCodec.h"  // EqualsIgnoringCase, EndsWithIgnoringCase
 
@@ -29,6 +30,9 @@ std::string PercentEncodedFileAddress(std::string_view host_path);
 // only when it has no ".." component (between "\" or "/") and no NUL byte.
 // A name that breaks the rule is treated as missing: no file is read for it.
 bool StaysInFolder(std::string_view name);
+
+// The parts of a path between its "\\" and "/" separators, empty ones left out.
+std::vector<std::string> Components(std::string_view path);
 
 // The file name of a path: everything after its last "\" (or "/").
 std::string FileNameOf(std::string_view path);

@@ -4,7 +4,6 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,10 +51,6 @@ GstClockTime SampleTime(std::int64_t sample) {
 }
 
 // ---- the file: a temporary file beside the target, renamed at the end ----
-
-// When this program started. A temporary file of an export that is older
-// than this, and that no export holds locked, was left by one that was killed.
-const std::chrono::system_clock::time_point kProgramStart = std::chrono::system_clock::now();
 
 std::string Unwritable(const std::string& target, const std::string& why) {
     std::string text = "Cannot write the video file \"" + target + "\": " + why;
@@ -108,21 +103,10 @@ bool IsExportTemporary(const std::string& name, const std::string& target_name) 
 // regular files older than this program's start that no running export holds
 // locked (each holds a lock on its own while it writes them).
 void RemoveStaleTemporaries(const fs::path& folder, const std::string& target_name) {
-    const auto start = kProgramStart.time_since_epoch();
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!IsExportTemporary(it->path().filename().string(), target_name)) continue;
-        std::error_code type_ec;
-        if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat st {};
-        const bool older =
-            ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec) < start;
-        if (older && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
-        ::close(fd);
-    }
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (IsExportTemporary(it->path().filename().string(), target_name))
+            RemoveStaleFile(it->path().string(), ProgramStartTime());
 }
 
 // The file the muxer writes and the one where it keeps the pictures while it
@@ -146,10 +130,8 @@ public:
         options.keep_read_only = false;
         file_ = std::make_unique<ReplacingFile>(target, options);
         side_ = std::make_unique<ReplacingFile>(target, options);
-        for (ReplacingFile* file : {file_.get(), side_.get()}) {
+        for (ReplacingFile* file : {file_.get(), side_.get()})
             if (!file->Open()) return Outcome::Failure(Unwritable(target, std::strerror(file->error())));
-            ::flock(file->fd(), LOCK_EX | LOCK_NB);
-        }
         target_ = target;
         return {};
     }
@@ -511,6 +493,7 @@ private:
 constexpr const char* kNotAPicture = "cannot be read as a picture";
 constexpr const char* kNotAVideo = "cannot be read as a video";
 constexpr const char* kNotASound = "cannot be read as a sound";
+constexpr const char* kTooLarge = "too large to show";
 
 std::string UnreadableText(const std::vector<MissingMedia>& unreadable) {
     return "These files of the story cannot be read:\n" + DescribeMissing(unreadable);
@@ -542,8 +525,8 @@ FramePictures DecodeFrame(const PlannedFrame& frame, const ScreenMeasure& screen
 }
 
 // The files of a plan that do not read as what their names say: a picture
-// whose header no decoder reads, a video that gives no picture, a sound that
-// gives no sound. Ends early when cancelled() says so.
+// whose header no decoder reads (or claims too many pixels to show), a video
+// that gives no picture, a sound that gives no sound. Ends early when cancelled() says so.
 std::vector<MissingMedia> UnreadableMedia(const ExportPlan& plan, const std::function<bool()>& cancelled) {
     std::vector<MissingMedia> unreadable;
     for (MissingMedia& file : MediaOf(plan)) {
@@ -555,8 +538,10 @@ std::vector<MissingMedia> UnreadableMedia(const ExportPlan& plan, const std::fun
             MediaReader reader(file.path, MediaReader::Stream::Sound, QSize(), cancelled);
             float samples[kAudioChannels] = {};
             if (reader.MixSamples(samples, 1) == 0) file.reason = kNotASound;
-        } else if (!show::ReadUprightHeader(file.path).size.isValid()) {
+        } else if (const QSize size = show::ReadUprightHeader(file.path).size; !size.isValid()) {
             file.reason = kNotAPicture;
+        } else if (show::TooLargeToShow(size)) {
+            file.reason = kTooLarge;
         }
         if (!file.reason.empty()) unreadable.push_back(std::move(file));
     }

@@ -15,6 +15,7 @@
 #include <utime.h>
 
 #include "ExportFixture.h"
+#include "PictureBomb.h"
 #include "SmallDisk.h"
 
 namespace lorvane::testing {
@@ -118,6 +119,10 @@ protected:
             std::filesystem::create_symlink(app / "outside" / "secret.jpg", story.Pictures("Front.jpg"));
             return {"--export", copy, target, "--size", "320x180"};
         }
+        if (name == "PictureBomb") {
+            WritePictureBomb(story.Pictures("Front.jpg"));
+            return {"--export", copy, target, "--size", "320x180"};
+        }
         if (name == "TextNamedJpg") {
             WriteBytes(story.Pictures("Front.jpg"), "These are words, not a picture.\n");
             return {"--export", copy, target, "--size", "320x180"};
@@ -173,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "frame 1: the background \"..\\..\\..\\outside\\secret.jpg\": the name leads "
                     "out of its folder"},
         FailureCase{"LinkOutOfTheStory", 4, "frame 2: the picture \"Front.jpg\": the name leads through a link"},
+        FailureCase{"PictureBomb", 4, "frame 2: the picture \"Front.jpg\" (", "): too large to show"},
         FailureCase{"TextNamedJpg", 4, "frame 2: the picture \"Front.jpg\" (", "): cannot be read as a picture"},
         FailureCase{"TextNamedWmv", 4, "frame 2: the video \"clip.wmv\" (", "): cannot be read as a video"},
         FailureCase{"EmptyWav", 4, "frame 1: the sound \"Chime.wav\" (", "): cannot be read as a sound"},
