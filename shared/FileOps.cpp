@@ -321,10 +321,11 @@ namespace {
 
 const std::chrono::system_clock::time_point kProgramStart = std::chrono::system_clock::now();
 
-// Removes the regular file when no program holds a lock on it and, when
-// made_before is given, it was last changed before then.
-bool RemoveUnlockedFile(const std::string& host_path,
-                        std::optional<std::chrono::system_clock::time_point> made_before) {
+}  // namespace
+
+std::chrono::system_clock::time_point ProgramStartTime() { return kProgramStart; }
+
+bool RemoveStaleFile(const std::string& host_path, std::optional<std::chrono::system_clock::time_point> made_before) {
     const int fd = ::open(host_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -339,30 +340,27 @@ bool RemoveUnlockedFile(const std::string& host_path,
     return removed;
 }
 
-}  // namespace
-
-std::chrono::system_clock::time_point ProgramStartTime() { return kProgramStart; }
-
-bool RemoveStaleFile(const std::string& host_path, std::chrono::system_clock::time_point made_before) {
-    return RemoveUnlockedFile(host_path, made_before);
+std::optional<std::string> SavingLeftoverBase(std::string_view name) {
+    constexpr std::size_t kRandom = 6;  // the XXXXXX of mkstemp
+    if (name.size() < kSavingInfix.size() + kRandom) return std::nullopt;
+    const std::size_t infix_at = name.size() - kRandom - kSavingInfix.size();
+    if (name.compare(infix_at, kSavingInfix.size(), kSavingInfix) != 0) return std::nullopt;
+    return std::string(name.substr(0, infix_at));
 }
 
 void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern,
                            std::optional<std::chrono::system_clock::time_point> made_before) {
     std::error_code ec;
     for (fs::directory_iterator it(host_folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        constexpr std::size_t kRandom = 6;  // the XXXXXX of mkstemp
-        if (name.size() < kSavingInfix.size() + kRandom) continue;
-        const std::size_t infix_at = name.size() - kRandom - kSavingInfix.size();
-        if (name.compare(infix_at, kSavingInfix.size(), kSavingInfix) != 0) continue;
-        const std::string base = name.substr(0, infix_at);
+        const std::optional<std::string> leftover = SavingLeftoverBase(it->path().filename().string());
+        if (!leftover) continue;
+        const std::string& base = *leftover;
         const bool ours =
             base.empty() ? (base_pattern.empty() || base_pattern == "*") : MatchesPattern(base, base_pattern);
         if (!ours) continue;
         std::error_code type_ec;
         if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
-        RemoveUnlockedFile(it->path().string(), made_before);
+        RemoveStaleFile(it->path().string(), made_before);
     }
 }
 

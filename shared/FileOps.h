@@ -128,6 +128,10 @@ Outcome WriteFileWhole(const std::string& host_path, std::string_view bytes, con
 // more characters is a leftover of a step that was killed part way.
 inline constexpr std::string_view kSavingInfix = ".saving-";
 
+// The base of a temporary file's name "<base>.saving-XXXXXX" (empty for
+// ".saving-XXXXXX"); nothing for a name of another form.
+std::optional<std::string> SavingLeftoverBase(std::string_view name);
+
 // The time this program started.
 std::chrono::system_clock::time_point ProgramStartTime();
 
@@ -139,9 +143,11 @@ std::chrono::system_clock::time_point ProgramStartTime();
 void RemoveSavingLeftovers(const std::string& host_folder, const std::string& base_pattern = "*",
                            std::optional<std::chrono::system_clock::time_point> made_before = std::nullopt);
 
-// Removes the regular file (not a link) at host_path when it was last changed
-// before made_before and no running program holds a lock on it. True when removed.
-bool RemoveStaleFile(const std::string& host_path, std::chrono::system_clock::time_point made_before);
+// Removes the regular file (not a link) at host_path when no running program
+// holds a lock on it and, when made_before is given, it was last changed
+// before then. True when removed.
+bool RemoveStaleFile(const std::string& host_path,
+                     std::optional<std::chrono::system_clock::time_point> made_before = std::nullopt);
 
 // Syncs a folder's entries (after renames in it) to the disk.
 bool SyncFolder(const std::string& host_folder);

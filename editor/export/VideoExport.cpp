@@ -86,11 +86,7 @@ bool IsExportTemporary(const std::string& name, const std::string& target_name) 
     const auto video = [&](const std::string& base) {
         return base == target_name || EndsWithIgnoringCase(base, ".mp4");
     };
-    if (name.size() >= kSavingInfix.size() + kRandom) {
-        const std::size_t infix_at = name.size() - kRandom - kSavingInfix.size();
-        if (name.compare(infix_at, kSavingInfix.size(), kSavingInfix) == 0)
-            return infix_at == 0 || video(name.substr(0, infix_at));
-    }
+    if (const std::optional<std::string> base = SavingLeftoverBase(name)) return base->empty() || video(*base);
     for (const std::string_view ending : {std::string_view(".part"), std::string_view(".part.moov")}) {
         if (name.size() < ending.size() + kRandom + 3 || name.front() != '.' || !name.ends_with(ending)) continue;
         const std::size_t dot = name.size() - ending.size() - kRandom - 1;

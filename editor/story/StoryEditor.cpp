@@ -448,23 +448,25 @@ Changes StoryEditor::PickBackground() {
     return SetBackgroundFrom(picked.front().path);
 }
 
-std::string StoryEditor::WhyNoPicture(const std::string& host_path) const {
-    // A file that is not there (or no file) is told by the copy that fails.
-    if (!IsRegularFile(host_path)) return {};
+StoryEditor::PickedPicture StoryEditor::ReadPicked(const std::string& host_path) const {
     const std::optional<PixelSize> header = pictures_.NaturalSize(host_path);
     if (header && show::TooManyPixels(header->width, header->height))
-        return "The picture \"" + host_path + "\" is too large to show: it has " + std::to_string(header->width) +
-               " x " + std::to_string(header->height) + " pixels, more than " +
-               std::to_string(show::kMostPicturePixels / 1'000'000) + " million.";
-    if (!header || !pictures_.DecodedSize(host_path))
-        return "The file \"" + host_path + "\" cannot be read as a picture.";
-    return {};
+        return {std::nullopt, "The picture \"" + host_path + "\" is too large to show: it has " +
+                                  std::to_string(header->width) + " x " + std::to_string(header->height) +
+                                  " pixels, more than " + std::to_string(show::kMostPicturePixels / 1'000'000) +
+                                  " million."};
+    const std::optional<PixelSize> decoded = header ? pictures_.DecodedSize(host_path) : std::nullopt;
+    if (!decoded) return {std::nullopt, "The file \"" + host_path + "\" cannot be read as a picture."};
+    return {decoded, {}};
 }
 
 Changes StoryEditor::SetBackgroundFrom(const std::string& picked) {
-    if (const std::string why = WhyNoPicture(picked); !why.empty()) {
-        dialogs_.Message(why + " The frame keeps its previous background.");
-        return Done();
+    // A file that is not there (or no file) is told by the copy that fails.
+    if (IsRegularFile(picked)) {
+        if (const PickedPicture read = ReadPicked(picked); !read.size) {
+            dialogs_.Message(read.why + " The frame keeps its previous background.");
+            return Done();
+        }
     }
     Step step(*this, "Change Background");
     // A background goes to a name of its own: the pictures that the saved
@@ -500,11 +502,12 @@ Changes StoryEditor::SetPictureFrom(const std::string& picked_path) {
 
     // The frame changes only for a picture that the preview can show and
     // whose size the story can record; otherwise it keeps its picture.
-    if (const std::string why = WhyNoPicture(picked.path); !why.empty()) {
-        dialogs_.Message(why + keeps);
+    const PickedPicture read = ReadPicked(picked.path);
+    if (!read.size) {
+        dialogs_.Message(read.why + keeps);
         return Done();
     }
-    const std::optional<PixelSize> natural = pictures_.NaturalSize(picked.path);
+    const std::optional<PixelSize>& natural = read.size;
     const PictureSizeCheck size = CheckPictureSize(FileNameOf(picked.path), natural->width, natural->height,
                                                    screen_.TwipsPerPixelX(), screen_.TwipsPerPixelY());
     if (!size.outcome) {
@@ -711,7 +714,7 @@ Changes StoryEditor::PickFeatureAudio() {
     const std::vector<PickedFile> files = PickFromLibrary(Library::Audio);
     if (files.empty()) return Done();
     const PickedFile& picked = files.front();
-    if (const Outcome wave = CheckWaveFile(picked.path); !wave && IsRegularFile(picked.path)) {
+    if (const Outcome wave = CheckWaveFile(picked.path); IsRegularFile(picked.path) && !wave) {
         dialogs_.Message(UnreadableMediaMessage(picked.path, "wave sound", wave.message(),
                                                 " The Memory keeps its previous audio track."));
         return Done();
@@ -767,7 +770,7 @@ Changes StoryEditor::PickSound() {
 }
 
 Changes StoryEditor::SetSoundFrom(const std::string& picked) {
-    if (const Outcome wave = CheckWaveFile(picked); !wave && IsRegularFile(picked)) {
+    if (const Outcome wave = CheckWaveFile(picked); IsRegularFile(picked) && !wave) {
         dialogs_.Message(
             UnreadableMediaMessage(picked, "wave sound", wave.message(), " The frame keeps its previous sound."));
         return Done();

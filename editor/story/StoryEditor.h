@@ -411,9 +411,13 @@ private:
     void StoreFrontPlace();
     void StoreVideoPlace();
     void RememberSaved();
-    // What the user is told of a picked picture that cannot enter the story:
-    // one too large to show, or a file that is no picture; empty when it can.
-    std::string WhyNoPicture(const std::string& host_path) const;
+    // A picked picture's natural size when it can enter the story; otherwise
+    // what the user is told: it is too large to show, or no picture.
+    struct PickedPicture {
+        std::optional<PixelSize> size;
+        std::string why;
+    };
+    PickedPicture ReadPicked(const std::string& host_path) const;
     bool TellFailedCopy(const CopyReport& report, const std::string& what, const std::string& target,
                         const std::string& keeps);
 

@@ -487,6 +487,8 @@ const std::vector<UnfitPick> kUnfitPicks = {
      [](const std::filesystem::path& p) { WritePicture(p, 30000, 30000); },
      "The picture \"{}\" is too large to show: it has 30000 x 30000 pixels, more than 120 million. The frame "
      "keeps its previous picture."},
+    {"a front picture that is not there", "picture", "gone.jpg", [](const std::filesystem::path&) {},
+     "The file \"{}\" cannot be read as a picture. The frame keeps its previous picture."},
     {"an empty wav as sound", "sound", "empty.wav", [](const std::filesystem::path& p) { WriteBytes(p, ""); },
      "The file \"{}\" cannot be read as a wave sound (it is empty). The frame keeps its previous sound."},
     {"random bytes as sound", "sound", "noise.wav",
