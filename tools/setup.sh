@@ -22,3 +22,24 @@ if [ -n "$missing" ]; then
   apt-get update -q
   apt-get install -y -q --no-install-recommends $missing
 fi
+
+# The browser tests: Debian's Chromium and Firefox, Node and npm (a Node
+# that came with its own npm is kept), and the tests' Node modules.
+web=""
+for p in chromium firefox-esr; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || web="$web $p"
+done
+command -v node >/dev/null 2>&1 || web="$web nodejs"
+command -v npm >/dev/null 2>&1 || web="$web npm"
+if [ -n "$web" ]; then
+  echo "Installing:$web"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends $web
+fi
+# npm ci again whenever the lock file differs from the one last installed.
+webtests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if ! cmp -s "$webtests/package-lock.json" "$webtests/node_modules/.installed-lock.json"; then
+  (cd "$webtests" && npm ci --no-audit --no-fund)
+  cp "$webtests/package-lock.json" "$webtests/node_modules/.installed-lock.json"
+fi

@@ -1,0 +1,180 @@
+'use strict';
+// Starts Debian's Chromium or Firefox ESR headless with a window of a given
+// size and a fresh profile, hands a page to a test, and always ends every
+// process of that browser afterwards, even when the test fails or hangs.
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const puppeteer = require('puppeteer-core');
+
+const EXECUTABLES = {
+  chromium: '/usr/bin/chromium',
+  firefox: '/usr/bin/firefox-esr',
+};
+
+const BROWSER_NAMES = Object.keys(EXECUTABLES);
+
+// The browsers whose binary is installed; the others are listed in `missing`.
+function availableBrowsers(names = BROWSER_NAMES) {
+  const present = [];
+  const missing = [];
+  for (const name of names) {
+    (fs.existsSync(EXECUTABLES[name]) ? present : missing).push(name);
+  }
+  return { present, missing };
+}
+
+// The ids of `pid` and of all processes below it, read from /proc.
+function processTree(pid) {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue; // ended meanwhile
+    }
+    // The command name is in parentheses and may hold spaces: read after it.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const ppid = Number(fields[1]);
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(Number(entry));
+  }
+  const tree = [];
+  const todo = [pid];
+  while (todo.length) {
+    const p = todo.pop();
+    tree.push(p);
+    todo.push(...(children.get(p) || []));
+  }
+  return tree.filter(p => fs.existsSync(`/proc/${p}`));
+}
+
+// Memory in bytes of `pid` and all processes below it: `rss` adds up each
+// process's resident set, so libraries shared between them count once per
+// process; `pss` shares every page out between the processes using it, so
+// it is the memory the browser really holds.
+function processTreeMemory(pid) {
+  let rss = 0;
+  let pss = 0;
+  const kb = (text, key) => {
+    const m = new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(text);
+    return m ? Number(m[1]) * 1024 : 0;
+  };
+  for (const p of processTree(pid)) {
+    try {
+      rss += kb(fs.readFileSync(`/proc/${p}/status`, 'utf8'), 'VmRSS');
+      pss += kb(fs.readFileSync(`/proc/${p}/smaps_rollup`, 'utf8'), 'Pss');
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return { rss, pss };
+}
+
+function killTree(pids) {
+  for (const p of pids) {
+    try {
+      process.kill(p, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  }
+}
+
+function withTimeout(promise, ms, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}
+
+function launchOptions(name, width, height, profile) {
+  if (name === 'chromium') {
+    return {
+      browser: 'chrome',
+      executablePath: EXECUTABLES.chromium,
+      ignoreDefaultArgs: true,
+      pipe: true,
+      defaultViewport: { width, height },
+      args: [
+        '--headless=new',
+        '--no-sandbox',
+        '--disable-gpu',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+        '--disable-quic',
+        `--user-data-dir=${profile}`,
+        `--window-size=${width},${height}`,
+        `--screen-info={0,0 ${width}x${height}}`,
+        'about:blank',
+      ],
+    };
+  }
+  return {
+    browser: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: EXECUTABLES.firefox,
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width, height },
+    args: [`--width=${width}`, `--height=${height}`],
+    env: { ...process.env, MOZ_HEADLESS_WIDTH: String(width), MOZ_HEADLESS_HEIGHT: String(height) },
+  };
+}
+
+// Runs `test({ browser, page, pid, name, width, height, open })` in browser
+// `name` ('chromium' or 'firefox') with a viewport of width x height.
+// `open(file)` loads a local file as a file:// URL. The whole run, start and
+// close included, is bounded by `timeoutMs`; the browser's processes and its
+// profile are gone when this returns or throws.
+async function withBrowser(name, { width, height, timeoutMs = 120000 }, test) {
+  if (!EXECUTABLES[name]) throw new Error(`unknown browser ${name}`);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `lorvane-web-${name}-`));
+  let browser = null;
+  let pid = null;
+  let known = [];
+  const run = async () => {
+    browser = await puppeteer.launch({
+      ...launchOptions(name, width, height, profile),
+      timeout: 60000,
+      protocolTimeout: 60000,
+      handleSIGINT: true,
+      handleSIGTERM: true,
+      handleSIGHUP: true,
+    });
+    pid = browser.process() ? browser.process().pid : null;
+    const pages = await browser.pages();
+    const page = pages.length ? pages[0] : await browser.newPage();
+    await page.setViewport({ width, height });
+    const open = file =>
+      page.goto(pathToFileURL(path.resolve(file)).href, { waitUntil: 'load', timeout: 30000 });
+    return test({ browser, page, pid, name, width, height, open });
+  };
+  try {
+    return await withTimeout(run(), timeoutMs, `${name} test at ${width}x${height}`);
+  } finally {
+    if (pid) known = processTree(pid);
+    if (browser) {
+      await withTimeout(browser.close(), 15000, `closing ${name}`).catch(() => {});
+    }
+    // Whatever survived the close (or a close that never came) is ended here.
+    if (pid) killTree([...known, ...processTree(pid)]);
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+module.exports = {
+  BROWSER_NAMES,
+  EXECUTABLES,
+  availableBrowsers,
+  processTree,
+  processTreeMemory,
+  withBrowser,
+  withTimeout,
+};
