@@ -11,12 +11,14 @@
 # Needs: root (chroot, a private mount namespace for /proc, FUSE, loop
 # devices, dropping the page cache), debootstrap, unshare, the FUSE file
 # systems fusefat, exfat-fuse and fuseiso, mkfs.vfat (dosfstools), mkfs.exfat
-# (exfatprogs), xorriso, losetup and blockdev (util-linux), a built BUILD_DIR
+# (exfatprogs), xorriso, losetup and blockdev (util-linux), node with
+# puppeteer-core in tests/web/node_modules (tools/setup.sh), a built BUILD_DIR
 # (autorun, its runtime folder, disc_prep_cd), and the first time the Debian
 # mirror that this machine's apt sources name (/etc/apt/sources.list and
 # /etc/apt/sources.list.d, one-line and deb822 forms; $LORVANE_DEBIAN_MIRROR
 # instead when set): the root is made once and kept in BUILD_DIR/bare-root/cache
-# (about 2 minutes), each run works on a copy.
+# (about 2 minutes), each run works on a copy; so is the root with chromium
+# (BUILD_DIR/bare-root/cache-chromium, about 1 minute more).
 #
 # The root is `debootstrap --variant=minbase bookworm` plus a plain desktop's
 # libraries: the Debian packages of those libraries that the runtime folder
@@ -61,6 +63,19 @@
 # of the image file in between, and a read-ahead of 128 KB): the bytes read
 # from that device (its block-layer count), and those the FUSE file system
 # read (/proc/<pid>/io). At most 60 MB and 30 MB.
+# Then the web player: for "Every Kind" and "Sample Memory", the disc image
+# Prep CD wrote is mounted (fuseiso) in a second root, a copy of the bare one
+# with Debian's chromium package added (the player above never runs there, so
+# it cannot lean on the many libraries chromium pulls in), and its Play.html
+# (file:///media/viewer/<title>/Play.html) is opened in a headless Chromium
+# running in that root as the viewer, with a fresh profile. From this machine,
+# tools/drive_play_html.cjs (puppeteer-core, through the DevTools port) waits
+# for the title card (the title and a "Play" button), clicks Play, and follows
+# the show in every animation frame to its final page (a visible iframe of
+# fw.html, within the story's time and 30 s): it prints each frame's pictures
+# and videos as they come on, the notices shown (role="status") and every
+# page error, console error and failed load. Passes when the final page came,
+# nothing went wrong and no notice names a file that is on the disc.
 # Prints the disc's size, the runtime folder's with autorun's (at most 120 MB)
 # and what the runtime folder carries. Ends with "N passed, M failed".
 set -uo pipefail
@@ -85,6 +100,9 @@ done
 for f in "$app/autorun" "$app/runtime/CONTENTS.txt" "$prep_cd" "$app/DigitalStories/Sample Memory/swtpinst/swtp.ini"; do
   [ -e "$f" ] || die "missing $f: build first (cmake --build $build)"
 done
+command -v node >/dev/null || die "node not found (tools/setup.sh installs it)"
+node -e "require.resolve('puppeteer-core', { paths: [process.argv[1]] })" "$repo/tests/web" 2>/dev/null ||
+  die "puppeteer-core not found in tests/web/node_modules (tools/setup.sh runs npm ci there)"
 
 passed=0
 failed=0
@@ -126,6 +144,7 @@ if [ ! -d "$cache" ] || [ "$(cat "$work/cache.stamp" 2>/dev/null)" != "$stamp" ]
     die "debootstrap failed (log: $work/debootstrap.log)"
   fi
   mv "$cache.new" "$cache"
+  rm -rf --one-file-system "$work/cache-chromium"   # made from the old root
   echo "$stamp" > "$work/cache.stamp"
 fi
 # shellcheck disable=SC2016  # dpkg-query's own field name
@@ -708,6 +727,130 @@ for medium in $media; do
     play_disc "Every Kind" "$medium"
   fi
 done
+
+# ---- the web player: Play.html in Chromium ------------------------------------------
+
+# Chromium goes into a root of its own, a copy of the bare root with Debian's
+# chromium package added (kept in BUILD_DIR/bare-root/cache-chromium), so the
+# player above only ever ran where none of the many libraries chromium pulls
+# in was installed.
+web_cache=$work/cache-chromium
+web_root=$work/root-web
+make_web_root() {
+  if [ ! -d "$web_cache" ] || [ "$(cat "$work/cache-chromium.stamp" 2>/dev/null)" != "$stamp chromium" ]; then
+    echo
+    echo "Adding Debian's chromium to a copy of the bare root (apt-get, from the root's own apt sources)"
+    rm -rf --one-file-system "$web_cache" "$web_cache.new"
+    cp -a "$cache" "$web_cache.new"
+    cp -L /etc/resolv.conf "$web_cache.new/etc/resolv.conf"
+    if ! env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
+         unshare --mount --pid --fork --mount-proc="$web_cache.new/proc" chroot "$web_cache.new" /bin/sh -c \
+         'apt-get -q update && apt-get -q -y --no-install-recommends install chromium && apt-get clean' \
+         > "$work/chromium-install.log" 2>&1; then
+      tail -10 "$work/chromium-install.log"
+      fail "could not install chromium into the root (log: $work/chromium-install.log)"
+      rm -rf --one-file-system "$web_cache.new"
+      return 1
+    fi
+    mv "$web_cache.new" "$web_cache"
+    echo "$stamp chromium" > "$work/cache-chromium.stamp"
+  fi
+  rm -rf --one-file-system "$web_root"
+  cp -a "$web_cache" "$web_root"
+  echo "viewer:x:$viewer_uid:$viewer_uid::/home/viewer:/bin/sh" >> "$web_root/etc/passwd"
+  echo "viewer:x:$viewer_uid:" >> "$web_root/etc/group"
+  mkdir -p "$web_root/home/viewer"
+  chown "$viewer_uid:$viewer_uid" "$web_root/home/viewer"
+  # Runs inside the root as the viewer: a headless Chromium with a fresh
+  # profile and its DevTools on a free port (which it writes to the profile's
+  # DevToolsActivePort), until it is ended.
+  cat > "$web_root/run-browser.sh" <<'END'
+#!/bin/sh
+profile=$1
+cd /home/viewer || exit 1
+exec chromium --headless=new --no-sandbox --disable-gpu --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --disable-quic --remote-debugging-port=0 --user-data-dir="$profile" about:blank
+END
+  chmod 0755 "$web_root/run-browser.sh"
+  # shellcheck disable=SC2016  # dpkg-query's own field names
+  echo "  chromium $(chroot "$web_root" dpkg-query -W -f '${Version}' chromium), in a root of" \
+       "$(chroot "$web_root" dpkg-query -W -f '${Package}\n' | wc -l) packages (the bare root: $(chroot "$cache" dpkg-query -W -f '${Package}\n' | wc -l))"
+}
+
+# play_web TITLE: the story's disc image mounted in the chromium root, its
+# Play.html opened there and played to its final page by
+# tools/drive_play_html.cjs from this machine, through the DevTools port.
+play_web() {
+  local title=$1 root=$web_root what="Play.html (iso, chromium)" out profile job port limit report rc
+  echo
+  echo "== $title (Play.html from the iso, in chromium)"
+  if [ -z "${prepared[$title]:-}" ]; then
+    prepare_burn "$title"
+    prepared[$title]=1
+  fi
+  burn=$scratch/DigitalStories/$title/BurnFolder
+  if [ ! -f "$burn/Play.html" ]; then fail "$what: Prep CD wrote no Play.html in the burn folder"; return; fi
+  mount_disc iso "$title" "$burn" || return
+  out=/home/viewer/$(tr -c 'A-Za-z0-9\n' '_' <<<"$title")_web
+  profile=$out/profile
+  rm -rf "$root$out"; mkdir -p "$root$out"; chown "$viewer_uid:$viewer_uid" "$root$out"
+  env -i PATH=/usr/bin:/bin HOME=/home/viewer USER=viewer LANG=C.UTF-8 \
+    "$(command -v unshare)" --mount --pid --fork --mount-proc="$root/proc" /bin/sh -c \
+    "mount -t tmpfs -o mode=1777,size=256m tmpfs '$root/dev/shm' &&
+     exec '$(command -v chroot)' --userspec=$viewer_uid:$viewer_uid '$root' /bin/sh /run-browser.sh '$profile'" \
+    > "$root$out/browser.log" 2>&1 &
+  job=$!
+  port=
+  for _ in $(seq 300); do
+    port=$(head -1 "$root$profile/DevToolsActivePort" 2>/dev/null)
+    { [ -n "$port" ] || ! kill -0 "$job" 2>/dev/null; } && break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    fail "$what: chromium did not start: $(tail -3 "$root$out/browser.log" | tr '\n' ' ')"
+  else
+    limit=$((frame_limit + $(awk 'BEGIN { RS = "\r\n" } /^-+$/ { getline; getline; getline; getline; getline; getline; getline; s += $1 } END { print s }' "$root$disc/swtp.ini")))
+    report=$work/web-$(tr -c 'A-Za-z0-9\n' '_' <<<"$title").txt
+    node "$repo/tools/drive_play_html.cjs" "http://127.0.0.1:$port" "$disc/Play.html" "$title" "$limit" > "$report" 2>&1
+    rc=$?
+    sed 's/^/    /' "$report"
+    if [ "$rc" -eq 0 ] && grep -q '^final after ' "$report"; then
+      pass "$what: reached the final page after $(sed -n 's/^final after \([0-9]*\) frames.*/\1/p' "$report") frames"
+    else
+      fail "$what: did not reach the final page: $(tail -1 "$report")"
+    fi
+    if grep -q '^error ' "$report"; then
+      fail "$what: $(grep -c '^error ' "$report") errors logged: $(grep '^error ' "$report" | head -3 | tr '\n' ' ')"
+    else
+      pass "$what: no page error, console error or failed load"
+    fi
+    # A notice that names a file the disc has: one told missing or unplayable
+    # that is there.
+    local notice name named=
+    while IFS= read -r notice; do
+      while IFS= read -r name; do
+        grep -qwF -- "$name" <<<"$notice" && named+="${named:+; }$name: $notice"
+      done < <(cd "$root$disc" && find . -type f -printf '%P\n%f\n' | sort -u)
+    done < <(sed -n 's/^notice //p' "$report")
+    if [ -n "$named" ]; then
+      fail "$what: a notice names a file that is on the disc: $named"
+    else
+      pass "$what: $(grep -c '^notice ' "$report") notices, none naming a file that is on the disc"
+    fi
+  fi
+  # The browser's pid namespace, and with it every process of the browser,
+  # ends with its first process.
+  pkill -KILL -P "$job" 2>/dev/null
+  wait "$job" 2>/dev/null
+  unmount_disc
+}
+
+if make_web_root; then
+  for title in "Every Kind" "Sample Memory"; do
+    play_web "$title"
+  done
+  rm -rf --one-file-system "$web_root"
+fi
 
 echo
 echo "Ten Pictures (10 pictures, one 3-second video): burn folder $(du -sh "$scratch/DigitalStories/Ten Pictures/BurnFolder" | cut -f1)" \
