@@ -3,6 +3,7 @@
 // port, and prints what a viewer saw, one line each:
 //   title <h1 text>
 //   frame <n> at <seconds> s: <src of each visible img/video> (a new picture or video came on)
+//   video <src>: played to <seconds> s of <seconds> s (when it leaves the screen)
 //   notice <text of an element with role="status">
 //   error <page error, console error or failed load>
 //   final after <n> frames at <seconds> s | no final page within <limit> s
@@ -38,11 +39,13 @@ try {
 const line = (text) => process.stdout.write(text.replace(/\s+/g, ' ').trim() + '\n');
 
 // Runs in the page (its top document only), from its first script on: every
-// animation frame, the visible pictures and videos and the notices shown.
+// animation frame, the visible pictures and videos, how far each visible
+// video got, and the notices shown (one a line).
 function watchPage() {
   if (window.top !== window) return;
   let shown = new Set();
   const notices = new Set();
+  const videos = new Map();  // visible video element -> { src, furthest, length }
   const visible = (el) => el.checkVisibility({ opacityProperty: true, visibilityProperty: true });
   const srcOf = (el) => {
     const source = el.tagName === 'VIDEO' && !el.getAttribute('src') ? el.querySelector('source') : null;
@@ -50,21 +53,38 @@ function watchPage() {
   };
   const look = () => {
     const now = new Set();
+    const seenVideos = new Set();
     for (const el of document.querySelectorAll('img, video')) {
-      if (visible(el)) now.add(srcOf(el));
-    }
-    const added = [...now].some((src) => !shown.has(src));
-    shown = now;
-    for (const el of document.querySelectorAll('[role="status"]')) {
-      const text = el.textContent.trim();
-      if (text && visible(el) && !notices.has(text)) {
-        notices.add(text);
-        window.reportSeen({ kind: 'notice', text });
+      if (!visible(el)) continue;
+      const src = srcOf(el);
+      now.add(src);
+      if (el.tagName === 'VIDEO') {
+        seenVideos.add(el);
+        const v = videos.get(el) || { src, furthest: 0, length: 0 };
+        v.furthest = Math.max(v.furthest, el.currentTime || 0);
+        if (Number.isFinite(el.duration)) v.length = el.duration;
+        videos.set(el, v);
       }
     }
     const final = [...document.querySelectorAll('iframe')].some(
       (f) => (f.getAttribute('src') || '').toLowerCase().endsWith('fw.html') && visible(f));
-    if (added || final) window.reportSeen({ kind: added ? 'frame' : 'final', shown: [...now], final });
+    for (const [el, v] of videos) {
+      if (seenVideos.has(el) && !final) continue;
+      videos.delete(el);
+      window.reportSeen({ kind: 'video', src: v.src, furthest: v.furthest, length: v.length });
+    }
+    const added = [...now].some((src) => !shown.has(src));
+    shown = now;
+    for (const el of document.querySelectorAll('[role="status"]')) {
+      if (!visible(el)) continue;
+      for (const text of el.textContent.split('\n').map((t) => t.trim())) {
+        if (text && !notices.has(text)) {
+          notices.add(text);
+          window.reportSeen({ kind: 'notice', text });
+        }
+      }
+    }
+    if (added || final) window.reportSeen({ kind: 'frame', shown: [...now], final });
     if (!final) requestAnimationFrame(look);
   };
   // What the title card showed is not a frame of the story.
@@ -94,10 +114,18 @@ async function main() {
   page.on('console', (m) => {
     if (m.type() === 'error') line(`error console: ${m.text()} ${m.location().url || ''}`);
   });
-  page.on('requestfailed', (r) => line(`error load: ${r.url()} ${r.failure() ? r.failure().errorText : ''}`));
+  // (a load the page itself broke off, as when a video leaves the page, is none)
+  page.on('requestfailed', (r) => {
+    const why = r.failure() ? r.failure().errorText : '';
+    if (why !== 'net::ERR_ABORTED') line(`error load: ${r.url()} ${why}`);
+  });
   await page.exposeFunction('reportSeen', (seen) => {
     if (seen.kind === 'notice') { line(`notice ${seen.text}`); return; }
     if (!started || finalAt) return;
+    if (seen.kind === 'video') {
+      line(`video ${seen.src}: played to ${seen.furthest.toFixed(2)} s of ${seen.length.toFixed(2)} s`);
+      return;
+    }
     if (seen.kind === 'frame' && !seen.final) {
       frames += 1;
       line(`frame ${frames} at ${seconds()} s: ${seen.shown.join(', ') || '(nothing)'}`);

@@ -814,10 +814,25 @@ play_web() {
     node "$repo/tools/drive_play_html.cjs" "http://127.0.0.1:$port" "$disc/Play.html" "$title" "$limit" > "$report" 2>&1
     rc=$?
     sed 's/^/    /' "$report"
+    local frames came
+    frames=$(sed -n 2p "$root$disc/swtp.ini" | tr -d '\r ')
+    came=$(grep -c '^frame ' "$report")
     if [ "$rc" -eq 0 ] && grep -q '^final after ' "$report"; then
-      pass "$what: reached the final page after $(sed -n 's/^final after \([0-9]*\) frames.*/\1/p' "$report") frames"
+      pass "$what: reached the final page after $came frames"
     else
       fail "$what: did not reach the final page: $(tail -1 "$report")"
+    fi
+    # (each frame of these stories brings a picture of its own: Prep CD names
+    # the backgrounds by frame)
+    if [ "$came" -eq "$frames" ]; then
+      pass "$what: as many frames came on as the story has ($frames)"
+    else
+      fail "$what: $came frames came on, the story has $frames"
+    fi
+    if grep -q '^video .*: played to 0.00 s' "$report"; then
+      fail "$what: a video on the screen never moved: $(grep '^video .*: played to 0.00 s' "$report" | tr '\n' ' ')"
+    elif grep -q '^video ' "$report"; then
+      pass "$what: $(grep -c '^video ' "$report") videos on the screen moved"
     fi
     if grep -q '^error ' "$report"; then
       fail "$what: $(grep -c '^error ' "$report") errors logged: $(grep '^error ' "$report" | head -3 | tr '\n' ' ')"
