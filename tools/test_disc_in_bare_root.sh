@@ -73,9 +73,11 @@
 # for the title card (the title and a "Play" button), clicks Play, and follows
 # the show in every animation frame to its final page (a visible iframe of
 # fw.html, within the story's time and 30 s): it prints each frame's pictures
-# and videos as they come on, the notices shown (role="status") and every
-# page error, console error and failed load. Passes when the final page came,
-# nothing went wrong and no notice names a file that is on the disc.
+# and videos as they come on, how far each video got, the notices shown
+# (role="status") and every page error, console error and failed load. Passes
+# when the final page came, as many frames came on as the story has, every
+# video on the screen moved, nothing went wrong and no notice names a file
+# that is on the disc.
 # Prints the disc's size, the runtime folder's with autorun's (at most 120 MB)
 # and what the runtime folder carries. Ends with "N passed, M failed".
 set -uo pipefail
@@ -832,7 +834,7 @@ play_web() {
     if grep -q '^video .*: played to 0.00 s' "$report"; then
       fail "$what: a video on the screen never moved: $(grep '^video .*: played to 0.00 s' "$report" | tr '\n' ' ')"
     elif grep -q '^video ' "$report"; then
-      pass "$what: $(grep -c '^video ' "$report") videos on the screen moved"
+      pass "$what: every video on the screen moved ($(grep -c '^video ' "$report"))"
     fi
     if grep -q '^error ' "$report"; then
       fail "$what: $(grep -c '^error ' "$report") errors logged: $(grep '^error ' "$report" | head -3 | tr '\n' ' ')"
@@ -850,7 +852,7 @@ play_web() {
     if [ -n "$named" ]; then
       fail "$what: a notice names a file that is on the disc: $named"
     else
-      pass "$what: $(grep -c '^notice ' "$report") notices, none naming a file that is on the disc"
+      pass "$what: no notice names a file that is on the disc ($(grep -c '^notice ' "$report") notices)"
     fi
   fi
   # The browser's pid namespace, and with it every process of the browser,
