@@ -135,13 +135,15 @@ async function main() {
   await page.evaluateOnNewDocument(watchPage);
 
   await page.goto(pathToFileURL(pagePath).href, { waitUntil: 'load', timeout: 30000 });
-  // The title card: the title and a Play button.
+  // The title card: the title and a Play button, on the screen.
   let play;
   try {
-    await page.waitForFunction((t) => [...document.querySelectorAll('h1')].some((h) => h.textContent.trim() === t),
-      { timeout: 30000 }, title);
-    play = await page.waitForFunction(
-      () => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Play'), { timeout: 30000 });
+    await page.waitForFunction((t) => [...document.querySelectorAll('h1')].some(
+      (h) => h.textContent.trim() === t && h.checkVisibility({ opacityProperty: true, visibilityProperty: true })),
+    { timeout: 30000 }, title);
+    play = await page.waitForFunction(() => [...document.querySelectorAll('button')].find(
+      (b) => b.textContent.trim() === 'Play' && b.checkVisibility({ opacityProperty: true, visibilityProperty: true })),
+    { timeout: 30000 });
   } catch (e) {
     const h1 = await page.evaluate(() => [...document.querySelectorAll('h1')].map((h) => h.textContent.trim()).join(' | '));
     line(`error title card: no h1 "${title}" with a Play button (h1: ${h1 || 'none'})`);
