@@ -156,10 +156,10 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
         else progress(before + (total == 0 ? copy_total : done * copy_total / total), before + copy_total);
     };
     const Outcome written = WriteDiscImage(host_burn, image, DiscVolumeId(story.Title), image_progress);
-    if (written) result.image_path = image;
     if (!written)
         result.outcome = Outcome::Failure(DiscImageFailedMessage(image, written.message(), host_burn) + web_message);
-    else if (!web_message.empty()) result.outcome = Outcome::Failure(web_message.substr(2));
+    else result.image_path = image;
+    if (written && !web_message.empty()) result.outcome = Outcome::Failure(web_message.substr(2));
     return result;
 }
 

@@ -66,20 +66,21 @@ struct PrepCdResult {
 
 // Everything Prep CD does after the user said Yes: the forced deletion, the
 // burn folder and its media folder made again when missing, the copies with
-// their captions, caption "Creating Frames" and the frame pages of the story
-// in memory (after the copies, with caption "Converting videos for web
-// browsers", the story's videos converted by convert into lorvane/web when
-// a converter is given: WebVideos.h); then, when the burn folder is complete, the disc image
-// <Title>.iso beside it (DiscImage.h). A failed copy or page does not stop
-// the others; every one is in the result's problems and its message, which
-// then also says that no image was made. An image that could not be written
-// is told in the message; the burn folder stays complete. A video that could
-// not be converted is in web_problems and told in the message
-// (WebVideoProblemsMessage); the disc and its image are made all the same.
-// Progress runs once over the copies, the conversions and the image together. When the burn folder or its media
-// folder is a symbolic link, nothing at all is deleted or written and the
-// message says why. Before it deletes anything it removes what an image
-// writer stopped part way left beside the image (RemoveImageLeftovers).
+// their captions; when a converter is given, caption "Converting videos for
+// web browsers" (for a story with videos) and the story's videos converted
+// into lorvane/web (WebVideos.h); caption "Creating Frames" and the frame
+// pages of the story in memory; then, when the burn folder is complete, the
+// disc image <Title>.iso beside it (DiscImage.h). A failed copy or page does
+// not stop the others; every one is in the result's problems and its message,
+// which then also says that no image was made. An image that could not be
+// written is told in the message; the burn folder stays complete. A video
+// that could not be converted is in web_problems and told in the message
+// (WebVideoProblemsMessage), but the disc and its image are made all the
+// same. Progress runs once over the copies, the conversions and the image.
+// When the burn folder or its media folder is a symbolic link, nothing at all
+// is deleted or written and the message says why. Before it deletes anything
+// it removes what an image writer stopped part way left beside the image
+// (RemoveImageLeftovers).
 // The messages of Prep CD: a burn folder or media folder that is a link (host
 // path), and a disc that is not complete.
 std::string LinkedDiscFolderMessage(const std::string& host_folder);

@@ -20,9 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A conversion takes about as long as copying this many times the video's
-// bytes, so that the bar moves as fast through both.
-constexpr std::uint64_t kWorkPerByte = 40;
+// A conversion takes about as long as copying a hundred times the video's
+// bytes (some 2 MB of a video a second against 200 MB of copies on a
+// two-core machine), so that the bar moves as fast through both.
+constexpr std::uint64_t kWorkPerByte = 100;
 
 // What a stamp holds: the source's size and time of last change (to the
 // nanosecond), then the copy's size. Empty when the file cannot be read.
@@ -99,6 +100,8 @@ std::vector<FileProblem> MakeWebVideos(const WebVideoPlan& plan, const WebVideoC
     const fs::path folder(plan.folder);
     std::error_code ec;
     if (fs::is_symlink(folder, ec)) fs::remove(folder, ec);  // the link only
+    // A story without videos gets no web folder; one that is there is cleared of copies.
+    if (plan.videos.empty() && !fs::is_directory(fs::symlink_status(folder, ec))) return {};
     MakeFolder(plan.folder);
     if (!fs::is_directory(fs::symlink_status(folder, ec))) {
         if (progress) progress(plan.work, plan.work);

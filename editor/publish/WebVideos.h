@@ -52,13 +52,13 @@ struct WebVideoPlan {
 // copies to the disc. A copy is up to date when its stamp matches.
 WebVideoPlan PlanWebVideos(const StoryDocument& story, const std::string& app_folder);
 
-// Makes lorvane/web (a link there is removed, never followed), removes what
-// stopped runs left there and the browser copies (and stamps) of videos that
-// the plan does not hold (only names of the form WebVideoName of a video and
-// its stamp), then converts each video that is not up to date, writing its
-// stamp after it. A video that cannot be converted loses any earlier copy and
-// is returned as a problem (its source, and the converter's message); the
-// others go on. Progress runs from 0 to plan.work.
+// Makes lorvane/web when the plan holds videos (a link there is removed,
+// never followed); removes from it what stopped runs left and the browser
+// copies and stamps of videos the plan does not hold (only names of the form
+// WebVideoName of a video, and stamps); then converts each video that is not
+// up to date and writes its stamp. A video that cannot be converted loses
+// any earlier copy and is returned as a problem (its source, and the
+// converter's message); the others go on. Progress runs from 0 to plan.work.
 std::vector<FileProblem> MakeWebVideos(const WebVideoPlan& plan, const WebVideoConverter& convert,
                                        const ProgressCallback& progress);
 

@@ -239,6 +239,15 @@ TEST_F(WebVideos, AVideoThatCannotBeConvertedIsToldAndTheDiscIsStillMade) {
     EXPECT_FALSE(disc.entries.contains("lorvane/web/Countdown.avi.mp4"));
 }
 
+TEST_F(WebVideos, AStoryWithoutVideosGetsNoWebFolder) {
+    for (int n = 1; n <= 4; ++n) f.document().frame(n).Kind = 0;
+    const Run run = PrepCd();
+    ASSERT_TRUE(run.result.outcome.ok()) << run.result.outcome.message();
+    EXPECT_TRUE(run.converted.empty());
+    EXPECT_FALSE(fs::exists(Web()));
+    EXPECT_EQ(std::count(run.captions.begin(), run.captions.end(), "Converting videos for web browsers"), 0);
+}
+
 // A link in the web folder's place is removed, never followed.
 TEST_F(WebVideos, ALinkInPlaceOfTheWebFolderIsReplacedByAFolder) {
     WriteBytes(f.root() / "elsewhere/Drift.mpg.mp4", "not ours");
