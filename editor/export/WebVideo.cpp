@@ -24,11 +24,14 @@ constexpr int kMostWidth = 1920;
 constexpr int kMostHeight = 1080;
 constexpr int kSoundBitrate = 128000;
 
-// A full sentence, ending in one full stop.
-std::string Sentence(std::string text) {
+// The text without the full stops and blanks at its end.
+std::string Bare(std::string text) {
     while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
-    return text + ".";
+    return text;
 }
+
+// A full sentence, ending in one full stop.
+std::string Sentence(std::string text) { return Bare(std::move(text)) + "."; }
 
 std::string CannotConvert(const std::string& source, const std::string& why) {
     return "\"" + source + "\" cannot be converted for web browsers. " + Sentence(why);
@@ -218,7 +221,7 @@ std::string ErrorText(GstMessage* m, const std::string& source, const std::strin
         const auto at = details.find(kSystem);
         return Unwritable(target, at == std::string::npos ? text : details.substr(at + kSystem.size()));
     }
-    if (unreadable) return CannotConvert(source, "It does not read as a video (" + Sentence(text) + ")");
+    if (unreadable) return CannotConvert(source, "It does not read as a video (" + Bare(text) + ")");
     return CannotConvert(source, "The conversion failed: " + text);
 }
 
