@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "PublishPaths.h"
 #include "PublishTexts.h"
+#include "WebPlayer.h"
 
 namespace lorvane {
 
@@ -141,6 +142,8 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
     if (result.pages.stopped_at_frame != 0)
         result.problems.push_back({result.pages.failed_path, result.pages.outcome.message()});
     const std::string host_burn = ResolvePath(BurnFolderPath(app_folder, story.Title));
+    if (const Outcome page = WritePlayPage(story, host_burn); !page)
+        result.problems.push_back({JoinPath(host_burn, kPlayPageName), page.message()});
     const std::string web_message =
         result.web_problems.empty() ? std::string() : "\n\n" + WebVideoProblemsMessage(result.web_problems);
     if (!result.problems.empty()) {

@@ -231,6 +231,7 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     EXPECT_EQ(names, (std::vector<std::string>{".autorun",
                                                "AUTORUN.INF",
                                                "Play.desktop",
+                                               "Play.html",
                                                "autorun",
                                                "autorun.sh",
                                                "end.jpg",
