@@ -6,6 +6,7 @@
 #include "WebVideo.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
@@ -141,7 +142,7 @@ TEST(WebVideoTest, PictureSizesFitFullHdWithTheirShapeOnEvenSides) {
 struct FailureCase {
     std::string name;
     std::string file;
-    std::string bytes;  // empty: a sound of one second
+    std::string bytes;  // empty: a sound of one second; "-": no file; "|": a pipe
     std::string why;    // a part of the message
 };
 
@@ -155,7 +156,12 @@ TEST_P(NoVideo, IsToldByNameAndLeavesNoFile) {
     TempFolder folder;
     const fs::path source = folder.path() / "in" / GetParam().file;
     if (GetParam().bytes.empty()) testing::WriteTone(source, 1.0);
-    else if (GetParam().bytes != "-") WriteBytes(source, GetParam().bytes);
+    else if (GetParam().bytes == "|") {
+        fs::create_directories(source.parent_path());
+        ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+    } else if (GetParam().bytes != "-") {
+        WriteBytes(source, GetParam().bytes);
+    }
     fs::create_directories(folder.path() / "web");
     const fs::path target = folder.path() / "web" / (GetParam().file + ".mp4");
     WriteBytes(target, "an earlier copy");
@@ -173,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoVideo,
                          ::testing::Values(FailureCase{"Garbage", "Broken.avi", std::string(200000, 'x'),
                                                        "does not read as a video"},
                                            FailureCase{"OnlySound", "Tone.avi", "", "no pictures"},
-                                           FailureCase{"Missing", "Gone.wmv", "-", "missing"}),
+                                           FailureCase{"Missing", "Gone.wmv", "-", "missing"},
+                                           // A pipe is not opened: reading one could wait for ever.
+                                           FailureCase{"Pipe", "Pipe.mpg", "|", "no file"}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace
