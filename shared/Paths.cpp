@@ -75,21 +75,27 @@ std::string ResolveLiteral(std::string_view program_path, const std::string& dri
 
 }  // namespace
 
-std::string PercentEncodedFileAddress(std::string_view host_path) {
+std::string PercentEncoded(std::string_view text, bool (*plain)(unsigned char byte)) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string address = "file://";
-    for (char c : host_path) {
+    std::string out;
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool plain = byte > 0x20 && byte < 0x7F && std::string_view("%\"<>&'").find(c) == std::string_view::npos;
-        if (plain) {
-            address += c;
+        if (plain(byte)) {
+            out += c;
         } else {
-            address += '%';
-            address += kHex[byte >> 4];
-            address += kHex[byte & 0xF];
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
         }
     }
-    return address;
+    return out;
+}
+
+std::string PercentEncodedFileAddress(std::string_view host_path) {
+    return "file://" + PercentEncoded(host_path, [](unsigned char byte) {
+               return byte > 0x20 && byte < 0x7F &&
+                      std::string_view("%\"<>&'").find(static_cast<char>(byte)) == std::string_view::npos;
+           });
 }
 
 std::string ResolvePath(std::string_view program_path, const std::string& drive_root) {

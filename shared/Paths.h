@@ -25,6 +25,10 @@ std::string ResolvePath(std::string_view program_path, const std::string& drive_
 // the path that any 8-bit page can carry and ResolvePath reads back.
 std::string PercentEncodedFileAddress(std::string_view host_path);
 
+// text with every byte for which plain(byte) is false written as "%" and two
+// upper-case hexadecimal digits.
+std::string PercentEncoded(std::string_view text, bool (*plain)(unsigned char byte));
+
 // The rule for a media name taken from a story file or a page (a file name,
 // or a path below the folder it is looked up in): it stays in that folder
 // only when it has no ".." component (between "\" or "/") and no NUL byte.
