@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "PublishPaths.h"
 #include "PublishTexts.h"
+#include "WebPlayer.h"
 
 namespace lorvane {
 
@@ -133,6 +134,8 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
     if (result.pages.stopped_at_frame != 0)
         result.problems.push_back({result.pages.failed_path, result.pages.outcome.message()});
     const std::string host_burn = ResolvePath(BurnFolderPath(app_folder, story.Title));
+    if (const Outcome page = WritePlayPage(story, host_burn); !page)
+        result.problems.push_back({JoinPath(host_burn, kPlayPageName), page.message()});
     if (!result.problems.empty()) {
         result.outcome =
             Outcome::Failure(IncompleteDiscMessage(host_burn, result.problems) + "\n\n" + DiscImageNotMadeLine(image));

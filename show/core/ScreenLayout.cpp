@@ -15,10 +15,12 @@ constexpr double kPageHeightTwips = 11820;
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
-TwipsRect CentredPage(int screen_width_pixels, int screen_height_pixels) {
-    return {(screen_width_pixels * 15.0 - 15360.0) / 2, (screen_height_pixels * 15.0 - 11520.0) / 2, kPageWidthTwips,
-            kPageHeightTwips};
-}
+constexpr double kButtonWidthTwips = 375;
+constexpr double kButtonHeightTwips = 195;
+constexpr double kCloseWidthTwips = 2895;
+constexpr double kCloseHeightTwips = 495;
+
+TwipsForm Fixed(double twips) { return {twips, 0, 0}; }
 
 int WidthOf(const ScreenMeasure& screen) { return static_cast<int>(screen.ScreenWidthPixels); }
 int HeightOf(const ScreenMeasure& screen) { return static_cast<int>(screen.ScreenHeightPixels); }
@@ -43,6 +45,36 @@ private:
 int PageNumber(const std::string& text) { return static_cast<int>(std::clamp(LeadingNumber(text), -1e6, 1e6)); }
 }  // namespace
 
+TwipsRect RectForm::At(double width_pixels, double height_pixels) const {
+    return {left.At(width_pixels, height_pixels), top.At(width_pixels, height_pixels),
+            width.At(width_pixels, height_pixels), height.At(width_pixels, height_pixels)};
+}
+
+RectForm BackgroundForm(double twips_per_pixel_x, double twips_per_pixel_y) {
+    return {Fixed(1), Fixed(1), {0, twips_per_pixel_x, 0}, {0, 0, twips_per_pixel_y}};
+}
+
+// 15750 x 11820 twips centred in the screen counted at 15 twips a pixel:
+// ((width x 15 - 15360) / 2, (height x 15 - 11520) / 2).
+RectForm CentredPageForm() {
+    return {{-15360.0 / 2, 15.0 / 2, 0}, {-11520.0 / 2, 0, 15.0 / 2}, Fixed(kPageWidthTwips), Fixed(kPageHeightTwips)};
+}
+
+RectForm FullViewForm(double twips_per_pixel_x, double twips_per_pixel_y) {
+    return {Fixed(1), Fixed(1), {250, twips_per_pixel_x, 0}, {250, 0, twips_per_pixel_y}};
+}
+
+RectForm SmallButtonForm(int index) {
+    return {Fixed(index * kButtonWidthTwips + 1), Fixed(1), Fixed(kButtonWidthTwips), Fixed(kButtonHeightTwips)};
+}
+
+RectForm CloseButtonForm(double twips_per_pixel_x, double twips_per_pixel_y) {
+    return {{-kCloseWidthTwips / 2, twips_per_pixel_x / 2, 0},
+            {-4 * kCloseHeightTwips, 0, twips_per_pixel_y},
+            Fixed(kCloseWidthTwips),
+            Fixed(kCloseHeightTwips)};
+}
+
 ScreenMeasure MeasureOfScreen(int width_pixels, int height_pixels, int dpi) {
     ScreenMeasure screen;
     screen.TwipsPerPixelX = 1440.0 / dpi;
@@ -62,7 +94,7 @@ PixelRect ToPixels(const TwipsRect& rect, double twips_per_pixel_x, double twips
 
 TwipsRect BackgroundPlace(int screen_width_pixels, int screen_height_pixels, double twips_per_pixel_x,
                           double twips_per_pixel_y) {
-    return {1, 1, screen_width_pixels * twips_per_pixel_x, screen_height_pixels * twips_per_pixel_y};
+    return BackgroundForm(twips_per_pixel_x, twips_per_pixel_y).At(screen_width_pixels, screen_height_pixels);
 }
 
 TwipsRect FrontPicturePlace(const FrameRecord& frame) {
@@ -73,13 +105,13 @@ TwipsRect FrontPicturePlace(const FrameRecord& frame) {
 
 VideoPlacement VideoViewPlace(int screen_width_pixels, int screen_height_pixels, double twips_per_pixel_x,
                               double twips_per_pixel_y) {
-    if (screen_width_pixels > 1024) return {true, CentredPage(screen_width_pixels, screen_height_pixels)};
-    return {false,
-            {1, 1, screen_width_pixels * twips_per_pixel_x + 250, screen_height_pixels * twips_per_pixel_y + 250}};
+    if (screen_width_pixels > kWidestUncentredScreen)
+        return {true, CentredPageForm().At(screen_width_pixels, screen_height_pixels)};
+    return {false, FullViewForm(twips_per_pixel_x, twips_per_pixel_y).At(screen_width_pixels, screen_height_pixels)};
 }
 
 TwipsRect FinalPagePlace(int screen_width_pixels, int screen_height_pixels) {
-    return CentredPage(screen_width_pixels, screen_height_pixels);
+    return CentredPageForm().At(screen_width_pixels, screen_height_pixels);
 }
 
 DrawnFramePlaces PlaceDrawnFrame(const FrameRecord& frame, const ScreenMeasure& screen) {
@@ -109,6 +141,13 @@ VideoFramePlaces PlaceVideoFrame(const FrameRecord& frame, const ScreenMeasure& 
 
 PixelRect PlaceFinalPage(const ScreenMeasure& screen) {
     return ToPixels(FinalPagePlace(WidthOf(screen), HeightOf(screen)), screen.TwipsPerPixelX, screen.TwipsPerPixelY);
+}
+
+TwipsRect SmallButtonPlace(int index) { return SmallButtonForm(index).At(0, 0); }
+
+// The window's size in twips is its size in pixels at one twip a pixel.
+TwipsRect CloseButtonPlace(double window_width_twips, double window_height_twips) {
+    return CloseButtonForm(1, 1).At(window_width_twips, window_height_twips);
 }
 
 }  // namespace lorvane::show

@@ -25,6 +25,36 @@ struct ScreenMeasure {
     bool operator==(const ScreenMeasure&) const = default;
 };
 
+// A place that follows the screen it is on: each of its four numbers, in
+// twips, is constant + per_width x the screen's width in pixels + per_height
+// x its height in pixels. The places below that depend on the screen are
+// made of these, so that a renderer that meets its screen only as it plays
+// (the disc's web page) places things by the same rules by evaluating them.
+struct TwipsForm {
+    double constant = 0, per_width = 0, per_height = 0;
+    double At(double width_pixels, double height_pixels) const {
+        return constant + per_width * width_pixels + per_height * height_pixels;
+    }
+    bool operator==(const TwipsForm&) const = default;
+};
+struct RectForm {
+    TwipsForm left, top, width, height;
+    TwipsRect At(double width_pixels, double height_pixels) const;
+    bool operator==(const RectForm&) const = default;
+};
+
+// The page view is centred on screens wider than this many pixels.
+inline constexpr int kWidestUncentredScreen = 1024;
+
+// The forms of the places below: the background of a drawn frame, the page
+// view centred on a wide screen (also the final page's place), the page view
+// over the whole screen, the four small buttons and the close button.
+RectForm BackgroundForm(double twips_per_pixel_x, double twips_per_pixel_y);
+RectForm CentredPageForm();
+RectForm FullViewForm(double twips_per_pixel_x, double twips_per_pixel_y);
+RectForm SmallButtonForm(int index);
+RectForm CloseButtonForm(double twips_per_pixel_x, double twips_per_pixel_y);
+
 // A screen of width x height pixels at dpi logical dots per inch.
 ScreenMeasure MeasureOfScreen(int width_pixels, int height_pixels, int dpi = 96);
 
@@ -81,5 +111,13 @@ VideoFramePlaces PlaceVideoFrame(const FrameRecord& frame, const ScreenMeasure& 
 
 // The final page's place in screen pixels.
 PixelRect PlaceFinalPage(const ScreenMeasure& screen);
+
+// The player's four small buttons while playing, index 0 to 3: "<", "||",
+// ">", "S", each 375 x 195 twips, one beside the other from left 1, top 1.
+TwipsRect SmallButtonPlace(int index);
+
+// "Close Lorvane Player" on the final page, 2895 x 495 twips, centred near
+// the window's bottom.
+TwipsRect CloseButtonPlace(double window_width_twips, double window_height_twips);
 
 }  // namespace lorvane::show

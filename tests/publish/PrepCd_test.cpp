@@ -13,6 +13,7 @@
 #include "PublishFixture.h"
 #include "ScriptedServices.h"
 #include "SmallDisk.h"
+#include "WebPlayer.h"
 
 namespace lorvane {
 namespace {
@@ -114,6 +115,7 @@ TEST(PrepCdStepsTest, BurnFolderHoldsExactlyTheDiscTree) {
         {"Play.desktop", "[Desktop Entry]\nType=Application\n"},
         {"end.jpg", "end picture"},
         {"fw.html", "final page of the disc\r\n"},
+        {"Play.html", PlayPage(f.document(), f.burn().string())},
         {"swtp.ini", ReadBytes(s / "swtpinst/swtp.ini")},
         {"wtpFrame1.HTML", PageBytes(BuildStillImagePage(f.document().frame(1), screen), scratch)},
         {"wtpFrame2.HTML", PageBytes(BuildBackgroundPage(f.document().frame(2), screen), scratch)},
@@ -162,7 +164,7 @@ TEST(PrepCdStepsTest, ProgressRisesOverEveryCopyThenTheImage) {
     ASSERT_EQ(run.result.outcome.message(), "");
     std::uint64_t copied = 0;
     for (const auto& [name, bytes] : Tree(f.burn()))
-        if (name.rfind("wtpFrame", 0) != 0) copied += bytes.size();
+        if (name.rfind("wtpFrame", 0) != 0 && name != "Play.html") copied += bytes.size();  // the pages are written
     // The copies fill the first half of one run of the bar, the image the second.
     ASSERT_FALSE(run.progress.empty());
     EXPECT_NE(std::find(run.progress.begin(), run.progress.end(), std::make_pair(copied, 2 * copied)),
