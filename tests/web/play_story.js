@@ -55,13 +55,15 @@ async function playOnce(args, checks, story, size) {
   const colours = args.colours !== 'no';
   const label = `${args.browser} ${width}x${height}`;
   checks.prefix = `${label}: `;
-  const memory = { peakPss: 0, peakRss: 0, samples: 0 };
+  const memory = { peakPss: 0, peakRss: 0, samples: 0, every20s: [] };
   const timeoutMs = lead + plan.finalMs + 120000;
 
   await withBrowser(args.browser, { width, height, timeoutMs }, async ({ page, pid, open }) => {
     const seen = await w.preparePage(page);
+    const started = Date.now();
     const sampler = setInterval(() => {
       const m = processTreeMemory(pid);
+      if (Date.now() - started >= memory.every20s.length * 20000) memory.every20s.push(m.pss);
       memory.peakPss = Math.max(memory.peakPss, m.pss);
       memory.peakRss = Math.max(memory.peakRss, m.rss);
       memory.samples += 1;
@@ -73,6 +75,10 @@ async function playOnce(args, checks, story, size) {
         'the title card shows the title, as text', `headings ${JSON.stringify(card.headings)}`);
       checks.check(card.buttons.length === 1 && card.buttons[0] === 'Play',
         'the title card has one button, "Play"', `buttons ${JSON.stringify(card.buttons)}`);
+      if (args.markup === 'yes') {
+        const injected = await w.injectedElements(page);
+        checks.check(injected.length === 0, 'no element made from the story\'s texts on the title card', injected.join(', '));
+      }
       checks.check(await w.clickButton(page, 'Play'), 'a click on "Play"');
       const clicks = (await w.record(page)).clicks.filter(c => c.text === 'Play');
       const clickAt = clicks.length ? clicks[clicks.length - 1].t : 0;
@@ -107,7 +113,7 @@ async function playOnce(args, checks, story, size) {
             checks.check(!first.equals(second), `frame ${f.number}: the video's picture changes from one second to the next`);
           }
         }
-        if (!finalSeen) await w.sleep(100);
+        if (!finalSeen) await w.sleep(colours || Object.values(expectVideo).includes('plays') ? 100 : 500);
       }
       await w.sleep(500);
       const rec = await w.record(page);
@@ -216,7 +222,7 @@ async function playOnce(args, checks, story, size) {
         [...seen.errors, ...rec.errors].join('; '));
       if (args.markup === 'yes') {
         const injected = await w.injectedElements(page);
-        checks.check(injected.length === 0, 'no element made from the story\'s texts', injected.join(', '));
+        checks.check(injected.length === 0, 'no element made from the story\'s texts at the final page', injected.join(', '));
       }
       if (rec.loadErrors.length) {
         console.log(`files that did not load: ${rec.loadErrors.map(e => `${e.tag} ${e.name}`).join(', ')}`);
@@ -229,7 +235,8 @@ async function playOnce(args, checks, story, size) {
   });
   const mb = b => (b / 1048576).toFixed(0);
   console.log(`${label}: peak memory ${mb(memory.peakPss)} MB (proportional set size of all its processes; ` +
-    `resident sizes added up: ${mb(memory.peakRss)} MB), ${memory.samples} samples every 250 ms`);
+    `resident sizes added up: ${mb(memory.peakRss)} MB), ${memory.samples} samples every 250 ms; ` +
+    `every 20 s: ${memory.every20s.map(mb).join(' ')} MB`);
   if (args['memory-limit-mb']) {
     const limit = Number(args['memory-limit-mb']) * 1048576;
     checks.check(memory.samples > 0 && memory.peakPss < limit, `the browser's memory stays under ${args['memory-limit-mb']} MB`,

@@ -122,7 +122,17 @@ function injectedElements(page) {
     }
     for (const img of document.querySelectorAll('img')) if (img.getAttribute('src') === 'x') found.push('img src=x');
     for (const el of document.querySelectorAll('svg, b')) found.push(el.tagName);
-    for (const s of document.querySelectorAll('script')) if (/alert\(/.test(s.textContent)) found.push('script alert');
+    // The show's data may hold the texts, as data (JSON) only.
+    for (const s of document.querySelectorAll('script')) {
+      if (!/alert\(/.test(s.textContent)) continue;
+      let data = s.type === 'application/json';
+      try {
+        if (data) JSON.parse(s.textContent);
+      } catch {
+        data = false;
+      }
+      if (!data) found.push(`script ${s.type || 'text/javascript'} holding alert(`);
+    }
     return found;
   });
 }
