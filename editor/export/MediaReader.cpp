@@ -63,6 +63,20 @@ bool HasElement(const char* factory) {
     return true;
 }
 
+Outcome CheckElements(std::initializer_list<NeededElement> needed) {
+    for (const NeededElement& one : needed)
+        if (!HasElement(one.element))
+            return Outcome::Failure(std::string("The GStreamer element ") + one.element + " is missing (package " +
+                                    one.package + ").");
+    return {};
+}
+
+const char* AacEncoder() {
+    for (const char* candidate : {"avenc_aac", "fdkaacenc", "voaacenc"})
+        if (HasElement(candidate)) return candidate;
+    return nullptr;
+}
+
 // What the decoder's signals need; they come on GStreamer's own threads.
 struct MediaReader::Wiring {
     GstElement* pipeline = nullptr;

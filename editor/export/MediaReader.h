@@ -7,6 +7,7 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,18 @@ Outcome InitGStreamer();
 
 // GStreamer's name for an element factory, and whether it is installed.
 bool HasElement(const char* factory);
+
+// A GStreamer element a pipeline needs, and the Debian package that has it.
+struct NeededElement {
+    const char* element;
+    const char* package;
+};
+// Fails, naming the element and its package, at the first that is not installed.
+Outcome CheckElements(std::initializer_list<NeededElement> needed);
+
+// The first AAC encoder installed (avenc_aac, fdkaacenc, voaacenc); nullptr when none is.
+const char* AacEncoder();
+inline constexpr const char* kNoAacEncoder = "No AAC encoder is installed (package gstreamer1.0-libav).";
 
 class MediaReader {
 public:

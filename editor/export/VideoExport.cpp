@@ -1,31 +1,24 @@
 #include "VideoExport.h"
 
-#include <fcntl.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "FileOps.h"
 #include "FrameComposer.h"
 #include "MediaReader.h"
+#include "Mp4Target.h"
 #include "Paths.h"
 #include "UprightPicture.h"
 
@@ -33,7 +26,6 @@ namespace lorvane::video_export {
 
 namespace {
 
-namespace fs = std::filesystem;
 using show::DrawnFrameLayout;
 using show::ScreenMeasure;
 using show::VideoFrameLayout;
@@ -49,104 +41,6 @@ GstClockTime PictureTime(std::int64_t picture, int fps) {
 GstClockTime SampleTime(std::int64_t sample) {
     return gst_util_uint64_scale(static_cast<guint64>(sample), GST_SECOND, kAudioRate);
 }
-
-// ---- the file: a temporary file beside the target, renamed at the end ----
-
-std::string Unwritable(const std::string& target, const std::string& why) {
-    std::string text = "Cannot write the video file \"" + target + "\": " + why;
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    return text + ".";
-}
-
-// The user's umask, read without changing it (umask() would, for every thread).
-mode_t UserUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
-    return 022;
-}
-
-// The video file's mode: a file it replaces keeps its own; a new one gets
-// what any new file of the user gets (read and write for all, less the umask).
-unsigned ModeFor(const std::string& target) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
-    return 0666 & ~UserUmask();
-}
-
-// The temporary files of an export to target_name in its folder:
-// "<name>.saving-XXXXXX" (ReplacingFile's names) and the hidden
-// ".<name>.XXXXXX.part" and ".<name>.XXXXXX.part.moov" of earlier versions,
-// where name is target_name or any name ending in ".mp4"; and
-// ".saving-XXXXXX", ReplacingFile's name beside a target whose name is too
-// long for the other.
-bool IsExportTemporary(const std::string& name, const std::string& target_name) {
-    constexpr std::size_t kRandom = 6;
-    const auto video = [&](const std::string& base) {
-        return base == target_name || EndsWithIgnoringCase(base, ".mp4");
-    };
-    if (const std::optional<std::string> base = SavingLeftoverBase(name)) return base->empty() || video(*base);
-    for (const std::string_view ending : {std::string_view(".part"), std::string_view(".part.moov")}) {
-        if (name.size() < ending.size() + kRandom + 3 || name.front() != '.' || !name.ends_with(ending)) continue;
-        const std::size_t dot = name.size() - ending.size() - kRandom - 1;
-        if (name[dot] == '.' && video(name.substr(1, dot - 1))) return true;
-    }
-    return false;
-}
-
-// Removes the temporary files of exports that were killed from a folder:
-// regular files older than this program's start that no running export holds
-// locked (each holds a lock on its own while it writes them).
-void RemoveStaleTemporaries(const fs::path& folder, const std::string& target_name) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (IsExportTemporary(it->path().filename().string(), target_name))
-            RemoveStaleFile(it->path().string(), ProgramStartTime());
-}
-
-// The file the muxer writes and the one where it keeps the pictures while it
-// writes the index first: both temporary files beside the target, locked
-// while they are written, removed unless the first is committed.
-class TemporaryTarget {
-public:
-    // Makes the temporary files; a failure says why they cannot be.
-    Outcome Make(const std::string& target) {
-        std::error_code ec;
-        const fs::path target_path(target);
-        if (target_path.filename().empty() || fs::is_directory(target_path, ec)) {
-            return Outcome::Failure("\"" + target + "\" is a folder, not a file name.");
-        }
-        const fs::path folder = target_path.parent_path().empty() ? fs::path(".") : target_path.parent_path();
-        RemoveStaleTemporaries(folder, target_path.filename().string());
-        // The muxer writes both by their names; a read-only file of the
-        // target's name is replaced.
-        ReplaceOptions options;
-        options.mode = ModeFor(target);
-        options.keep_read_only = false;
-        file_ = std::make_unique<ReplacingFile>(target, options);
-        side_ = std::make_unique<ReplacingFile>(target, options);
-        for (ReplacingFile* file : {file_.get(), side_.get()})
-            if (!file->Open()) return Outcome::Failure(Unwritable(target, std::strerror(file->error())));
-        target_ = target;
-        return {};
-    }
-
-    // Puts the whole file under the target's name.
-    Outcome Commit() {
-        if (Outcome committed = file_->Commit(); !committed)
-            return Outcome::Failure(Unwritable(target_, committed.message()));
-        return {};
-    }
-
-    const std::string& path() const { return file_->temp_path(); }
-    const std::string& side_path() const { return side_->temp_path(); }
-
-private:
-    std::string target_;
-    std::unique_ptr<ReplacingFile> file_;  // removed unless committed
-    std::unique_ptr<ReplacingFile> side_;  // always removed
-};
 
 // ---- RGB32 pictures to the encoder's I420 ----
 
@@ -214,26 +108,14 @@ public:
     Outcome Open(const std::string& file, const std::string& side_file, const ExportSettings& settings,
                  GstCaps* video_caps, bool with_sound) {
         fps_ = settings.fps;
-        const char* aac = nullptr;
-        for (const char* candidate : {"avenc_aac", "fdkaacenc", "voaacenc"})
-            if (HasElement(candidate)) {
-                aac = candidate;
-                break;
-            }
-        struct Needed {
-            const char* element;
-            const char* package;
-        };
-        for (const Needed& needed :
-             {Needed{"appsrc", "gstreamer1.0-plugins-base"}, Needed{"x264enc", "gstreamer1.0-plugins-ugly"},
-              Needed{"mp4mux", "gstreamer1.0-plugins-good"}, Needed{"audioconvert", "gstreamer1.0-plugins-base"}})
-            if (!HasElement(needed.element)) {
-                return Outcome::Failure(std::string("The GStreamer element ") + needed.element +
-                                        " is missing (package " + needed.package + ").");
-            }
-        if (with_sound && !aac) {
-            return Outcome::Failure("No AAC encoder is installed (package gstreamer1.0-libav).");
-        }
+        const char* aac = AacEncoder();
+        if (Outcome installed = CheckElements({{"appsrc", "gstreamer1.0-plugins-base"},
+                                               {"x264enc", "gstreamer1.0-plugins-ugly"},
+                                               {"mp4mux", "gstreamer1.0-plugins-good"},
+                                               {"audioconvert", "gstreamer1.0-plugins-base"}});
+            !installed)
+            return installed;
+        if (with_sound && !aac) return Outcome::Failure(kNoAacEncoder);
 
         pipeline_ = gst_pipeline_new("export");
         video_ = gst_element_factory_make("appsrc", "pictures");

@@ -110,7 +110,8 @@ std::string IncompleteDiscMessage(const std::string& host_burn_folder, const std
 }
 
 PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_folder, const ScreenMetrics& screen,
-                            const CaptionCallback& caption, const ProgressCallback& progress) {
+                            const CaptionCallback& caption, const ProgressCallback& progress,
+                            const WebVideoConverter& convert) {
     PrepCdResult result;
     if (const std::string linked = LinkedDiscFolder(app_folder, story.Title); !linked.empty()) {
         result.outcome = Outcome::Failure(LinkedDiscFolderMessage(linked));
@@ -121,14 +122,21 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
     DeleteBurnFolderFiles(app_folder, story.Title);
     MakeFolder(BurnFolderPath(app_folder, story.Title));
     MakeFolder(MediaFolderPath(app_folder, story.Title));
-    // One run of the bar: the copies fill its first half, the image (about
-    // as many bytes again) its second.
+    // One run of the bar: the copies, the conversions (weighed by the time
+    // they take, WebVideos.h) and the image (about as many bytes again as the copies).
+    const WebVideoPlan web = convert ? PlanWebVideos(story, app_folder) : WebVideoPlan{};
     std::uint64_t copy_total = 0;
     const ProgressCallback copy_progress = [&](std::uint64_t done, std::uint64_t total) {
         copy_total = total;
-        if (progress) progress(done, 2 * total);
+        if (progress) progress(done, 2 * total + web.work);
     };
     result.problems = RunCopyStages(PrepCdCopyStages(app_folder, story.Title), caption, copy_progress);
+    if (convert) {
+        if (caption && !web.videos.empty()) caption(publish_text::kConvertingWebVideos);
+        result.web_problems = MakeWebVideos(web, convert, [&](std::uint64_t done, std::uint64_t) {
+            if (progress) progress(copy_total + done, 2 * copy_total + web.work);
+        });
+    }
     if (caption) caption(publish_text::kCreatingFrames);
     result.pages = BuildAllFramePages(story, BurnFolderPath(app_folder, story.Title), screen);
     if (result.pages.stopped_at_frame != 0)
@@ -136,20 +144,25 @@ PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_f
     const std::string host_burn = ResolvePath(BurnFolderPath(app_folder, story.Title));
     if (const Outcome page = WritePlayPage(story, host_burn); !page)
         result.problems.push_back({JoinPath(host_burn, kPlayPageName), page.message()});
+    const std::string web_message =
+        result.web_problems.empty() ? std::string() : "\n\n" + WebVideoProblemsMessage(result.web_problems);
     if (!result.problems.empty()) {
-        result.outcome =
-            Outcome::Failure(IncompleteDiscMessage(host_burn, result.problems) + "\n\n" + DiscImageNotMadeLine(image));
+        result.outcome = Outcome::Failure(IncompleteDiscMessage(host_burn, result.problems) + "\n\n" +
+                                          DiscImageNotMadeLine(image) + web_message);
         return result;
     }
     result.completion_caption = CdFilesCreatedCaption(app_folder, story.Title);
     const ImageProgressCallback image_progress = [&](std::uint64_t done, std::uint64_t total) {
         if (!progress) return;
+        const std::uint64_t before = copy_total + web.work;
         if (copy_total == 0) progress(done, total);
-        else progress(copy_total + (total == 0 ? copy_total : done * copy_total / total), 2 * copy_total);
+        else progress(before + (total == 0 ? copy_total : done * copy_total / total), before + copy_total);
     };
     const Outcome written = WriteDiscImage(host_burn, image, DiscVolumeId(story.Title), image_progress);
-    if (written) result.image_path = image;
-    else result.outcome = Outcome::Failure(DiscImageFailedMessage(image, written.message(), host_burn));
+    if (!written)
+        result.outcome = Outcome::Failure(DiscImageFailedMessage(image, written.message(), host_burn) + web_message);
+    else result.image_path = image;
+    if (written && !web_message.empty()) result.outcome = Outcome::Failure(web_message.substr(2));
     return result;
 }
 

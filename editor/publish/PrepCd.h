@@ -10,6 +10,7 @@
 #include "Outcome.h"
 #include "Services.h"
 #include "StoryModel.h"
+#include "WebVideos.h"
 
 namespace lorvane {
 
@@ -56,30 +57,37 @@ std::string CdFilesCreatedCaption(const std::string& app_folder, const std::stri
 
 struct PrepCdResult {
     FramePagePass pages;
-    std::string completion_caption;     // for Label6(1); empty unless the burn folder is complete
-    std::vector<FileProblem> problems;  // what was not written or is missing, and why
-    Outcome outcome;                    // fails with the message for the user when anything went wrong
+    std::string completion_caption;         // for Label6(1); empty unless the burn folder is complete
+    std::vector<FileProblem> problems;      // what was not written or is missing, and why
+    std::vector<FileProblem> web_problems;  // videos not converted for web browsers (the disc plays them still)
+    Outcome outcome;                        // fails with the message for the user when anything went wrong
     std::string image_path;  // host path of the disc image written beside the burn folder; empty when none was
 };
 
 // Everything Prep CD does after the user said Yes: the forced deletion, the
 // burn folder and its media folder made again when missing, the copies with
-// their captions, caption "Creating Frames" and the frame pages of the story
-// in memory; then, when the burn folder is complete, the disc image
-// <Title>.iso beside it (DiscImage.h). A failed copy or page does not stop
-// the others; every one is in the result's problems and its message, which
-// then also says that no image was made. An image that could not be written
-// is told in the message; the burn folder stays complete. Progress runs once
-// over the copies and the image together. When the burn folder or its media
-// folder is a symbolic link, nothing at all is deleted or written and the
-// message says why. Before it deletes anything it removes what an image
-// writer stopped part way left beside the image (RemoveImageLeftovers).
+// their captions; when a converter is given, caption "Converting videos for
+// web browsers" (for a story with videos) and the story's videos converted
+// into lorvane/web (WebVideos.h); caption "Creating Frames" and the frame
+// pages of the story in memory; then, when the burn folder is complete, the
+// disc image <Title>.iso beside it (DiscImage.h). A failed copy or page does
+// not stop the others; every one is in the result's problems and its message,
+// which then also says that no image was made. An image that could not be
+// written is told in the message; the burn folder stays complete. A video
+// that could not be converted is in web_problems and told in the message
+// (WebVideoProblemsMessage), but the disc and its image are made all the
+// same. Progress runs once over the copies, the conversions and the image.
+// When the burn folder or its media folder is a symbolic link, nothing at all
+// is deleted or written and the message says why. Before it deletes anything
+// it removes what an image writer stopped part way left beside the image
+// (RemoveImageLeftovers).
 // The messages of Prep CD: a burn folder or media folder that is a link (host
 // path), and a disc that is not complete.
 std::string LinkedDiscFolderMessage(const std::string& host_folder);
 std::string IncompleteDiscMessage(const std::string& host_burn_folder, const std::vector<FileProblem>& problems);
 
 PrepCdResult RunPrepCdSteps(const StoryDocument& story, const std::string& app_folder, const ScreenMetrics& screen,
-                            const CaptionCallback& caption, const ProgressCallback& progress);
+                            const CaptionCallback& caption, const ProgressCallback& progress,
+                            const WebVideoConverter& convert = {});
 
 }  // namespace lorvane

@@ -24,6 +24,7 @@ inline constexpr const char* kGatheringAudioClips = "Gathering Audio Clips";
 inline constexpr const char* kGatheringPictures = "Gathering Pictures";
 inline constexpr const char* kCreatingConfiguration = "Creating Configuration";
 inline constexpr const char* kGatheringVideos = "Gathering  Videos";
+inline constexpr const char* kConvertingWebVideos = "Converting videos for web browsers";
 inline constexpr const char* kCreatingFrames = "Creating Frames";
 inline constexpr const char* kCdFilesCreatedAt = "CD files created at: ";
 

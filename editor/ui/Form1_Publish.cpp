@@ -1,6 +1,7 @@
 // The check before publishing, Save Test and Prep CD. What they ask, do and
 // tell is the publishing library's (PublishFlow.h); the handlers start it,
-// run the copies on a worker thread (QtConcurrent) and return to the event
+// run the copies (and Prep CD's conversion of the videos for web browsers)
+// on a worker thread (QtConcurrent) and return to the event
 // loop: the window keeps painting, shows the captions in Label6(0) with a
 // progress bar beside them, and keeps the user from starting another action
 // or closing the window until the worker's end is reported (QFutureWatcher);
@@ -21,6 +22,7 @@
 #include "PrepCd.h"
 #include "PublishFlow.h"
 #include "SaveTest.h"
+#include "WebVideo.h"
 
 namespace lorvane {
 
@@ -177,9 +179,10 @@ void Form1::Command7_Click() {
         watcher->deleteLater();
     });
     const QFuture<PrepCdResult> work = QtConcurrent::run(
-        publishingThread_.get(),
-        [story = editor_->story(), app = AppFolder, screen = ScreenFigures(screen_), caption = ShowCaptionIn(Label6[0]),
-         progress = ShowProgressIn(bar)] { return RunPrepCdSteps(story, app, screen, caption, progress); });
+        publishingThread_.get(), [story = editor_->story(), app = AppFolder, screen = ScreenFigures(screen_),
+                                  caption = ShowCaptionIn(Label6[0]), progress = ShowProgressIn(bar)] {
+            return RunPrepCdSteps(story, app, screen, caption, progress, video_export::ConvertVideoForWeb);
+        });
     watcher->setFuture(work);
 }
 

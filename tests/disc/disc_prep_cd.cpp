@@ -5,9 +5,12 @@
 //   disc_prep_cd APP_FOLDER TITLE
 //
 // Reads the story's saved swtp.ini, empties and fills its burn folder and
-// writes the frame pages for a 96 dots-per-inch screen of 1024 x 768. Prints
-// each caption and the completion caption; exits 1 when the story file
-// cannot be read or the disc is not complete (the editor's message on stderr).
+// writes the frame pages for a 96 dots-per-inch screen of 1024 x 768; the
+// story's videos are converted for web browsers as the editor converts them.
+// Prints each caption and the completion caption; exits 1 when the story file
+// cannot be read, the disc is not complete or its image was not written (the
+// editor's message on stderr). A video that could not be converted is told on
+// stderr too, but the disc plays without it: the exit is 0.
 #include <iostream>
 
 #include "Paths.h"
@@ -15,6 +18,7 @@
 #include "PublishPaths.h"
 #include "ScriptedServices.h"
 #include "StoryFile.h"
+#include "WebVideo.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -32,12 +36,10 @@ int main(int argc, char** argv) {
     read.story.Title = title;
     const lorvane::FixedScreen screen(96, 1024, 768);
     const lorvane::PrepCdResult result = lorvane::RunPrepCdSteps(
-        read.story, app_folder, screen, [](const std::string& caption) { std::cout << caption << "\n"; }, {});
+        read.story, app_folder, screen, [](const std::string& caption) { std::cout << caption << "\n"; }, {},
+        lorvane::video_export::ConvertVideoForWeb);
     std::cout << result.completion_caption << "\n";
     std::cout << "pages written: " << result.pages.pages_written << "\n";
-    if (!result.outcome) {
-        std::cerr << "disc_prep_cd: " << result.outcome.message() << "\n";
-        return 1;
-    }
-    return 0;
+    if (!result.outcome) std::cerr << "disc_prep_cd: " << result.outcome.message() << "\n";
+    return result.image_path.empty() ? 1 : 0;
 }

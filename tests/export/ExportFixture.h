@@ -149,6 +149,7 @@ struct StreamInfo {
     std::string frame_rate;
     int channels = 0;
     std::string profile;
+    std::string pixel_format;
 };
 
 struct FileInfo {
@@ -160,7 +161,7 @@ struct FileInfo {
 inline FileInfo Probe(const std::filesystem::path& file) {
     const std::string out =
         Run("ffprobe -v error -show_entries "
-            "stream=codec_type,codec_name,duration,width,height,r_frame_rate,channels,profile:"
+            "stream=codec_type,codec_name,duration,width,height,r_frame_rate,channels,profile,pix_fmt:"
             "format=format_name -of json " +
             Quoted(file));
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
@@ -176,9 +177,36 @@ inline FileInfo Probe(const std::filesystem::path& file) {
         stream.frame_rate = s["r_frame_rate"].toString().toStdString();
         stream.channels = s["channels"].toInt();
         stream.profile = s["profile"].toString().toStdString();
+        stream.pixel_format = s["pix_fmt"].toString().toStdString();
         info.streams[s["codec_type"].toString().toStdString()] = stream;
     }
     return info;
+}
+
+// The boxes at the top level of an MP4 file, in the order they lie on disk
+// ("ftyp", "moov", "mdat", ...); empty when the file cannot be read, and
+// ending in "?" where a box's size does not fit the file.
+inline std::vector<std::string> TopLevelBoxes(const std::filesystem::path& file) {
+    const std::string bytes = ReadBytes(file);
+    std::vector<std::string> boxes;
+    std::uint64_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        auto byte = [&](std::uint64_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])); };
+        std::uint64_t size = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (size == 1 && at + 16 <= bytes.size()) {
+            size = 0;
+            for (int i = 0; i < 8; ++i) size = size << 8 | byte(at + 8 + i);
+        } else if (size == 0) {
+            size = bytes.size() - at;
+        }
+        boxes.push_back(bytes.substr(at + 4, 4));
+        if (size < 8 || at + size > bytes.size()) {
+            boxes.push_back("?");
+            break;
+        }
+        at += size;
+    }
+    return boxes;
 }
 
 // The picture a player shows `seconds` into the file, decoded by ffmpeg.

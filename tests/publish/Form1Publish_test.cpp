@@ -23,6 +23,7 @@
 #include "PublishPaths.h"
 #include "SaveTest.h"
 #include "SmallDisk.h"
+#include "WebVideos.h"
 
 namespace lorvane::testing {
 namespace {
@@ -214,12 +215,23 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
     CaptionWatcher watcher(ui().Label6[0]);
     ClickAndWait(ui().Command7, form());
 
-    EXPECT_EQ(ShownOf(dialogs()), (Shown{{"question", "Create files for CD?"}}));
+    // The story's video (frame 3's Lights.wmv) holds no video here: it cannot
+    // be converted for web browsers, which is told; the disc is made all the same.
+    const Shown shown = ShownOf(dialogs());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (std::pair<std::string, std::string>{"question", "Create files for CD?"}));
+    EXPECT_EQ(shown[1].first, "message");
+    EXPECT_EQ(shown[1].second.rfind(WebVideoProblemsMessage({}), 0), 0u) << shown[1].second;
+    EXPECT_NE(shown[1].second.find("\"" + (story_folder() / "Videos/Lights.wmv").string() +
+                                   "\" cannot be converted for web browsers."),
+              std::string::npos)
+        << shown[1].second;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : Tree(burn())) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{".autorun",
                                                "AUTORUN.INF",
                                                "Play.desktop",
+                                               "Play.html",
                                                "autorun",
                                                "autorun.sh",
                                                "end.jpg",
@@ -237,6 +249,7 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
                                                "lorvane/V003BG800.jpg",
                                                "lorvane/a.wav",
                                                "lorvane/song.mp3",
+                                               "lorvane/web/",
                                                "runtime/",
                                                "runtime/CONTENTS.txt",
                                                "swtp.ini",
@@ -245,7 +258,8 @@ TEST_F(PublishWindow, PrepCdMakesTheDiscFolderAndShowsWhereItIs) {
                                                "wtpFrame3.HTML"}));
     EXPECT_EQ(watcher.captions,
               (std::vector<std::string>{"Creating Autorun Script", "Gathering Audio Clips", "Gathering Pictures",
-                                        "Creating Configuration", "Gathering  Videos", "Creating Frames"}));
+                                        "Creating Configuration", "Gathering  Videos",
+                                        "Converting videos for web browsers", "Creating Frames"}));
     EXPECT_FALSE(ui().Label6[0]->isVisible());
     EXPECT_EQ(ui().Label6[0]->text().toStdString(), "Creating Frames");
     EXPECT_TRUE(ui().Label6[1]->isVisible());
@@ -285,9 +299,12 @@ TEST_P(PrepCdOfAChangedStory, AsksToSaveFirst) {
     dialogs().QueueYesNo(GetParam().save);
     ClickAndWait(ui().Command7, form());
 
-    ASSERT_EQ(dialogs().shown().size(), 2u);
+    // The questions, then what Prep CD tells: that frame 3's video, which
+    // holds no video here, cannot be converted for web browsers.
+    ASSERT_EQ(dialogs().shown().size(), 3u);
     EXPECT_EQ(dialogs().shown()[1].kind, "question");
     EXPECT_NE(dialogs().shown()[1].text.find("Save the Memory first?"), std::string::npos);
+    EXPECT_EQ(dialogs().shown()[2].text.rfind(WebVideoProblemsMessage({}), 0), 0u);
     const std::string disc_story_file = GetParam().save ? WriteStoryFile(changed).bytes : saved_bytes;
     EXPECT_EQ(ReadBytes(story_folder() / "swtpinst/swtp.ini"), disc_story_file);
     EXPECT_EQ(ReadBytes(burn() / "swtp.ini"), disc_story_file);
@@ -370,9 +387,12 @@ TEST_F(PublishWindow, PrepCdOnAFullDiskSaysWhatIsMissing) {
     ClickAndWait(ui().Command7, form());
     const Shown shown = ShownOf(dialogs());
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].second, IncompleteDiscMessage(burn().string(), {{(burn() / "lorvane/Lights.wmv").string(),
-                                                                        "No space left on device"}}) +
-                                   "\n\n" + DiscImageNotMadeLine((app() / "DigitalStories/Trip/Trip.iso").string()));
+    // Then the video that holds no video, which cannot be converted for web browsers.
+    const std::string disc =
+        IncompleteDiscMessage(burn().string(),
+                              {{(burn() / "lorvane/Lights.wmv").string(), "No space left on device"}}) +
+        "\n\n" + DiscImageNotMadeLine((app() / "DigitalStories/Trip/Trip.iso").string());
+    EXPECT_EQ(shown[1].second.rfind(disc + "\n\n" + WebVideoProblemsMessage({}), 0), 0u) << shown[1].second;
     // No status line says the CD files were created.
     EXPECT_FALSE(ui().Label6[1]->isVisible());
 }
