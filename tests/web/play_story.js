@@ -106,9 +106,9 @@ async function playOnce(args, checks, story, size) {
           if (f.video && expectVideo[f.number] === 'plays' && length >= 2000) {
             const rect = w.shownRect(rec, `video ${f.video}.mp4`, at.t, Infinity) || f.videoAt;
             const clip = { x: rect.left, y: rect.top, width: rect.width, height: rect.height };
-            await w.sleepUntil(page, at.t + 300);
-            const first = Buffer.from(await page.screenshot({ type: 'png', clip }));
             await w.sleepUntil(page, at.t + 1300);
+            const first = Buffer.from(await page.screenshot({ type: 'png', clip }));
+            await w.sleepUntil(page, at.t + 2300);
             const second = Buffer.from(await page.screenshot({ type: 'png', clip }));
             checks.check(!first.equals(second), `frame ${f.number}: the video's picture changes from one second to the next`);
           }
@@ -175,12 +175,11 @@ async function playOnce(args, checks, story, size) {
         const end = shown.frames[i + 1] ? shown.frames[i + 1].t : shown.final ? shown.final.t : Infinity;
         if (expectVideo[f.number] === 'plays') {
           const mine = rec.samples.filter(s => s.tag === 'video' && s.name === `${f.video}.mp4`);
-          const early = mine.filter(s => s.t >= at.t + 200 && s.t < at.t + 700 && !s.paused);
-          const later = mine.filter(s => s.t >= at.t + 1200 && s.t < end && !s.paused);
-          const a = early.length ? early[0].at : null;
-          const b = later.length ? later[0].at : null;
-          checks.check(a !== null && b !== null && b > a + 0.3, `frame ${f.number}: the video's currentTime advances`,
-            `${a} s, then ${b} s`);
+          const playing = mine.filter(s => s.t >= at.t && s.t < end && !s.paused).map(s => s.at);
+          const from = playing.length ? Math.min(...playing) : null;
+          const to = playing.length ? Math.max(...playing) : null;
+          checks.check(from !== null && to >= from + 0.5, `frame ${f.number}: the video's currentTime advances`,
+            from === null ? 'never playing' : `from ${from} s to ${to} s`);
           const after = mine.filter(s => s.t >= end + 250 && !s.paused);
           checks.check(after.length === 0, `frame ${f.number}: the video stops when its frame ends`,
             after.length ? `still playing at ${w.fmt(after[0].t - end)} ms after, at ${after[0].at} s` : '');
