@@ -23,10 +23,11 @@ if [ -n "$missing" ]; then
   apt-get install -y -q --no-install-recommends $missing
 fi
 
-# The browser tests: Debian's Chromium and Firefox, Node and npm (a Node
-# that came with its own npm is kept), and the tests' Node modules.
+# The browser tests: Debian's Chromium and Firefox, a sound server for them
+# to play into (each test starts its own), Node and npm (a Node that came
+# with its own npm is kept), and the tests' Node modules.
 web=""
-for p in chromium firefox-esr; do
+for p in chromium firefox-esr pulseaudio; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || web="$web $p"
 done
 command -v node >/dev/null 2>&1 || web="$web nodejs"

@@ -195,43 +195,11 @@ done
 cp -a "$app/runtime" "$scratch/runtime"
 cp -a "$app/DigitalStories/Sample Memory" "$scratch/DigitalStories/"
 
-crlf() { printf '%s\r\n' "$@"; }
-
-# One frame block: kind caption video duration background front sound
-frame_block() {
-  local kind=$1 caption=$2 video=$3 duration=$4 background=$5 front=$6 sound=$7 state=1 place
-  case $kind in
-    0) place="100 100 100 100 100" ;;
-    1) place="100 100 100 5280 3960" ;;
-    2) place="100 4800 3600 5280 3960"; state=2 ;;
-  esac
-  crlf "----------------------" " $kind " "$caption" "\\" "$video" 320 240 "$duration" 6 "\\" "$background" "$front" "$state"
-  # shellcheck disable=SC2086  # the five numbers of the placement
-  crlf $place
-  if [ "$sound" = none ]; then crlf 0 nosound; else crlf 1 "$sound"; fi
-}
-
-# make_story TITLE FRAME... where FRAME is kind|caption|video|duration|stock background|stock front|stock sound
-make_story() {
-  local title=$1 story n=0 kind caption video duration background front sound bgname
-  shift
-  story=$scratch/DigitalStories/$title
-  mkdir -p "$story/swtpinst" "$story/Audio" "$story/Videos" "$story/BurnFolder/lorvane"
-  {
-    crlf "======================" "$#" True "" " 0 " " 0 " " 4 " False ""
-    for spec in "$@"; do
-      n=$((n + 1))
-      IFS='|' read -r kind caption video duration background front sound <<<"$spec"
-      bgname=$(printf 'V%03dBG1024.jpg' "$n")
-      cp "$app/Elements/Graphics/Backgrounds/$background" "$story/swtpinst/$bgname"
-      [ "$front" = none ] || cp "$app/Elements/Graphics/Images/$front" "$story/swtpinst/"
-      [ "$video" = none ] || cp "$app/Elements/Videos/$video" "$story/Videos/"
-      [ "$sound" = none ] || cp "$app/Elements/Audio/$sound" "$story/Audio/"
-      frame_block "$kind" "$caption" "$video" "$duration" "$bgname" "$front" "$sound"
-    done
-  } > "$story/swtpinst/swtp.ini"
-  cp "$story/swtpinst/swtp.ini" "$scratch/DigitalStories/$title.vbk"
-}
+# The stories are made in the scratch install folder from the stock media.
+stock_app=$app
+story_app=$scratch
+# shellcheck source=make_story.sh
+. "$repo/tools/make_story.sh"
 
 make_story "Every Kind" \
   "1|An AVI clip|Countdown.avi|4|Aurora.jpg|none|none" \

@@ -1,11 +1,13 @@
 'use strict';
 // Starts Debian's Chromium or Firefox ESR headless with a window of a given
-// size and a fresh profile, hands a page to a test, and always ends every
-// process of that browser afterwards, even when the test fails or hangs.
+// size, a fresh profile and a sound server of its own, hands a page to a
+// test, and always ends every process of that browser (and its sound server)
+// afterwards, even when the test fails or hangs.
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const { spawn } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
 const EXECUTABLES = {
@@ -84,6 +86,44 @@ function killTree(pids) {
   }
 }
 
+const PULSEAUDIO = '/usr/bin/pulseaudio';
+
+// A sound server of the browser's own, playing into a null sink in real
+// time, as a desktop's would play into its speakers: without one, Firefox
+// stops every sound with an error after its first second. Returns the
+// environment that sends a browser's sound there and stop(); without
+// pulseaudio installed, the browser gets none.
+async function startSoundServer() {
+  if (!fs.existsSync(PULSEAUDIO)) return { env: {}, stop: () => {} };
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lorvane-web-sound-'));
+  const socket = path.join(dir, 'native');
+  const server = spawn(
+    PULSEAUDIO,
+    [
+      '-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no', '--log-level=error',
+      '-L', 'module-null-sink sink_name=silent',
+      '-L', `module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
+    ],
+    { env: { ...process.env, HOME: dir, XDG_RUNTIME_DIR: dir, PULSE_RUNTIME_PATH: dir }, stdio: 'ignore' },
+  );
+  const stop = () => {
+    try {
+      server.kill('SIGKILL');
+    } catch {
+      // already gone
+    }
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  for (let waited = 0; !fs.existsSync(socket); waited += 50) {
+    if (waited > 10000 || server.exitCode !== null) {
+      stop();
+      throw new Error('the sound server did not start');
+    }
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+  return { env: { PULSE_SERVER: `unix:${socket}` }, stop };
+}
+
 function withTimeout(promise, ms, what) {
   let timer;
   const timeout = new Promise((_, reject) => {
@@ -92,9 +132,10 @@ function withTimeout(promise, ms, what) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
-function launchOptions(name, width, height, profile) {
+function launchOptions(name, width, height, profile, soundEnv) {
   if (name === 'chromium') {
     return {
+      env: { ...process.env, ...soundEnv },
       browser: 'chrome',
       executablePath: EXECUTABLES.chromium,
       ignoreDefaultArgs: true,
@@ -124,7 +165,7 @@ function launchOptions(name, width, height, profile) {
     userDataDir: profile,
     defaultViewport: { width, height },
     args: [`--width=${width}`, `--height=${height}`],
-    env: { ...process.env, MOZ_HEADLESS_WIDTH: String(width), MOZ_HEADLESS_HEIGHT: String(height) },
+    env: { ...process.env, ...soundEnv, MOZ_HEADLESS_WIDTH: String(width), MOZ_HEADLESS_HEIGHT: String(height) },
   };
 }
 
@@ -139,9 +180,11 @@ async function withBrowser(name, { width, height, timeoutMs = 120000 }, test) {
   let browser = null;
   let pid = null;
   let known = [];
+  let sound = null;
   const run = async () => {
+    sound = await startSoundServer();
     browser = await puppeteer.launch({
-      ...launchOptions(name, width, height, profile),
+      ...launchOptions(name, width, height, profile, sound.env),
       timeout: 60000,
       protocolTimeout: 60000,
       handleSIGINT: true,
@@ -165,6 +208,7 @@ async function withBrowser(name, { width, height, timeoutMs = 120000 }, test) {
     }
     // Whatever survived the close (or a close that never came) is ended here.
     if (pid) killTree([...known, ...processTree(pid)]);
+    if (sound) sound.stop();
     fs.rmSync(profile, { recursive: true, force: true });
   }
 }
