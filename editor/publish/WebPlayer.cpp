@@ -122,18 +122,19 @@ private:
         return "{\"name\":" + JsonString(name) + ",\"src\":" + Source(file, subfolder) + "}";
     }
 
+    // The address of a file the disc holds, in the disc's own letter case;
+    // null for a file it does not hold or a name that would lead out of the
+    // media folder.
     std::string Source(const std::string& file, const std::string& subfolder) const {
         if (!StaysInFolder(file) || file.find_first_of("\\/") != std::string::npos) return "null";
         std::string relative = std::string(layout::kDiscMedia) + "/";
         if (!subfolder.empty()) relative += subfolder + "/";
-        // The disc's own letter case, when the file is there.
         const std::string host = ResolvePath(JoinPath(burn_, relative + file));
         const std::string prefix = burn_ + "/" + relative;
-        if (host.size() > prefix.size() && host.compare(0, prefix.size(), prefix) == 0 &&
-            host.find('/', prefix.size()) == std::string::npos)
-            relative = host.substr(burn_.size() + 1);
-        else relative += file;
-        return JsonString(Address(relative));
+        const bool inside = host.size() > prefix.size() && host.compare(0, prefix.size(), prefix) == 0 &&
+                            host.find('/', prefix.size()) == std::string::npos;
+        if (!inside || !IsRegularFile(host)) return "null";
+        return JsonString(Address(host.substr(burn_.size() + 1)));
     }
 
     std::string burn_;

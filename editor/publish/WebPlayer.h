@@ -19,8 +19,9 @@ inline constexpr const char* kPlayPageName = "Play.html";
 
 // The show as the page's data (JSON). burn_folder: the host path of the burn
 // folder, where each file the story names is looked up (in any letter case)
-// so that the page names it as the disc holds it; a name that would lead out
-// of the media folder is given no address.
+// so that the page names it as the disc holds it; a file the disc does not
+// hold, or a name that would lead out of the media folder, is given no
+// address, and the page tells it when its frame shows.
 std::string WebShowData(const StoryDocument& story, const std::string& burn_folder);
 
 // The whole page for the story.

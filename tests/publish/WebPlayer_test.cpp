@@ -87,7 +87,7 @@ TEST_P(PlayPageAddress, NamesTheFileAsTheDiscHoldsIt) {
 INSTANTIATE_TEST_SUITE_P(Names, PlayPageAddress,
                          ::testing::Values(AddressCase{"Rings.jpg", "Rings.jpg", "lorvane/Rings.jpg"},
                                            AddressCase{"Rings.jpg", "rings.JPG", "lorvane/rings.JPG"},
-                                           AddressCase{"Rings.jpg", "", "lorvane/Rings.jpg"},
+                                           AddressCase{"Rings.jpg", "", "null"},
                                            AddressCase{"Our day 100%#1?.jpg", "Our day 100%#1?.jpg",
                                                        "lorvane/Our%20day%20100%25%231%3F.jpg"},
                                            AddressCase{"Caf\xC3\xA9.jpg", "Caf\xC3\xA9.jpg", "lorvane/Caf%C3%A9.jpg"},
@@ -100,6 +100,11 @@ TEST(PlayPage, AVideoIsPlayedFromItsBrowserCopy) {
     StoryDocument story = OneFrameStory("Clips");
     story.frame(1).Kind = 1;
     story.frame(1).VideoFile = "Drift Clip.mpg";
+    WriteBytes(burn / "lorvane/Drift Clip.mpg", "the clip autorun plays");
+    // Not converted: the page has no address for it.
+    EXPECT_NE(WebShowData(story, burn.str()).find("\"video\":{\"name\":\"Drift Clip.mpg\",\"src\":null}"),
+              std::string::npos);
+    WriteBytes(burn / "lorvane/web/Drift Clip.mpg.mp4", "the browsers' copy");
     const std::string data = WebShowData(story, burn.str());
     EXPECT_NE(data.find("\"video\":{\"name\":\"Drift Clip.mpg\",\"src\":\"lorvane/web/Drift%20Clip.mpg.mp4\"}"),
               std::string::npos)

@@ -57,10 +57,14 @@ function processTree(pid) {
 // Memory in bytes of `pid` and all processes below it: `rss` adds up each
 // process's resident set, so libraries shared between them count once per
 // process; `pss` shares every page out between the processes using it, so
-// it is the memory the browser really holds.
+// it is the memory the browser really holds. `cache` is the part of it that
+// Chromium's renderers hold as shared memory: the decoded pictures it keeps
+// as discardable memory, which it caps at 512 MB on a desktop whatever the
+// page does and gives back to the system under memory pressure.
 function processTreeMemory(pid) {
   let rss = 0;
   let pss = 0;
+  let cache = 0;
   const kb = (text, key) => {
     const m = new RegExp(`^${key}:\\s+(\\d+) kB`, 'm').exec(text);
     return m ? Number(m[1]) * 1024 : 0;
@@ -68,12 +72,14 @@ function processTreeMemory(pid) {
   for (const p of processTree(pid)) {
     try {
       rss += kb(fs.readFileSync(`/proc/${p}/status`, 'utf8'), 'VmRSS');
-      pss += kb(fs.readFileSync(`/proc/${p}/smaps_rollup`, 'utf8'), 'Pss');
+      const rollup = fs.readFileSync(`/proc/${p}/smaps_rollup`, 'utf8');
+      pss += kb(rollup, 'Pss');
+      if (/--type=renderer/.test(fs.readFileSync(`/proc/${p}/cmdline`, 'utf8'))) cache += kb(rollup, 'Pss_Shmem');
     } catch {
       // ended meanwhile
     }
   }
-  return { rss, pss };
+  return { rss, pss, cache };
 }
 
 function killTree(pids) {
