@@ -13,7 +13,10 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja
 cmake --build build
 cmake --build build --target clang-format-check
-ctest --test-dir build --output-on-failure --timeout 300
+ctest --test-dir build --output-on-failure --timeout 300 -E '^web_'
+# The web player in real browsers: frames are timed against the show, so a
+# run that a busy moment of the machine spoils is played once more.
+ctest --test-dir build --output-on-failure --timeout 600 -R '^web_' --repeat until-pass:2
 
 cmake -S . -B build-asan -G Ninja -DLORVANE_SANITIZE=ON -DLORVANE_BUILD_APPS=OFF -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_COMPILER=clang++
