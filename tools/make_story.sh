@@ -63,3 +63,15 @@ make_story() {
   } > "$story/swtpinst/swtp.ini"
   cp "$story/swtpinst/swtp.ini" "$story_app/DigitalStories/$title.vbk"
 }
+
+# make_every_kind: "Every Kind", a story with each kind of frame: an .avi,
+# an .mpg and a .wmv video, a front picture with a sound, a background with
+# a sound.
+make_every_kind() {
+  make_story "Every Kind" \
+    "1|An AVI clip|Countdown.avi|4|Aurora.jpg|none|none" \
+    "1|An MPEG clip|Drift.mpg|4|Dusk.jpg|none|none" \
+    "1|A WMV clip|Lights.wmv|4|Ocean.jpg|none|none" \
+    "2|A picture and a sound|none|3|Fractal.jpg|Cells.jpg|Rise.wav" \
+    "0|A background and a chime|none|2|Aurora.jpg|none|Chime.wav"
+}

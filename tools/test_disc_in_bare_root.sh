@@ -201,12 +201,7 @@ story_app=$scratch
 # shellcheck source=make_story.sh
 . "$repo/tools/make_story.sh"
 
-make_story "Every Kind" \
-  "1|An AVI clip|Countdown.avi|4|Aurora.jpg|none|none" \
-  "1|An MPEG clip|Drift.mpg|4|Dusk.jpg|none|none" \
-  "1|A WMV clip|Lights.wmv|4|Ocean.jpg|none|none" \
-  "2|A picture and a sound|none|3|Fractal.jpg|Cells.jpg|Rise.wav" \
-  "0|A background and a chime|none|2|Aurora.jpg|none|Chime.wav"
+make_every_kind
 ten=()
 backgrounds=(Aurora.jpg Dusk.jpg Fractal.jpg Ocean.jpg)
 for n in 1 2 3 4 5 6 7 8 9 10; do

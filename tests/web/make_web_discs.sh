@@ -45,12 +45,7 @@ story_app=$scratch
 # shellcheck source=../../tools/make_story.sh
 . "$repo/tools/make_story.sh"
 
-make_story "Every Kind" \
-  "1|An AVI clip|Countdown.avi|4|Aurora.jpg|none|none" \
-  "1|An MPEG clip|Drift.mpg|4|Dusk.jpg|none|none" \
-  "1|A WMV clip|Lights.wmv|4|Ocean.jpg|none|none" \
-  "2|A picture and a sound|none|3|Fractal.jpg|Cells.jpg|Rise.wav" \
-  "0|A background and a chime|none|2|Aurora.jpg|none|Chime.wav"
+make_every_kind
 
 # Markup where a page could take it for its own: the title (a folder name:
 # no slash), captions, a front picture's, a video's and the track's names.
