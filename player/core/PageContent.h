@@ -66,4 +66,9 @@ std::string PageSourcePath(const std::string& source, const std::string& page_fo
 // "" otherwise, and the view shows what it would for a missing file.
 std::string PageFilePath(const std::string& source, const std::string& page_folder, const std::string& drive_root);
 
+// The video file the frame page at page_path plays (PageFilePath of its
+// media-player object), or "" when it has none (no page, no object, a Flash
+// object, or a source the page may not show).
+std::string PageVideoPath(const std::string& page_path, const std::string& drive_root);
+
 }  // namespace lorvane::player

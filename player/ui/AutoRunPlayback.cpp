@@ -53,15 +53,19 @@ void AutoRun::ShowVideoFrame() {
         WebBrowser1->Navigate(page);
         Place(WebBrowser1, place.rect);
         WebBrowser1->show();
-        return;
+    } else {
+        WebBrowser1->show();
+        Image2->hide();
+        Image1->hide();
+        repaint();
+        WebBrowser1->Navigate(page);
+        Place(WebBrowser1, place.rect);
+        repaint();
     }
-    WebBrowser1->show();
-    Image2->hide();
-    Image1->hide();
-    repaint();
-    WebBrowser1->Navigate(page);
-    Place(WebBrowser1, place.rect);
-    repaint();
+    // The frame's time waits for its video's first picture (see on_video):
+    // a video that opens late on a slow medium is shown whole, for the
+    // frame's full time, rather than cut.
+    if (WebBrowser1->PlayingVideo() != nullptr) sequencer_.HoldFrameTime();
 }
 
 void AutoRun::Timer1_Timer() {

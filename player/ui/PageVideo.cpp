@@ -11,6 +11,9 @@ namespace lorvane::player {
 namespace {
 // No new picture for this long, before the video's end, is a stall.
 constexpr int kStallMs = 1000;
+// Before its first picture a video may be opening its file on a slow medium
+// (a CD reads some 7 MB a second): only this long a wait is a stall.
+constexpr int kFirstPictureStallMs = 15000;
 // How often a playing video is looked at for a stall.
 constexpr int kStallWatchMs = 200;
 // A newest picture this close to the video's length is its last one.
@@ -26,6 +29,8 @@ std::string Counts(const VideoReport& r) {
 
 std::string VideoTraceLine(const VideoReport& r) {
     switch (r.kind) {
+        case VideoReport::Kind::FirstPicture:
+            return "video first picture " + r.path + ": " + std::to_string(r.first_ms) + " ms after its start";
         case VideoReport::Kind::Playing: return "video playing " + r.path;
         case VideoReport::Kind::NotPlaying: return "video not playing " + r.path + ": " + r.error;
         case VideoReport::Kind::Stalled:
@@ -80,6 +85,7 @@ void PageVideo::Play() {
     started_ = true;
     shown_at_start_ = shown_;
     since_picture_.restart();
+    since_start_.start();
     stall_watch_.start();
     player_->play();
 }
@@ -106,6 +112,11 @@ void PageVideo::PicturePainted(int serial) {
     if (serial <= last_painted_) return;
     last_painted_ = serial;
     ++shown_;
+    if (started_ && !finished_ && shown_ - shown_at_start_ == 1) {
+        VideoReport first = Report(VideoReport::Kind::FirstPicture);
+        first.first_ms = since_start_.elapsed();
+        Tell(first);
+    }
     // Moving: two new pictures on the screen since the video was started.
     if (started_ && !playing_told_ && !finished_ && shown_ - shown_at_start_ >= 2) {
         playing_told_ = true;
@@ -121,7 +132,8 @@ void PageVideo::WatchForStall() {
     if (loaded && !player_->hasVideo()) return;  // a sound alone has no pictures to wait for
     const long long length = player_->duration();
     if (length > 0 && last_ms_ >= length - kLastPictureMs) return;  // all its pictures are shown
-    if (since_picture_.elapsed() < kStallMs) return;
+    const bool first_shown = shown_ > shown_at_start_;
+    if (since_picture_.elapsed() < (first_shown ? kStallMs : kFirstPictureStallMs)) return;
     stalled_ = true;
     VideoReport report = Report(VideoReport::Kind::Stalled);
     report.quiet_ms = since_picture_.elapsed();

@@ -27,12 +27,13 @@ namespace lorvane::player {
 // What the page view tells about a video, for the player's trace.
 struct VideoReport {
     enum class Kind {
-        Playing,     // its pictures have begun to move on the screen
-        NotPlaying,  // it cannot be played (error)
-        Stalled,     // no new picture for a while, before its end
-        Ended,       // it played to its end
-        EndedEarly,  // the media ended, or failed, well before the video's length
-        Stopped,     // its page was left (or hidden) while it still played
+        FirstPicture,  // its first picture was painted, first_ms after it was started
+        Playing,       // its pictures have begun to move on the screen
+        NotPlaying,    // it cannot be played (error)
+        Stalled,       // no new picture for a while, before its end
+        Ended,         // it played to its end
+        EndedEarly,    // the media ended, or failed, well before the video's length
+        Stopped,       // its page was left (or hidden) while it still played
     };
     Kind kind = Kind::Playing;
     std::string path;
@@ -42,6 +43,7 @@ struct VideoReport {
     long long last_ms = 0;    // how far into the video the newest picture came
     long long length_ms = 0;  // the video's length; 0 when unknown
     long long quiet_ms = 0;   // Stalled: how long no new picture came
+    long long first_ms = 0;   // FirstPicture: from the start to its first picture on the screen
 };
 
 // One line of the player's trace for a report, for example
@@ -100,6 +102,7 @@ private:
     bool finished_ = false;
     bool stalled_ = false;
     QElapsedTimer since_picture_;
+    QElapsedTimer since_start_;
     QTimer stall_watch_;
 };
 

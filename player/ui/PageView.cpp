@@ -97,11 +97,7 @@ void PageView::StopVideo() {
 }
 
 void PageView::PrepareVideo(const std::string& host_path) {
-    const PageFile file = ReadPageFile(host_path);
-    const FramePageContent page = file.bytes ? ReadFramePage(*file.bytes) : FramePageContent{};
-    std::string path;
-    if (page.is_frame_page && page.object && page.object->type != PageObjectType::Flash)
-        path = PageFilePath(page.object->source, FolderOf(host_path), drive_root_);
+    const std::string path = PageVideoPath(host_path, drive_root_);
     if (prepared_ && prepared_->Path() == path) return;
     Discard(std::exchange(prepared_, nullptr));
     if (!path.empty() && QFileInfo(QString::fromStdString(path)).isFile()) prepared_ = new PageVideo(path, this);

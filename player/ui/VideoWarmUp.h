@@ -1,0 +1,41 @@
+// Readies the media system for a story's videos while the splash shows: each
+// video is loaded in turn, paused at its start, and let go, so that the media
+// back end, the plug-ins and libraries its container and codecs need, and the
+// start of its file are in memory before its frame comes. From a CD (some
+// 7 MB a second) these take seconds to read the first time; a frame's own
+// player then only opens its file.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PageVideo.h"
+
+namespace lorvane::player {
+
+class VideoWarmUp : public QObject {
+    Q_OBJECT
+public:
+    // videos: host paths, in the order their frames come; each is loaded once.
+    explicit VideoWarmUp(std::vector<std::string> videos, QObject* parent = nullptr);
+    ~VideoWarmUp() override;
+    // True when every video has been loaded (or found not to load).
+    bool Done() const { return next_ >= videos_.size() && !loading_; }
+
+signals:
+    void Finished();
+
+private:
+    void LoadNext();
+    void Loaded();
+
+    std::vector<std::string> videos_;
+    std::size_t next_ = 0;
+    std::unique_ptr<PageVideo> loading_;
+    QTimer give_up_;
+};
+
+}  // namespace lorvane::player
