@@ -15,6 +15,7 @@
 #include "PageView.h"
 #include "ScriptedServices.h"
 #include "TempFolder.h"
+#include "VideoWarmUp.h"
 
 namespace lorvane::player {
 namespace {
@@ -181,6 +182,31 @@ TEST_F(PageViewVideo, AFileThatHoldsNoVideoIsToldAsNotPlaying) {
     EXPECT_EQ(VideoTraceLine(*Last(VideoReport::Kind::NotPlaying))
                   .rfind("video not playing " + (test_folder / "Broken.avi").string() + ": ", 0),
               0u);
+}
+
+// The splash's warm-up loads each video in turn and ends, whatever the
+// files are: a video, a missing file, a file that holds no video, the same
+// video named twice. It tells the page view nothing, and a video shown
+// afterwards plays at once.
+TEST_F(PageViewVideo, TheWarmUpLoadsEachVideoAndEndsOnBadFiles) {
+    const fs::path clip = MakeClip("Warm.avi", 1);
+    lorvane::testing::WriteBytes(test_folder / "Junk.avi", std::string(4096, 'x'));
+    VideoWarmUp warm_up({clip.string(), (test_folder / "Missing.avi").string(), (test_folder / "Junk.avi").string(),
+                         clip.string(), ""});
+    bool finished = false;
+    QObject::connect(&warm_up, &VideoWarmUp::Finished, [&] { finished = true; });
+    ASSERT_TRUE(Until([&] { return finished; }));
+    EXPECT_TRUE(warm_up.Done());
+    EXPECT_TRUE(reports.empty());
+
+    view.Navigate(MakePage(6, "Warm.avi", Qt::black));
+    ASSERT_TRUE(Until([&] { return Told(VideoReport::Kind::Ended, clip); }));
+    const VideoReport* first = Last(VideoReport::Kind::FirstPicture);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->path, clip.string());
+    EXPECT_EQ(VideoTraceLine(*first),
+              "video first picture " + clip.string() + ": " + std::to_string(first->first_ms) + " ms after its start");
+    EXPECT_FALSE(Told(VideoReport::Kind::Stalled, clip));
 }
 
 }  // namespace

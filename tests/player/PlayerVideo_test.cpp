@@ -244,6 +244,12 @@ TEST_P(PlayerVideo, ThePicturesMoveForTheClipsLength) {
     EXPECT_TRUE(HasLine(lines, "frame 2 kind 1")) << lines;
     EXPECT_TRUE(HasLine(lines, "video playing " + video_path)) << lines;
     EXPECT_LT(lines.find("frame 2 kind 1"), lines.find("video playing ")) << lines;
+    // Its first picture is told, with the time it took, before it moves on.
+    const std::regex first("\nvideo first picture " +
+                           std::regex_replace(video_path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                           R"(: \d+ ms after its start\n)");
+    EXPECT_TRUE(std::regex_search("\n" + lines, first)) << lines;
+    EXPECT_LT(lines.find("video first picture "), lines.find("video playing ")) << lines;
     EXPECT_EQ(lines.find("video stalled"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("video ended early"), std::string::npos) << lines;
     const EndedLine ended = ReadEnded(lines, video_path);
@@ -370,6 +376,61 @@ TEST_P(OddlyNamedDisc, PlaysTheStoryAndItsVideo) {
 
 INSTANTIATE_TEST_SUITE_P(Disc, OddlyNamedDisc, ::testing::Values(Case{"autorun", kClips[0]}),
                          [](const ::testing::TestParamInfo<Case>&) { return std::string("autorun"); });
+
+// A video on the first frame: nothing before it readied the media system
+// while a frame showed, which the splash now does. A clip as long as its
+// frame's Duration plays to its end, all its pictures shown from the first.
+class FirstFrameVideo : public PlayerVideo {
+protected:
+    void SetUp() override {
+        PlayerVideo::SetUp();
+        if (HasFatalFailure()) return;
+        StoryDocument story;
+        story.FrameCount = 2;
+        story.AudioPerFrame = true;
+        story.frame(1) = NewFrame(1);
+        FrameRecord& video = story.frame(1);
+        video.Kind = 1;
+        video.VideoFile = GetParam().clip.name;
+        video.VideoWidth = "320";
+        video.VideoHeight = "240";
+        video.ItemLeft = kItemTwips;
+        video.ItemTop = kItemTwips;
+        video.Duration = std::to_string(kClipMs / 1000);
+        story.frame(2) = NewFrame(2);
+        story.frame(2).Duration = "0";
+        const StoryFileBytes bytes = WriteStoryFile(story);
+        ASSERT_TRUE(bytes.outcome.ok()) << bytes.outcome.message();
+        WriteBytes(cd_mode ? folder / "swtp.ini" : media / "swtp.ini", bytes.bytes);
+        if (cd_mode) {
+            fs::remove(folder / FramePageName(2));
+            const FixedScreen screen(96, 1024, 768);
+            ASSERT_TRUE(WriteFramePage(BuildVideoPage(video, screen), (folder / FramePageName(1)).string()));
+        }
+    }
+};
+
+TEST_P(FirstFrameVideo, PlaysWholeFromItsFirstPicture) {
+    Start();
+    const bool finished = WaitForLine("final ", 40'000);
+    const std::string lines = ReadBytes(trace);
+    ASSERT_TRUE(finished) << "the player did not reach its final page; it showed:\n" << lines;
+    EXPECT_TRUE(HasLine(lines, "frame 1 kind 1")) << lines;
+    EXPECT_EQ(lines.find("video stalled"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("video ended early"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("video stopped"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("video first picture " + video_path + ": "), std::string::npos) << lines;
+    const EndedLine ended = ReadEnded(lines, video_path);
+    ASSERT_TRUE(ended.found) << lines;
+    EXPECT_GE(ended.delivered, kClipMs * kClipFps / 1000 - 2) << lines;
+    EXPECT_GE(ended.last_ms, ended.length_ms - 150) << lines;
+    // The clip ended on its own frame, before the next one came.
+    EXPECT_LT(lines.find("video ended "), lines.find("frame 2 ")) << lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlayer, FirstFrameVideo,
+                         ::testing::Values(Case{"proofplay", kClips[1]}, Case{"autorun", kClips[2]}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.player); });
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string clip = info.param.clip.name;

@@ -303,3 +303,79 @@ TEST_F(Buttons, TheComingFrameFollowsTheButtons) {
 
 }  // namespace
 }  // namespace lorvane::player
+
+// ---- a frame whose time waits for its video's first picture ----
+
+namespace lorvane::player {
+namespace {
+
+// A held frame lasts its full time from the moment StartFrameTime is told,
+// however late that is: a held frame of Duration 5 shown at 0 whose video's
+// first picture comes at `first_ms` moves on at the same tick as an unheld
+// frame shown at first_ms.
+class HeldFrame : public ::testing::TestWithParam<std::int64_t> {};
+
+TEST_P(HeldFrame, LastsItsFullTimeFromTheFirstPicture) {
+    StoryDocument story;
+    story.FrameCount = 2;
+    story.frame(1).Duration = "5";
+    story.frame(2).Duration = "5";
+    const std::int64_t shown = 7'000'000;
+    const std::int64_t first_picture = shown + GetParam();
+
+    Sequencer reference(story);
+    reference.Load(first_picture);
+    std::int64_t reference_next = 0;
+    for (std::int64_t t = first_picture; reference_next == 0; t += 1000)
+        if (reference.Tick(t) == TickDecision::NextFrame) reference_next = t;
+
+    Sequencer held(story);
+    held.Load(shown);
+    held.HoldFrameTime();
+    std::int64_t t = shown;
+    for (; t + 1000 <= first_picture; t += 1000) ASSERT_EQ(held.Tick(t + 1000), TickDecision::Stay) << t - shown;
+    held.StartFrameTime(first_picture);
+    EXPECT_FALSE(held.FrameTimeHeld());
+    std::int64_t held_next = 0;
+    for (std::int64_t tick = first_picture; held_next == 0 && tick < first_picture + 60'000; tick += 1000)
+        if (held.Tick(tick) == TickDecision::NextFrame) held_next = tick;
+    EXPECT_EQ(held_next, reference_next);
+    EXPECT_EQ(held.PlayingFrame(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstPictureAfter, HeldFrame, ::testing::Values(0, 140, 3'200, 9'999, 14'000));
+
+TEST(HeldFrameButtons, ASkipMovesOnWhileTheFrameWaits) {
+    StoryDocument story;
+    story.FrameCount = 3;
+    for (int n = 1; n <= 3; ++n) story.frame(n).Duration = "5";
+    Sequencer sequencer(story);
+    std::int64_t now = 1'000'000;
+    sequencer.Load(now);
+    sequencer.HoldFrameTime();
+    EXPECT_EQ(sequencer.Tick(now += 1000), TickDecision::Stay);
+    sequencer.Next();
+    EXPECT_EQ(sequencer.Tick(now += 1000), TickDecision::NextFrame);
+    EXPECT_EQ(sequencer.PlayingFrame(), 2);
+    // The frame it moved to is not held: its time runs from its own start.
+    EXPECT_FALSE(sequencer.FrameTimeHeld());
+}
+
+TEST(HeldFrameButtons, TheLastFrameWaitsEvenWhenSkipped) {
+    StoryDocument story;
+    story.FrameCount = 1;
+    story.frame(1).Duration = "1";
+    Sequencer sequencer(story);
+    std::int64_t now = 1'000'000;
+    sequencer.Load(now);
+    sequencer.HoldFrameTime();
+    sequencer.Next();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(sequencer.Tick(now += 1000), TickDecision::Stay);
+    sequencer.StartFrameTime(now);
+    TickDecision last = TickDecision::Stay;
+    for (int i = 0; i < 5 && last == TickDecision::Stay; ++i) last = sequencer.Tick(now += 1000);
+    EXPECT_EQ(last, TickDecision::FinalFrame);
+}
+
+}  // namespace
+}  // namespace lorvane::player
