@@ -147,6 +147,8 @@ TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
     ASSERT_TRUE(std::regex_search(rest, end, last_line)) << lines;
     EXPECT_GE(std::stoi(end[2]), 10) << "pictures shown: " << lines;
     rest = end.prefix().str() + end.suffix().str();
+    // The time to the video's first picture varies from run to run.
+    rest = std::regex_replace(rest, std::regex(R"((video first picture .*: )\d+( ms after its start))"), "$1N$2");
     EXPECT_EQ(rest,
               "splash\n"
               "frame 1 kind 0\n"
@@ -155,6 +157,9 @@ TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
                   "/Beep.wav\n"
                   "frame 2 kind 2\n"
                   "frame 3 kind 1\n"
+                  "video first picture " +
+                  folder +
+                  "/Clip.avi: N ms after its start\n"
                   "video playing " +
                   folder +
                   "/Clip.avi\n"

@@ -29,15 +29,24 @@ namespace {
 namespace fs = std::filesystem;
 
 // The trace without one whole line (*found tells whether it was there), and
-// without the video's last line, which tells how far it came: it ended, or
-// its frame's time ran out first, with some pictures on the screen.
+// without the video's first-picture line and its last line, which tells how
+// far it came: it ended, or its frame's time ran out first, with some
+// pictures on the screen.
 std::string Without(const std::string& trace, const std::string& line, bool* found) {
     const std::size_t at = ("\n" + trace).find("\n" + line + "\n");
     *found = at != std::string::npos;
     std::string rest = *found ? trace.substr(0, at) + trace.substr(at + line.size() + 1) : trace;
     const std::string path = line.substr(line.find('/'));
-    const std::regex last_line("video (ended|stopped) " +
-                               std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+    const std::string quoted = std::regex_replace(path, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    // Its first picture, told with the time it took.
+    std::smatch first;
+    if (!std::regex_search(rest, first,
+                           std::regex("video first picture " + quoted + R"(: \d+ ms after its start\n)"))) {
+        *found = false;
+        return rest;
+    }
+    rest = first.prefix().str() + first.suffix().str();
+    const std::regex last_line("video (ended|stopped) " + quoted +
                                R"(: ([1-9]\d*) pictures shown of \d+ delivered, up to \d+ ms of \d+ ms\n)");
     std::smatch end;
     if (!std::regex_search(rest, end, last_line)) {
