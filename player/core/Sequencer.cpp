@@ -14,20 +14,11 @@ TickDecision DecideTick(int playing_frame, int frame_count, std::int64_t elapsed
 void Sequencer::Load(std::int64_t now_ms) {
     playing_frame_ = 1;
     frame_start_ms_ = now_ms;
-    held_ = false;
     state_ = PlayState::Playing;
-}
-
-void Sequencer::HoldFrameTime() { held_ = true; }
-
-void Sequencer::StartFrameTime(std::int64_t now_ms) {
-    held_ = false;
-    frame_start_ms_ = now_ms;
 }
 
 TickDecision Sequencer::Tick(std::int64_t now_ms) {
     if (state_ != PlayState::Playing) return TickDecision::Stay;
-    if (held_ && (!skip_requested_ || playing_frame_ >= story_.FrameCount)) return TickDecision::Stay;
     const double limit =
         FrameLimitSeconds(story_.frame(std::clamp(playing_frame_, 0, static_cast<int>(kMaxFrames))).Duration);
     const TickDecision decision = DecideTick(playing_frame_, story_.FrameCount,
@@ -36,7 +27,6 @@ TickDecision Sequencer::Tick(std::int64_t now_ms) {
         case TickDecision::FinalFrame: state_ = PlayState::Finished; break;
         case TickDecision::NextFrame:
             skip_requested_ = false;
-            held_ = false;
             ++playing_frame_;
             frame_start_ms_ = now_ms;
             break;

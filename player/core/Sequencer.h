@@ -47,14 +47,6 @@ public:
     // off does nothing.
     TickDecision Tick(std::int64_t now_ms);
 
-    // The shown frame's time waits, as a video frame's does for its video's
-    // first picture: until StartFrameTime only a skip moves on (on the last
-    // frame nothing does), so a late video still plays to its end.
-    void HoldFrameTime();
-    // The shown frame's time begins at now_ms; a held frame's wait ends.
-    void StartFrameTime(std::int64_t now_ms);
-    bool FrameTimeHeld() const { return held_; }
-
     // "<": two back (not below 0) and a skip, so the next tick shows the frame
     // before the current one.
     void Previous();
@@ -79,7 +71,6 @@ private:
     int playing_frame_ = 1;
     std::int64_t frame_start_ms_ = 0;
     bool skip_requested_ = false;
-    bool held_ = false;
     PlayState state_ = PlayState::Starting;
 };
 

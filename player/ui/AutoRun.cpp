@@ -66,13 +66,7 @@ AutoRun::AutoRun(const PlayerStart& start, const StoryDocument& story, const Scr
     Image2->hide();
     Image1->hide();
     WebBrowser1->hide();
-    WebBrowser1->on_video = [this](const VideoReport& report) {
-        services_.trace.Line(VideoTraceLine(report));
-        // A video frame's time begins with its video's first picture, or
-        // when its video is found not to play.
-        if (report.kind != VideoReport::Kind::Playing && sequencer_.FrameTimeHeld())
-            sequencer_.StartFrameTime(services_.clock.MonotonicMilliseconds());
-    };
+    WebBrowser1->on_video = [this](const VideoReport& report) { services_.trace.Line(VideoTraceLine(report)); };
 
     Command4 = SmallButton("<", this);
     Command6 = SmallButton("||", this);

@@ -53,19 +53,15 @@ void AutoRun::ShowVideoFrame() {
         WebBrowser1->Navigate(page);
         Place(WebBrowser1, place.rect);
         WebBrowser1->show();
-    } else {
-        WebBrowser1->show();
-        Image2->hide();
-        Image1->hide();
-        repaint();
-        WebBrowser1->Navigate(page);
-        Place(WebBrowser1, place.rect);
-        repaint();
+        return;
     }
-    // The frame's time waits for its video's first picture (see on_video):
-    // a video that opens late on a slow medium is shown whole, for the
-    // frame's full time, rather than cut.
-    if (WebBrowser1->PlayingVideo() != nullptr) sequencer_.HoldFrameTime();
+    WebBrowser1->show();
+    Image2->hide();
+    Image1->hide();
+    repaint();
+    WebBrowser1->Navigate(page);
+    Place(WebBrowser1, place.rect);
+    repaint();
 }
 
 void AutoRun::Timer1_Timer() {

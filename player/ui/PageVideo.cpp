@@ -11,9 +11,6 @@ namespace lorvane::player {
 namespace {
 // No new picture for this long, before the video's end, is a stall.
 constexpr int kStallMs = 1000;
-// Before its first picture a video may be opening its file on a slow medium
-// (a CD reads some 7 MB a second): only this long a wait is a stall.
-constexpr int kFirstPictureStallMs = 15000;
 // How often a playing video is looked at for a stall.
 constexpr int kStallWatchMs = 200;
 // A newest picture this close to the video's length is its last one.
@@ -132,8 +129,7 @@ void PageVideo::WatchForStall() {
     if (loaded && !player_->hasVideo()) return;  // a sound alone has no pictures to wait for
     const long long length = player_->duration();
     if (length > 0 && last_ms_ >= length - kLastPictureMs) return;  // all its pictures are shown
-    const bool first_shown = shown_ > shown_at_start_;
-    if (since_picture_.elapsed() < (first_shown ? kStallMs : kFirstPictureStallMs)) return;
+    if (since_picture_.elapsed() < kStallMs) return;
     stalled_ = true;
     VideoReport report = Report(VideoReport::Kind::Stalled);
     report.quiet_ms = since_picture_.elapsed();

@@ -49,6 +49,8 @@ frmSplash::frmSplash(bool cd_mode, std::function<void()> load_step, QWidget* par
     Timer1.setSingleShot(true);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+    hold_limit_.setSingleShot(true);
+    connect(&hold_limit_, &QTimer::timeout, this, &QDialog::accept);
 }
 
 void frmSplash::Form_Load() {
@@ -65,7 +67,23 @@ void frmSplash::Form_Load() {
 
 void frmSplash::Timer1_Timer() {
     Timer1.stop();
+    timer_over_ = true;
+    if (held_ && !ready_) {
+        hold_limit_.start();
+        return;
+    }
     accept();
+}
+
+void frmSplash::HoldUntilReady(int max_extra_ms) {
+    held_ = true;
+    hold_limit_.setInterval(max_extra_ms);
+}
+
+void frmSplash::Ready() {
+    ready_ = true;
+    hold_limit_.stop();
+    if (timer_over_) accept();
 }
 
 }  // namespace lorvane::player

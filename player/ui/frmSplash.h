@@ -1,4 +1,5 @@
-// The splash window: "Lorvane Player 2.01" with its logo, closed by its timer.
+// The splash window: "Lorvane Player 2.01" with its logo, closed by its timer
+// (or, when held, once the player is ready after it).
 #pragma once
 
 #include <QDialog>
@@ -21,12 +22,22 @@ public:
     void Form_Load();
     void Timer1_Timer();
 
+    // Keeps the splash past Timer1 until Ready (the story's videos are
+    // loaded), and at most max_extra_ms past it: the show's times begin only
+    // when it closes, so nothing the first frames need is still to be read.
+    void HoldUntilReady(int max_extra_ms);
+    void Ready();
+
     QLabel* imgLogo = nullptr;
     QTimer Timer1;
 
 private:
     bool cd_mode_;
     std::function<void()> load_step_;
+    bool held_ = false;
+    bool ready_ = false;
+    bool timer_over_ = false;
+    QTimer hold_limit_;
 };
 
 // The logo: drawn here, so that every pixel is the program's own.

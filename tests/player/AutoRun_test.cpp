@@ -661,6 +661,39 @@ TEST(Splash, StaysOneSecondInProofplayAfterItsLoadStepAndFiveInAutorun) {
     EXPECT_EQ(autorun.result(), QDialog::Accepted);
 }
 
+// Held for the story's videos, the splash stays past its timer until they are
+// ready, or until its limit when they never are.
+TEST(Splash, HeldForTheVideosClosesWhenTheyAreReadyOrAtItsLimit) {
+    frmSplash waits(true, {});
+    waits.HoldUntilReady(60'000);
+    waits.Form_Load();
+    waits.show();
+    waits.Timer1_Timer();
+    EXPECT_TRUE(waits.isVisible());
+    EXPECT_NE(waits.result(), QDialog::Accepted);
+    waits.Ready();
+    EXPECT_FALSE(waits.isVisible());
+    EXPECT_EQ(waits.result(), QDialog::Accepted);
+
+    frmSplash ready_first(true, {});
+    ready_first.HoldUntilReady(60'000);
+    ready_first.Form_Load();
+    ready_first.Ready();
+    EXPECT_NE(ready_first.result(), QDialog::Accepted);  // its own time still runs
+    ready_first.Timer1_Timer();
+    EXPECT_EQ(ready_first.result(), QDialog::Accepted);
+
+    frmSplash never_ready(false, {});
+    never_ready.HoldUntilReady(1000);
+    never_ready.Form_Load();
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_EQ(never_ready.exec(), QDialog::Accepted);
+    // Its second, then the limit (a coarse timer may run out up to 5 % early).
+    EXPECT_GE(shown.elapsed(), 1900);
+    EXPECT_LT(shown.elapsed(), 30'000);
+}
+
 // Counts the paint events of a widget and its children.
 class PaintCounter : public QObject {
 public:
