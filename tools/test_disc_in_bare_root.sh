@@ -6,14 +6,16 @@
 #   tools/test_disc_in_bare_root.sh [BUILD_DIR]        (default: build-disc)
 #
 # LORVANE_DISC_MEDIA names the media to play from (default: "folder fat32
-# exfat iso").
+# exfat iso"); LORVANE_DISC_CD_RUNS how many first starts at CD speed on a busy
+# machine each story makes from each medium (default 5; 0 leaves them out).
 #
 # Needs: root (chroot, a private mount namespace for /proc, FUSE, loop
-# devices, dropping the page cache), debootstrap, unshare, the FUSE file
-# systems fusefat, exfat-fuse and fuseiso, mkfs.vfat (dosfstools), mkfs.exfat
-# (exfatprogs), xorriso, losetup and blockdev (util-linux), node with
-# puppeteer-core in tests/web/node_modules (tools/setup.sh), a built BUILD_DIR
-# (autorun, its runtime folder, disc_prep_cd), and the first time the Debian
+# devices, dropping the page cache, a cgroup that throttles reads: cgroup v2's
+# io controller or v1's blkio), debootstrap, unshare, the FUSE file systems
+# fusefat, exfat-fuse and fuseiso, mkfs.vfat (dosfstools), mkfs.exfat
+# (exfatprogs), xorriso, losetup, blockdev and findmnt (util-linux), stress-ng,
+# node with puppeteer-core in tests/web/node_modules (tools/setup.sh), a built
+# BUILD_DIR (autorun, its runtime folder, disc_prep_cd), and the first time the Debian
 # mirror that this machine's apt sources name (/etc/apt/sources.list and
 # /etc/apt/sources.list.d, one-line and deb822 forms; $LORVANE_DEBIAN_MIRROR
 # instead when set): the root is made once and kept in BUILD_DIR/bare-root/cache
@@ -78,6 +80,16 @@
 # when the final page came, as many frames came on as the story has, every
 # video on the screen moved, nothing went wrong and no notice names a file
 # that is on the disc.
+# Then first starts at CD speed on a busy machine: "Every Kind" and "Sample
+# Memory" are each started LORVANE_DISC_CD_RUNS times from the folder and from
+# the disc image (fuseiso), each a first start after dropping the page cache,
+# with the medium's reads throttled to 7 MB/s in a cgroup (the player's reads
+# of the folder's disk; fuseiso's reads of its loop device and the disk) and
+# both cores kept busy by `stress-ng --cpu 2`. Each run must show every frame,
+# reach the final page and play every video to its end with all its pictures
+# shown. Prints, per medium, story and video, the time from the frame's start
+# to the video's first picture (the trace's "video first picture" line) and
+# from the start to frame 1 on the screen: median and worst of the runs.
 # Prints the disc's size, the runtime folder's with autorun's (at most 120 MB)
 # and what the runtime folder carries. Ends with "N passed, M failed".
 set -uo pipefail
@@ -88,6 +100,7 @@ app=$build/app
 work=$build/bare-root
 suite=bookworm
 media=${LORVANE_DISC_MEDIA:-folder fat32 exfat iso}
+cd_runs=${LORVANE_DISC_CD_RUNS:-5}
 prep_cd=$build/tests/disc/disc_prep_cd
 viewer_uid=1000
 frame_limit=30   # seconds a story may take beyond its frames' times
@@ -103,6 +116,12 @@ for f in "$app/autorun" "$app/runtime/CONTENTS.txt" "$prep_cd" "$app/DigitalStor
   [ -e "$f" ] || die "missing $f: build first (cmake --build $build)"
 done
 command -v node >/dev/null || die "node not found (tools/setup.sh installs it)"
+[[ $cd_runs =~ ^[0-9]+$ ]] || die "LORVANE_DISC_CD_RUNS must be a number of runs, not $cd_runs"
+if [ "$cd_runs" -gt 0 ]; then
+  for tool in stress-ng findmnt; do
+    command -v "$tool" >/dev/null || die "$tool not found (tools/setup.sh installs it)"
+  done
+fi
 node -e "require.resolve('puppeteer-core', { paths: [process.argv[1]] })" "$repo/tests/web" 2>/dev/null ||
   die "puppeteer-core not found in tests/web/node_modules (tools/setup.sh runs npm ci there)"
 
@@ -313,10 +332,73 @@ summarise_runtime() {
 
 mounts=()   # FUSE mount points to take down at the end
 loops=()    # loop devices to detach
+stress_pid=       # stress-ng, while it keeps the cores busy
+throttle_group=   # the cgroup whose reads are throttled, while there is one
+cd_rate=7340032   # bytes a second: what a CD drive reads (7 MB/s)
+
+# Both cores kept busy, at the player's own priority.
+stress_start() {
+  stress-ng --cpu 2 --timeout 900s --quiet > /dev/null 2>&1 &
+  stress_pid=$!
+}
+stress_stop() {
+  [ -n "$stress_pid" ] || return 0
+  kill "$stress_pid" 2>/dev/null
+  wait "$stress_pid" 2>/dev/null
+  stress_pid=
+}
+
+# A cgroup whose reads of the devices named by throttle_device go at cd_rate:
+# cgroup v2's io controller (io.max) where the machine has it, else cgroup
+# v1's blkio controller (blkio.throttle.read_bps_device).
+throttle_make() {
+  local name=lorvane-cd-$$
+  if [ -f /sys/fs/cgroup/cgroup.controllers ] && grep -qw io /sys/fs/cgroup/cgroup.controllers; then
+    grep -qw io /sys/fs/cgroup/cgroup.subtree_control || echo +io > /sys/fs/cgroup/cgroup.subtree_control || return 1
+    mkdir "/sys/fs/cgroup/$name" || return 1
+    throttle_group=/sys/fs/cgroup/$name
+  elif [ -f /sys/fs/cgroup/blkio/blkio.throttle.read_bps_device ]; then
+    mkdir "/sys/fs/cgroup/blkio/$name" || return 1
+    throttle_group=/sys/fs/cgroup/blkio/$name
+  else
+    return 1
+  fi
+}
+throttle_device() {  # throttle_device MAJ:MIN (of a whole disk)
+  if [ -f "$throttle_group/io.max" ]; then
+    echo "$1 rbps=$cd_rate" > "$throttle_group/io.max"
+  else
+    echo "$1 $cd_rate" > "$throttle_group/blkio.throttle.read_bps_device"
+  fi
+}
+throttle_join() { echo "$1" > "$throttle_group/cgroup.procs"; }   # throttle_join PID
+# Moves what is left in the cgroup back to the root one, and removes it.
+throttle_remove() {
+  local p
+  [ -n "$throttle_group" ] || return 0
+  if [ -d "$throttle_group" ]; then
+    while read -r p; do echo "$p" > "$(dirname "$throttle_group")/cgroup.procs" 2>/dev/null; done < "$throttle_group/cgroup.procs"
+    rmdir "$throttle_group" 2>/dev/null || { sleep 1; rmdir "$throttle_group"; }
+  fi
+  throttle_group=
+}
+# The whole disk that holds a path, as MAJ:MIN; fails when no block device
+# does (a throttle applies to whole disks, not partitions).
+disk_of() {
+  local mm sys
+  mm=$(findmnt -n -o MAJ:MIN -T "$1" | tr -d ' ')
+  sys=$(readlink -f "/sys/dev/block/$mm" 2>/dev/null)
+  [ -n "$mm" ] && [ -f "$sys/dev" ] || return 1
+  [ -f "$sys/partition" ] && sys=$(dirname "$sys")
+  cat "$sys/dev"
+}
+
 cleanup() {
   local m l
+  stress_stop
   for m in "${mounts[@]}"; do mountpoint -q "$m" 2>/dev/null && fusermount -u "$m" 2>/dev/null; done
   for l in "${loops[@]}"; do losetup -d "$l" 2>/dev/null; done
+  throttle_remove
 }
 trap cleanup EXIT
 
@@ -435,19 +517,32 @@ mb() { awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1048576 }'; }
 # run_player OUT LIMIT UNTIL: plays the mounted disc as the viewer; with the
 # page cache dropped first, records in read_medium and read_fs what was read
 # from the medium when frame 1 came on the screen.
+# With player_group set, the player's processes run in that cgroup (whose
+# reads are throttled), and frame1_ms tells when frame 1 came on the screen
+# after the start (to within some 0.1 s: the trace is looked at every 0.05 s).
+player_group=
 run_player() {
-  local out=$1 limit=$2 until=$3 fs0 medium0
+  local out=$1 limit=$2 until=$3 fs0 medium0 t0
   sync; echo 3 > /proc/sys/vm/drop_caches
   fs0=$(fs_read)
   medium0=$(medium_read)
-  env -i PATH=/usr/bin:/bin HOME=/home/viewer USER=viewer LANG=C.UTF-8 \
-    "$(command -v unshare)" --mount --pid --fork --mount-proc="$root/proc" \
-    "$(command -v chroot)" --userspec="$viewer_uid:$viewer_uid" "$root" /bin/sh /run-disc.sh "$disc" "$out" "$limit" "$until" &
+  t0=$(date +%s%N)
+  (
+    if [ -n "$player_group" ] && ! echo "$BASHPID" > "$player_group/cgroup.procs"; then
+      echo "the player could not be put into the cgroup $player_group" > "$root$out/ended"
+      exit 1
+    fi
+    exec env -i PATH=/usr/bin:/bin HOME=/home/viewer USER=viewer LANG=C.UTF-8 \
+      "$(command -v unshare)" --mount --pid --fork --mount-proc="$root/proc" \
+      "$(command -v chroot)" --userspec="$viewer_uid:$viewer_uid" "$root" /bin/sh /run-disc.sh "$disc" "$out" "$limit" "$until"
+  ) &
   local job=$!
   read_medium=
   read_fs=
+  frame1_ms=
   while kill -0 "$job" 2>/dev/null; do
     if [ -z "$read_medium" ] && grep -q '^frame 1 ' "$root$out/trace" 2>/dev/null; then
+      frame1_ms=$(( ($(date +%s%N) - t0) / 1000000 ))
       read_medium=$(( $(medium_read) - medium0 ))
       read_fs=$(( $(fs_read) - fs0 ))
     fi
@@ -516,9 +611,39 @@ check_showexec() {
   fi
 }
 
+# check_show OUT FRAMES: the run that wrote the trace in OUT (in the root)
+# ended at the disc's final page, showed each of its frames in order, played
+# each video to its end and said nothing.
+check_show() {
+  local out=$1 frames=$2 trace=$root$1/trace
+  [ -f "$root$out/ended" ] && fail "$(cat "$root$out/ended")"
+  # Every frame in order, each video playing, the final page, no message.
+  local shown n line kind video
+  shown=$(grep -c '^frame ' "$trace")
+  if [ "$shown" -eq "$frames" ] && grep '^frame ' "$trace" | awk '{ if ($2 != NR) exit 1 }'; then
+    pass "all $frames frames shown in order"
+  else
+    fail "frames shown: $shown of $frames: $(grep '^frame ' "$trace" | tr '\n' ';')"
+  fi
+  n=0
+  while IFS= read -r line; do
+    case $line in
+      ----*) n=$((n + 1)); IFS= read -r kind; read -r _; read -r _; IFS= read -r video
+             kind=$(tr -d '\r ' <<<"$kind"); video=$(tr -d '\r' <<<"$video")
+             if [ "$kind" = 1 ]; then
+               check_video "$n" "$video" "$trace"
+             fi ;;
+    esac
+  done < "$root$disc/swtp.ini"
+  # (on FAT and exFAT, which match names without regard to case, the player
+  # may name the page as it asked for it)
+  if grep -qix "final $disc/fw.html" "$trace"; then pass "final page $disc/fw.html reached"; else fail "no final page: $(tail -2 "$trace" | tr '\n' ';')"; fi
+  if grep -q '^message ' "$trace"; then fail "the player said: $(grep '^message ' "$trace" | tr '\n' ';')"; else pass "no message"; fi
+}
+
 # play_disc TITLE MEDIUM: the disc of a story from a medium, to its final page.
 play_disc() {
-  local title=$1 medium=$2 out frames n kind video line outside
+  local title=$1 medium=$2 out frames outside
   echo
   echo "== $title ($medium)"
   if [ -z "${prepared[$title]:-}" ]; then
@@ -551,29 +676,7 @@ play_disc() {
     echo "  NOTE: the disc has no launcher autorun.sh at its root; started through the ELF loader instead"
   fi
   local trace=$root$out/trace
-  [ -f "$root$out/ended" ] && fail "$(cat "$root$out/ended")"
-  # Every frame in order, each video playing, the final page, no message.
-  local shown
-  shown=$(grep -c '^frame ' "$trace")
-  if [ "$shown" -eq "$frames" ] && grep '^frame ' "$trace" | awk '{ if ($2 != NR) exit 1 }'; then
-    pass "all $frames frames shown in order"
-  else
-    fail "frames shown: $shown of $frames: $(grep '^frame ' "$trace" | tr '\n' ';')"
-  fi
-  n=0
-  while IFS= read -r line; do
-    case $line in
-      ----*) n=$((n + 1)); IFS= read -r kind; read -r _; read -r _; IFS= read -r video
-             kind=$(tr -d '\r ' <<<"$kind"); video=$(tr -d '\r' <<<"$video")
-             if [ "$kind" = 1 ]; then
-               check_video "$n" "$video" "$trace"
-             fi ;;
-    esac
-  done < "$root$disc/swtp.ini"
-  # (on FAT and exFAT, which match names without regard to case, the player
-  # may name the page as it asked for it)
-  if grep -qix "final $disc/fw.html" "$trace"; then pass "final page $disc/fw.html reached"; else fail "no final page: $(tail -2 "$trace" | tr '\n' ';')"; fi
-  if grep -q '^message ' "$trace"; then fail "the player said: $(grep '^message ' "$trace" | tr '\n' ';')"; else pass "no message"; fi
+  check_show "$out" "$frames"
 
   # No library or plug-in missing; an element that the player tried to make
   # counts only when one of the build machine's plug-ins has it.
@@ -692,6 +795,142 @@ for medium in $media; do
     play_disc "Every Kind" "$medium"
   fi
 done
+
+# ---- first starts at CD speed on a busy machine ----------------------------------------
+
+# "Every Kind" and "Sample Memory", each started LORVANE_DISC_CD_RUNS times
+# (default 5; 0 leaves this out) from the folder and from Prep CD's disc image,
+# each a first start (nothing kept on the machine, the medium mounted afresh,
+# the page cache dropped) with the medium's reads throttled to a CD drive's
+# 7 MB/s in a cgroup, and with both cores kept busy by stress-ng. The folder
+# shares its disk with the root, so there the throttle holds the player's every
+# read from that disk (the machine's libraries too); from the image, it holds
+# the FUSE file system's reads of the loop device and of the disk under it.
+# Each run must show every frame, reach the final page and play every video to
+# its end with all its pictures shown; the part prints each video's first
+# picture after its frame's start (the trace's "video first picture" line) and
+# the time from the start to frame 1 on the screen, median and worst.
+declare -A cd_first=()    # "medium|title|video" -> each run's ms to the first picture
+declare -A cd_frame1=()   # "medium|title" -> each run's ms to frame 1
+cd_keys=()
+cd_figures=()
+
+# throttle_check WHAT FILE [join]: reads the whole FILE (so that no read-ahead
+# goes past what is counted) after dropping the page cache, in the throttled
+# cgroup with "join"; passes when that went no faster than the throttle lets
+# (a quarter over).
+throttle_check() {
+  local what=$1 file=$2 join=${3:-} t0 ms bytes rate
+  sync; echo 3 > /proc/sys/vm/drop_caches
+  t0=$(date +%s%N)
+  if [ "$join" = join ]; then
+    bytes=$( (throttle_join "$BASHPID" && dd if="$file" bs=1M status=none | wc -c) )
+  else
+    bytes=$(dd if="$file" bs=1M status=none | wc -c)
+  fi
+  ms=$(( ($(date +%s%N) - t0) / 1000000 + 1 ))
+  bytes=${bytes:-0}
+  rate=$(( bytes * 1000 / ms ))
+  if [ "$bytes" -lt $((4 * 1048576)) ]; then
+    fail "$what: the throttle could not be measured: ${file##*/} gave $bytes bytes"
+  elif [ "$rate" -le $((cd_rate * 5 / 4)) ]; then
+    pass "$what: reads are throttled: $(mb "$bytes") of ${file##*/} in $ms ms ($(mb "$rate")/s; throttle $(mb "$cd_rate")/s)"
+  else
+    fail "$what: reads are not throttled: $(mb "$bytes") of ${file##*/} in $ms ms ($(mb "$rate")/s; throttle $(mb "$cd_rate")/s)"
+  fi
+}
+
+# median_worst MS...: "median N ms, worst M ms" (the lower middle of an even count).
+median_worst() {
+  local sorted
+  [ "$#" -gt 0 ] || { echo "no figure"; return; }
+  mapfile -t sorted < <(printf '%s\n' "$@" | sort -n)
+  echo "median ${sorted[$(( (${#sorted[@]} - 1) / 2 ))]} ms, worst ${sorted[$(( ${#sorted[@]} - 1 ))]} ms"
+}
+
+# play_cd TITLE MEDIUM RUN: one first start of the story's disc from the
+# throttled medium on the busy machine.
+play_cd() {
+  local title=$1 medium=$2 run=$3 out frames limit failed_before=$failed big path name ms
+  echo "  -- $title ($medium at 7 MB/s, busy), run $run of $cd_runs"
+  burn=$scratch/DigitalStories/$title/BurnFolder
+  mount_disc "$medium" "$title" "$burn" > "$work/mount.log" || { cat "$work/mount.log"; return; }
+  if [ "$medium" = iso ]; then
+    # fuseiso reads the image through its loop device, which reads the disk.
+    if ! throttle_device "$(cat "/sys/block/${dev#/dev/}/dev")" || ! throttle_device "$(disk_of "$image")" || ! throttle_join "$fs_pid"; then
+      fail "iso: could not throttle the reads of fuseiso ($fs_pid) from $dev and the disk under ${image##*/}"
+      unmount_disc
+      return
+    fi
+    player_group=
+  else
+    player_group=$throttle_group
+  fi
+  if [ "$run" -eq 1 ]; then
+    big=$(find "$root$disc" -type f -printf '%s %p\n' | sort -n | tail -1 | cut -d' ' -f2-)
+    if [ "$medium" = iso ]; then throttle_check "$medium" "$big"; else throttle_check "$medium" "$big" join; fi
+  fi
+  out=/home/viewer/$(tr -c 'A-Za-z0-9\n' '_' <<<"$title")_cd_${medium}_$run
+  rm -rf "$root$out" "$root/home/viewer/.cache" "$root/home/viewer/.config" "$root/home/viewer/.local"
+  mkdir -p "$root$out"
+  chown "$viewer_uid:$viewer_uid" "$root$out"
+  frames=$(sed -n 2p "$root$disc/swtp.ini" | tr -d '\r ')
+  limit=$((frame_limit + 5 + $(awk 'BEGIN { RS = "\r\n" } /^-+$/ { getline; getline; getline; getline; getline; getline; getline; s += $1 } END { print s }' "$root$disc/swtp.ini")))
+  stress_start
+  run_player "$out" "$limit" final
+  stress_stop
+  player_group=
+  check_show "$out" "$frames"
+  [ -n "${cd_frame1[$medium|$title]+set}" ] || cd_keys+=("$medium|$title")
+  cd_frame1[$medium|$title]+="${frame1_ms:-} "
+  while IFS='|' read -r path ms; do
+    name=${path##*/}
+    [ -n "${cd_first[$medium|$title|$name]+set}" ] || cd_keys+=("$medium|$title|$name")
+    cd_first[$medium|$title|$name]+="$ms "
+  done < <(sed -n -E 's/^video first picture (.*): ([0-9]+) ms after its start$/\1|\2/p' "$root$out/trace")
+  if [ "$failed" -gt "$failed_before" ]; then
+    echo "  (this run's trace, stderr with GStreamer's messages, and stdout: $root$out)"
+  fi
+  unmount_disc
+}
+
+if [ "$cd_runs" -gt 0 ]; then
+  echo
+  echo "== First starts at 7 MB/s with both cores busy (stress-ng --cpu 2), $cd_runs runs each"
+  folder_disk=$(disk_of "$root/media") || folder_disk=
+  if ! throttle_make; then
+    fail "no way to throttle reads here: neither cgroup v2's io controller (/sys/fs/cgroup/cgroup.controllers) nor cgroup v1's blkio (/sys/fs/cgroup/blkio)"
+  elif [ -z "$folder_disk" ]; then
+    fail "no block device holds $root/media, whose reads could be throttled"
+  elif ! throttle_device "$folder_disk"; then
+    fail "could not throttle the reads of $folder_disk in $throttle_group"
+  else
+    echo "  throttle: $throttle_group, $(mb "$cd_rate")/s; the folder's disk $folder_disk, read-ahead" \
+         "$(cat "/sys/dev/block/$folder_disk/queue/read_ahead_kb") KB (the image's loop device: 128 KB)"
+    for title in "Every Kind" "Sample Memory"; do
+      if [ -z "${prepared[$title]:-}" ]; then
+        prepare_burn "$title"
+        prepared[$title]=1
+      fi
+      for medium in folder iso; do
+        for run in $(seq "$cd_runs"); do
+          play_cd "$title" "$medium" "$run"
+        done
+      done
+    done
+    for key in "${cd_keys[@]}"; do
+      IFS='|' read -r medium title video <<<"$key"
+      if [ -z "$video" ]; then
+        read -r -a ms <<<"${cd_frame1[$key]}"
+        cd_figures+=("frame 1 on the screen after the start, $medium at 7 MB/s, busy: $title $(median_worst "${ms[@]}") (${#ms[@]} runs: ${ms[*]})")
+      else
+        read -r -a ms <<<"${cd_first[$key]}"
+        cd_figures+=("first picture, $medium at 7 MB/s, busy: $title: $video $(median_worst "${ms[@]}") (${#ms[@]} runs: ${ms[*]})")
+      fi
+    done
+  fi
+  throttle_remove
+fi
 
 # ---- the web player: Play.html in Chromium ------------------------------------------
 
@@ -837,6 +1076,10 @@ echo "Ten Pictures (10 pictures, one 3-second video): burn folder $(du -sh "$scr
      "($(du -sb "$scratch/DigitalStories/Ten Pictures/BurnFolder" | cut -f1) bytes; a CD holds 700 MB)"
 echo "Read from the medium before frame 1 (Every Kind; the medium's block reads at a read-ahead of 128 KB after dropping the page cache, and the FUSE file system's reads):"
 printf '  %s\n' "${figures[@]}"
+if [ "${#cd_figures[@]}" -gt 0 ]; then
+  echo "First starts at 7 MB/s with both cores busy (stress-ng --cpu 2), $cd_runs runs each; a video's first picture after its frame's start:"
+  printf '  %s\n' "${cd_figures[@]}"
+fi
 echo
 echo "disc: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
