@@ -302,13 +302,15 @@ private:
     // and a key picture quantized twice as finely as the pictures after it
     // make the cut sharp at once, and the repeats that follow cost next to
     // nothing. Between cuts a key picture comes every 30 seconds, so that a
-    // player can still seek in a long still.
+    // player can still seek in a long still. Two encoding threads (x264 takes
+    // three on two cores) hold fewer pictures in memory, which leaves room
+    // for decoding each photo whole.
     static void ConfigureEncoder(GstElement* encoder, int fps) {
         gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", kSpeedPreset);
         gst_util_set_object_arg(G_OBJECT(encoder), "tune", "stillimage");
         gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
         g_object_set(encoder, "quantizer", static_cast<guint>(kQualityFactor), "vbv-buf-capacity", 0u, "ip-factor",
-                     2.0f, "key-int-max", static_cast<guint>(30 * fps), nullptr);
+                     2.0f, "key-int-max", static_cast<guint>(30 * fps), "threads", 2u, nullptr);
     }
 
     static void Unbounded(GstElement* queue) {
