@@ -311,6 +311,11 @@ private:
         gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
         g_object_set(encoder, "quantizer", static_cast<guint>(kQualityFactor), "vbv-buf-capacity", 0u, "ip-factor",
                      2.0f, "key-int-max", static_cast<guint>(30 * fps), "threads", 2u, nullptr);
+        // Five B pictures between P pictures, always, none of them a reference:
+        // five of six repeats of a still need no reference work, and the
+        // lookahead decides no picture types; no weighted prediction and the
+        // smallest motion search, for pictures that do not move.
+        g_object_set(encoder, "option-string", "bframes=5:b-adapt=0:b-pyramid=none:weightp=0:me=dia", nullptr);
     }
 
     static void Unbounded(GstElement* queue) {
