@@ -92,6 +92,58 @@ private:
     GstVideoConverter* converter_ = nullptr;
 };
 
+// ---- pictures resized as sharply as a video tool resizes them ----
+
+// The picture at host_path, upright, at exactly `size`: decoded and resized
+// by a Lanczos filter. A JPEG decoder's own scaling (halving while it
+// decodes) and a painter's smooth scaling blur a photo's detail; the player
+// may take that for speed, a video keeps it. So the decoder scales only a
+// picture at least four times as large as `size`, and to twice `size`,
+// which keeps the detail and the memory small. Null when DecodeUpright gives
+// nothing.
+QImage DecodeSharp(const std::string& host_path, QSize size) {
+    if (size.isEmpty()) return {};
+    const QSize stored = show::ReadUprightHeader(host_path).size;
+    const bool large = stored.width() >= 4 * size.width() && stored.height() >= 4 * size.height();
+    QImage whole = show::DecodeUpright(host_path, large ? 2 * size : QSize(), show::DecodeFit::ShrinkOnly);
+    if (whole.isNull()) return {};
+    const bool alpha = whole.hasAlphaChannel();
+    const QImage::Format format = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (whole.format() != format) whole.convertTo(format);
+    if (whole.size() == size) return whole;
+    // Both are B, G, R and A (or unused) bytes in memory on a little-endian machine; a
+    // big-endian one takes the painter's scaling.
+    if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) return whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const GstVideoFormat gst_format = alpha ? GST_VIDEO_FORMAT_BGRA : GST_VIDEO_FORMAT_BGRx;
+    GstVideoInfo in, out;
+    gst_video_info_set_format(&in, gst_format, whole.width(), whole.height());
+    gst_video_info_set_format(&out, gst_format, size.width(), size.height());
+    in.stride[0] = static_cast<gint>(whole.bytesPerLine());
+    QImage resized(size, format);
+    out.stride[0] = static_cast<gint>(resized.bytesPerLine());
+    GstStructure* options =
+        gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD,
+                          GST_VIDEO_RESAMPLER_METHOD_LANCZOS, GST_VIDEO_RESAMPLER_OPT_ENVELOPE, G_TYPE_DOUBLE, 3.0,
+                          GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE,
+                          GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 2u, nullptr);
+    GstVideoConverter* converter = gst_video_converter_new(&in, &out, options);
+    if (!converter) return whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    GstBuffer* in_buffer = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, whole.bits(), whole.sizeInBytes(), 0,
+                                                       whole.sizeInBytes(), nullptr, nullptr);
+    GstBuffer* out_buffer = gst_buffer_new_wrapped_full(GstMemoryFlags(0), resized.bits(), resized.sizeInBytes(), 0,
+                                                        resized.sizeInBytes(), nullptr, nullptr);
+    GstVideoFrame in_frame, out_frame;
+    gst_video_frame_map(&in_frame, &in, in_buffer, GST_MAP_READ);
+    gst_video_frame_map(&out_frame, &out, out_buffer, GST_MAP_WRITE);
+    gst_video_converter_frame(converter, &in_frame, &out_frame);
+    gst_video_frame_unmap(&out_frame);
+    gst_video_frame_unmap(&in_frame);
+    gst_buffer_unref(out_buffer);
+    gst_buffer_unref(in_buffer);
+    gst_video_converter_free(converter);
+    return resized;
+}
+
 // ---- the encoding pipeline ----
 
 // What stopped the pipeline.
@@ -130,9 +182,8 @@ public:
         const guint64 picture_bytes = static_cast<guint64>(settings.width) * settings.height * 3 / 2;
         g_object_set(video_, "caps", video_caps, "format", GST_FORMAT_TIME, "block", FALSE, "max-bytes",
                      2 * picture_bytes, nullptr);
-        gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", kSpeedPreset);
-        gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
-        g_object_set(encoder, "quantizer", static_cast<guint>(kQualityFactor), nullptr);
+        ConfigureEncoder(encoder, settings.fps);
+        encoder_ = encoder;
         // The encoded streams wait here for each other; they are small.
         Unbounded(video_queue);
         g_object_set(mux_, "faststart", TRUE, "faststart-file", side_file.c_str(), nullptr);
@@ -169,11 +220,18 @@ public:
     }
 
     // Hands one picture to the encoder (taking the buffer); false when the
-    // pipeline failed or the export is cancelled.
-    bool PushPicture(GstBuffer* buffer, std::int64_t picture) {
+    // pipeline failed or the export is cancelled. A cut (the first picture of
+    // a frame) is encoded as a key picture, whole and sharp at once.
+    bool PushPicture(GstBuffer* buffer, std::int64_t picture, bool cut) {
         if (!WaitForRoom(video_)) {
             gst_buffer_unref(buffer);
             return false;
+        }
+        if (cut) {
+            // Asked for before the picture is handed over, so the encoder has it when the picture comes.
+            GstPad* pad = gst_element_get_static_pad(encoder_, "src");
+            gst_pad_send_event(pad, gst_video_event_new_upstream_force_key_unit(PictureTime(picture, fps_), TRUE, 0));
+            gst_object_unref(pad);
         }
         GST_BUFFER_PTS(buffer) = PictureTime(picture, fps_);
         GST_BUFFER_DURATION(buffer) = PictureTime(picture + 1, fps_) - PictureTime(picture, fps_);
@@ -236,6 +294,30 @@ public:
     }
 
 private:
+    // Constant quality (CRF) at the preset, with no cap on the bit rate:
+    // x264enc caps it by its "bitrate" (as VBV) even in quality mode unless
+    // the VBV buffer is empty, and a capped encoder builds each new photo up
+    // over many pictures. A story is mostly stills, each held for seconds and
+    // beginning with a key picture (see PushPicture): the still-image tuning
+    // and a key picture quantized twice as finely as the pictures after it
+    // make the cut sharp at once, and the repeats that follow cost next to
+    // nothing. Between cuts a key picture comes every 30 seconds, so that a
+    // player can still seek in a long still. Two encoding threads (x264 takes
+    // three on two cores) hold fewer pictures in memory, which leaves room
+    // for decoding each photo whole.
+    static void ConfigureEncoder(GstElement* encoder, int fps) {
+        gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", kSpeedPreset);
+        gst_util_set_object_arg(G_OBJECT(encoder), "tune", "stillimage");
+        gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
+        g_object_set(encoder, "quantizer", static_cast<guint>(kQualityFactor), "vbv-buf-capacity", 0u, "ip-factor",
+                     2.0f, "key-int-max", static_cast<guint>(30 * fps), "threads", 2u, nullptr);
+        // Five B pictures between P pictures, always, none of them a reference:
+        // five of six repeats of a still need no reference work, and the
+        // lookahead decides no picture types; no weighted prediction and the
+        // smallest motion search, for pictures that do not move.
+        g_object_set(encoder, "option-string", "bframes=5:b-adapt=0:b-pyramid=none:weightp=0:me=dia", nullptr);
+    }
+
     static void Unbounded(GstElement* queue) {
         g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", static_cast<guint64>(0),
                      nullptr);
@@ -282,6 +364,7 @@ private:
     PipelineError error_;
     GstElement* pipeline_ = nullptr;
     GstElement* video_ = nullptr;
+    GstElement* encoder_ = nullptr;
     GstElement* sound_ = nullptr;
     GstElement* mux_ = nullptr;
     int fps_ = 30;
@@ -386,7 +469,7 @@ struct FramePictures {
 FramePictures DecodeFrame(const PlannedFrame& frame, const ScreenMeasure& screen) {
     FramePictures pictures;
     const auto decode = [&](const std::string& path, QSize size, const char* what) {
-        QImage picture = show::DecodeUpright(path, size, show::DecodeFit::Exact);
+        QImage picture = DecodeSharp(path, size);
         if (picture.isNull() && !path.empty() && !size.isEmpty())
             pictures.unreadable.push_back({frame.number, what, path, FileNameOf(path), kNotAPicture});
         return picture;
@@ -506,12 +589,12 @@ private:
     }
 
     // One picture, and the sound up to its end.
-    bool Push(GstBuffer* buffer, std::int64_t picture, int frame) {
+    bool Push(GstBuffer* buffer, std::int64_t picture, int frame, bool cut) {
         if (Cancelled()) {
             gst_buffer_unref(buffer);
             return false;
         }
-        if (!writer_.PushPicture(buffer, picture)) return false;
+        if (!writer_.PushPicture(buffer, picture, cut)) return false;
         if (plan_.has_audio) {
             const std::int64_t until = SampleOfPicture(picture + 1, plan_.settings.fps);
             mixer_.Render(sound_at_, until, sound_);
@@ -534,7 +617,7 @@ private:
         GstBuffer* still = converter_.Convert(screen);
         bool ok = true;
         for (std::int64_t p = 0; p < frame.pictures && ok; ++p)
-            ok = Push(gst_buffer_copy(still), frame.first_picture + p, frame.number);
+            ok = Push(gst_buffer_copy(still), frame.first_picture + p, frame.number, p == 0);
         gst_buffer_unref(still);
         return ok;
     }
@@ -571,7 +654,7 @@ private:
                 if (last) gst_buffer_unref(last);
                 last = converter_.Convert(screen);
             }
-            ok = Push(gst_buffer_copy(last), frame.first_picture + p, frame.number);
+            ok = Push(gst_buffer_copy(last), frame.first_picture + p, frame.number, p == 0);
         }
         if (last) gst_buffer_unref(last);
         return ok;

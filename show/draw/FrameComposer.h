@@ -1,7 +1,8 @@
 // A frame of the show painted as one picture, at the show's places on a
 // screen of a given size (ScreenLayout.h). The player's window puts its
 // picture boxes and its page view at the same places; the video export paints
-// whole frames with these. Both decode pictures with DecodeUpright. So a frame
+// whole frames with these. Both decode pictures with DecodeUpright (the
+// export resizes them from a larger decode with a sharper filter). So a frame
 // looks the same in both.
 #pragma once
 

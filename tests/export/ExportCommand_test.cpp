@@ -48,7 +48,8 @@ Ran Editor(const std::vector<std::string>& arguments, int milliseconds = 170000)
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A story of two frames below a temporary install folder: a background
-// frame and a still image with its front picture.
+// frame and a still image with its front picture, each shown for 2 s (to the
+// players' tick after its time).
 class CommandLine : public ::testing::Test {
 protected:
     CommandLine() : story(app.path(), "Two Frames", 2) {
@@ -72,7 +73,7 @@ TEST_F(CommandLine, MakesTheVideoOfACopyFileAndPrintsItsProgress) {
         Editor({"--export", story.CopyFile().string(), target.string(), "--size", "320x180", "--fps", "10"});
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(
-        Has(ran.out, "Exporting \"Two Frames\" to " + target.string() + " (320x180, 10 pictures a second, 2.5 s)"))
+        Has(ran.out, "Exporting \"Two Frames\" to " + target.string() + " (320x180, 10 pictures a second, 4.0 s)"))
         << ran.out;
     EXPECT_TRUE(Has(ran.out, "frame 1 of 2")) << ran.out;
     EXPECT_TRUE(Has(ran.out, "[100%] frame 2 of 2")) << ran.out;
@@ -80,9 +81,9 @@ TEST_F(CommandLine, MakesTheVideoOfACopyFileAndPrintsItsProgress) {
     EXPECT_TRUE(ran.err.empty()) << ran.err;
     const FileInfo info = Probe(target);
     ASSERT_TRUE(info.has("video"));
-    EXPECT_NEAR(info.streams.at("video").duration, 2.5, 0.1);
-    EXPECT_TRUE(Near(MeanColour(PictureAt(target, 0.5, 320, 180), QPoint(160, 90)), QColor(200, 40, 40)));
-    EXPECT_TRUE(Near(MeanColour(PictureAt(target, 1.75, 320, 180), QPoint(20, 160)), QColor(40, 40, 200)));
+    EXPECT_NEAR(info.streams.at("video").duration, 4, 0.1);
+    EXPECT_TRUE(Near(MeanColour(PictureAt(target, 1.75, 320, 180), QPoint(160, 90)), QColor(200, 40, 40)));
+    EXPECT_TRUE(Near(MeanColour(PictureAt(target, 2.25, 320, 180), QPoint(20, 160)), QColor(40, 40, 200)));
 }
 
 // ---- failures ----
@@ -357,12 +358,13 @@ TEST(SampleStory, ExportsWithItsFramesVideoAndSounds) {
     ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
     EXPECT_TRUE(Has(ran.out, "[100%] frame 4 of 4")) << ran.out;
 
-    // Four frames of 4, 5, 4 and 3 seconds; the chime of frame 2 and the video's own sound.
+    // Four frames of 4, 5, 4 and 3 seconds, shown 5, 6, 5 and 4 seconds as the
+    // players show them; the chime of frame 2 and the video's own sound.
     const FileInfo info = Probe(target);
     ASSERT_TRUE(info.has("video") && info.has("audio"));
     EXPECT_EQ(info.streams.at("video").codec, "h264");
     EXPECT_EQ(info.streams.at("audio").codec, "aac");
-    EXPECT_NEAR(info.streams.at("video").duration, 16.0, 0.1);
+    EXPECT_NEAR(info.streams.at("video").duration, 20.0, 0.1);
     EXPECT_NEAR(info.streams.at("audio").duration, info.streams.at("video").duration, 0.1);
 
     const QSize screen(1280, 720);
@@ -393,7 +395,7 @@ TEST(SampleStory, ExportsWithItsFramesVideoAndSounds) {
     // Frame 3: the page view, 1050 x 788 pixels, centred on a 1024 x 768 area
     // (left 128, top -24), over frame 2's pictures; its background, and the
     // video at 352, 264 in it: 480, 240 on the screen, 320 x 240.
-    expect_like(11.0, ocean, {{60, 600}, {1240, 400}});
+    expect_like(13.0, ocean, {{60, 600}, {1240, 400}});
     const QImage fractal = Scaled(story / "swtpinst" / "V003BG1024.jpg", QSize(1050, 788));
     QImage view_screen(screen, QImage::Format_RGB32);
     view_screen.fill(Qt::black);
@@ -401,21 +403,21 @@ TEST(SampleStory, ExportsWithItsFramesVideoAndSounds) {
         QPainter painter(&view_screen);
         painter.drawImage(QPoint(128, -24), fractal);
     }
-    expect_like(11.0, view_screen, {{200, 100}, {1100, 650}, {300, 600}});
-    const QImage early = PictureAt(target, 9.5, 1280, 720), later = PictureAt(target, 10.5, 1280, 720);
+    expect_like(13.0, view_screen, {{200, 100}, {1100, 650}, {300, 600}});
+    const QImage early = PictureAt(target, 12.5, 1280, 720), later = PictureAt(target, 13.5, 1280, 720);
     int moved = 0;
     for (int y = 250; y < 470; y += 20)
         for (int x = 490; x < 790; x += 20)
             if (!Near(early.pixelColor(x, y), later.pixelColor(x, y), 20)) ++moved;
     EXPECT_GT(moved, 40) << "the video's pictures move";
     // Frame 4: its background.
-    expect_like(14.5, dusk, {{100, 100}, {640, 360}});
+    expect_like(18.5, dusk, {{100, 100}, {640, 360}});
 
     const std::vector<float> sound = SoundOf(target);
-    EXPECT_LT(Loudness(sound, 0.5, 3.9), 0.002);  // frame 1 has no sound
-    EXPECT_GT(Loudness(sound, 4.05, 4.8), 0.05);  // the chime of frame 2
-    EXPECT_GT(Loudness(sound, 9.2, 11.8), 0.02);  // the video's own sound, a quiet tone
-    EXPECT_LT(Loudness(sound, 13.2, 15.9), 0.002);
+    EXPECT_LT(Loudness(sound, 0.5, 4.9), 0.002);   // frame 1 has no sound
+    EXPECT_GT(Loudness(sound, 5.05, 5.8), 0.05);   // the chime of frame 2
+    EXPECT_GT(Loudness(sound, 11.2, 13.8), 0.02);  // the video's own sound, a quiet tone
+    EXPECT_LT(Loudness(sound, 16.2, 19.9), 0.002);
 }
 
 }  // namespace

@@ -220,6 +220,30 @@ inline QImage PictureAt(const std::filesystem::path& file, double seconds, int w
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// Every picture of the file in order, as ffmpeg decodes them.
+inline std::vector<QImage> AllPictures(const std::filesystem::path& file, int width, int height) {
+    const std::string rgb = Run("ffmpeg -v error -i " + Quoted(file) + " -f rawvideo -pix_fmt rgb24 -");
+    const auto bytes = static_cast<std::size_t>(width) * height * 3;
+    std::vector<QImage> pictures;
+    for (std::size_t at = 0; at + bytes <= rgb.size(); at += bytes)
+        pictures.push_back(
+            QImage(reinterpret_cast<const uchar*>(rgb.data() + at), width, height, width * 3, QImage::Format_RGB888)
+                .convertToFormat(QImage::Format_RGB32));
+    return pictures;
+}
+
+// The SSIM (ffmpeg's ssim filter, all planes) of the file's picture number
+// `picture` against its picture number `other` (counted from 0); -1 when it
+// cannot be measured.
+inline double SsimBetween(const std::filesystem::path& file, std::int64_t picture, std::int64_t other) {
+    const auto pick = [](std::int64_t n) { return "select=eq(n\\," + std::to_string(n) + "),setpts=0"; };
+    const std::string out =
+        Run("ffmpeg -hide_banner -nostats -i " + Quoted(file) + " -i " + Quoted(file) + " -lavfi '[0:v]" +
+            pick(picture) + "[a];[1:v]" + pick(other) + "[b];[a][b]ssim' -f null - 2>&1");
+    const auto all = out.rfind("All:");
+    return all == std::string::npos ? -1 : std::atof(out.c_str() + all + 4);
+}
+
 // The file's sound as ffmpeg decodes it: mono, 8000 samples a second.
 constexpr int kProbeRate = 8000;
 inline std::vector<float> SoundOf(const std::filesystem::path& file) {

@@ -63,7 +63,7 @@ TEST_F(ExportFlowTest, AsksTheFileThenTheSizeAndPlansIt) {
     EXPECT_EQ(dialogs.shown()[0].text, std::string("Export Video|") + kFilter + "|/videos/Beach Day.mp4");
     EXPECT_EQ(dialogs.shown()[1].text, "Size of the video:|*1920 x 1080 (Full HD)|1280 x 720 (HD)");
     EXPECT_EQ(start.plan->settings, (ExportSettings{1280, 720, 30}));
-    EXPECT_EQ(start.plan->total_pictures, 30);
+    EXPECT_EQ(start.plan->total_pictures, 60);  // each frame shows 1 s, to the players' next tick
     EXPECT_EQ(start.target, (out / "beach.mp4").string());
     EXPECT_EQ(start.title, "Beach Day");
     EXPECT_EQ(start.frames, 2);
@@ -119,7 +119,7 @@ TEST_F(ExportFlowTest, RunsWithTheFramesProgressTextsAndMakesTheFile) {
     EXPECT_EQ(result.outcome, ExportOutcome::Done) << result.message;
     EXPECT_EQ(texts, (std::vector<std::string>{"Exporting \"Beach Day\": frame 1 of 2",
                                                "Exporting \"Beach Day\": frame 2 of 2"}));
-    EXPECT_EQ(last, 30);
+    EXPECT_EQ(last, 60);
     EXPECT_TRUE(fs::is_regular_file(out / "beach.mp4"));
     const ExportEnd end = FinishExport(result, start.target);
     EXPECT_EQ(end.status, "Export Video complete: " + (out / "beach.mp4").string());

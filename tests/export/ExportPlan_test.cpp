@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "ShowPlan.h"
 #include "TempFolder.h"
 
 namespace lorvane::video_export {
@@ -45,34 +46,43 @@ struct TimesCase {
 
 class PlanTimes : public ::testing::TestWithParam<TimesCase> {};
 
-TEST_P(PlanTimes, AFrameBeginsAtThePictureNearestToTheTimesBeforeIt) {
+TEST_P(PlanTimes, AFrameBeginsAndEndsWhereTheShowPlanHasIt) {
     const TimesCase& c = GetParam();
     TempFolder folder;
-    const ExportPlan plan =
-        PlanExport(StoryOf(static_cast<int>(c.durations.size()), c.durations), folder.str(), At(c.fps));
+    const StoryDocument story = StoryOf(static_cast<int>(c.durations.size()), c.durations);
+    const ExportPlan plan = PlanExport(story, folder.str(), At(c.fps));
     ASSERT_EQ(plan.frames.size(), c.durations.size());
-    double sum = 0;
     for (std::size_t i = 0; i < c.durations.size(); ++i) {
         EXPECT_EQ(plan.frames[i].number, static_cast<int>(i + 1));
         EXPECT_EQ(plan.frames[i].first_picture, c.first_pictures[i]) << "frame " << i + 1;
         EXPECT_EQ(plan.frames[i].pictures, c.pictures[i]) << "frame " << i + 1;
-        sum += plan.frames[i].seconds;
     }
-    EXPECT_LE(std::abs(plan.seconds() - sum), 0.5 / c.fps);
+    // The same times, frame for frame, as the players' plan.
+    const show::ShowPlan show = show::PlanShow(story, show::MeasureOfScreen(1920, 1080), 0);
+    ASSERT_EQ(show.frames.size(), plan.frames.size());
+    for (std::size_t i = 0; i < show.frames.size(); ++i) {
+        EXPECT_EQ(plan.frames[i].first_picture * 1000, show.frames[i].start_ms * c.fps) << "frame " << i + 1;
+        EXPECT_EQ((plan.frames[i].first_picture + plan.frames[i].pictures) * 1000, show.frames[i].end_ms * c.fps)
+            << "frame " << i + 1;
+    }
+    EXPECT_EQ(plan.total_pictures * 1000, show.final_page_ms * c.fps);
     EXPECT_EQ(plan.total_samples, static_cast<std::int64_t>(std::llround(plan.seconds() * kAudioRate)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stories, PlanTimes,
-    ::testing::Values(
-        TimesCase{"Whole", 30, {"5", "3"}, {0, 150}, {150, 90}},
-        TimesCase{"Fractions", 10, {"1.5", ".7", "2"}, {0, 15, 22}, {15, 7, 20}},
-        // 0.33 s is 9.9 pictures at 30: the frames share the rounding, the sum keeps it.
-        TimesCase{"Thirds", 30, {".33", ".33", ".34"}, {0, 10, 20}, {10, 10, 10}},
-        // A time that holds no positive number shows nothing.
-        TimesCase{"NoTime", 25, {"2", "0", "", "abc", "-3", "1"}, {0, 50, 50, 50, 50, 50}, {50, 0, 0, 0, 0, 25}},
-        TimesCase{"LeadingNumber", 10, {"2 sec", " 1.25"}, {0, 20}, {20, 13}}),
-    [](const ::testing::TestParamInfo<TimesCase>& info) { return std::string(info.param.name); });
+// A frame shows until the first tick of the players after its Duration:
+// whole seconds, at least one.
+INSTANTIATE_TEST_SUITE_P(Stories, PlanTimes,
+                         ::testing::Values(TimesCase{"Whole", 30, {"5", "3"}, {0, 180}, {180, 120}},
+                                           TimesCase{"Fractions", 10, {"1.5", ".7", "2"}, {0, 20, 30}, {20, 10, 30}},
+                                           TimesCase{"Thirds", 30, {".33", ".33", ".34"}, {0, 30, 60}, {30, 30, 30}},
+                                           // A time that holds no positive number shows for one tick.
+                                           TimesCase{"NoTime",
+                                                     25,
+                                                     {"2", "0", "", "abc", "-3", "1"},
+                                                     {0, 75, 100, 125, 150, 175},
+                                                     {75, 25, 25, 25, 25, 50}},
+                                           TimesCase{"LeadingNumber", 10, {"2 sec", " 1.25"}, {0, 30}, {30, 20}}),
+                         [](const ::testing::TestParamInfo<TimesCase>& info) { return std::string(info.param.name); });
 
 TEST(PlanSamples, APicturesFirstSampleAtEveryRate) {
     EXPECT_EQ(SampleOfPicture(0, 30), 0);
@@ -232,19 +242,36 @@ TEST_F(PlanFiles, OneSoundAtATimeEachCutByTheNextAndTheLastByTheVideosEnd) {
     story.frame(5).HasSound = 1;
     story.frame(5).SoundFile = "D.wav";
     const ExportPlan plan = PlanExport(story, folder.str(), At(30));
+    // Each 2 s frame shows 3 s in the players.
     ASSERT_EQ(plan.sounds.size(), 3u);
     EXPECT_EQ(plan.sounds[0].frame, 0);
     EXPECT_EQ(plan.sounds[0].path, Host("Audio/Track.wav"));
     EXPECT_EQ(plan.sounds[0].start_sample, 0);
-    EXPECT_EQ(plan.sounds[0].end_sample, 2 * kAudioRate);
+    EXPECT_EQ(plan.sounds[0].end_sample, 3 * kAudioRate);
     EXPECT_EQ(plan.sounds[1].frame, 2);
-    EXPECT_EQ(plan.sounds[1].start_sample, 2 * kAudioRate);
-    EXPECT_EQ(plan.sounds[1].end_sample, 8 * kAudioRate);
+    EXPECT_EQ(plan.sounds[1].start_sample, 3 * kAudioRate);
+    EXPECT_EQ(plan.sounds[1].end_sample, 12 * kAudioRate);
     EXPECT_EQ(plan.sounds[2].frame, 5);
-    EXPECT_EQ(plan.sounds[2].start_sample, 8 * kAudioRate);
-    EXPECT_EQ(plan.sounds[2].end_sample, 10 * kAudioRate);
-    EXPECT_EQ(plan.total_samples, 10 * kAudioRate);
+    EXPECT_EQ(plan.sounds[2].start_sample, 12 * kAudioRate);
+    EXPECT_EQ(plan.sounds[2].end_sample, 15 * kAudioRate);
+    EXPECT_EQ(plan.total_samples, 15 * kAudioRate);
     EXPECT_TRUE(plan.has_audio);
+}
+
+// As in the players, a frame's sound that names no file starts silence: the
+// sound before it ends there.
+TEST_F(PlanFiles, ASoundThatNamesNoFileCutsTheOneBefore) {
+    StoryDocument story = StoryOf(3, {"1", "1", "1"});
+    story.AudioPerFrame = false;
+    story.FeatureAudioFile = "Track.wav";
+    story.frame(3).HasSound = 1;
+    story.frame(3).SoundFile = "nosound";
+    const ExportPlan plan = PlanExport(story, folder.str(), At(30));
+    ASSERT_EQ(plan.sounds.size(), 1u);
+    EXPECT_EQ(plan.sounds[0].frame, 0);
+    EXPECT_EQ(plan.sounds[0].start_sample, 0);
+    EXPECT_EQ(plan.sounds[0].end_sample, 4 * kAudioRate);  // frame 3 begins after two 2 s showings
+    EXPECT_EQ(plan.total_samples, 6 * kAudioRate);
 }
 
 TEST_F(PlanFiles, TheTrackPlaysOnlyWithOneTrackForTheStoryAndAFirstFrameSoundEndsIt) {
@@ -292,18 +319,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, Sizes,
                                            SizeCase{"99999x720", 0, 0}));
 
 // A story exported without choosing anything: a Full HD video at 30 pictures
-// a second, each frame in 30 pictures for each of its seconds.
+// a second, each frame in 30 pictures for each second it shows.
 TEST(Settings, AStoryExportedWithoutChoicesIsFullHdAtThirtyPicturesASecond) {
     TempFolder folder;
     const ExportPlan plan = PlanExport(StoryOf(2, {"2", "1.5"}), folder.str(), {});
     EXPECT_EQ(plan.settings.width, 1920);
     EXPECT_EQ(plan.settings.height, 1080);
     ASSERT_EQ(plan.frames.size(), 2u);
-    EXPECT_EQ(plan.frames[0].pictures, 60);
-    EXPECT_EQ(plan.frames[1].first_picture, 60);
-    EXPECT_EQ(plan.frames[1].pictures, 45);
-    EXPECT_EQ(plan.total_pictures, 105);
-    EXPECT_DOUBLE_EQ(plan.seconds(), 3.5);
+    EXPECT_EQ(plan.frames[0].pictures, 90);  // 2 s: 3 ticks
+    EXPECT_EQ(plan.frames[1].first_picture, 90);
+    EXPECT_EQ(plan.frames[1].pictures, 60);  // 1.5 s: 2 ticks
+    EXPECT_EQ(plan.total_pictures, 150);
+    EXPECT_DOUBLE_EQ(plan.seconds(), 5);
 }
 
 // The sizes the editor offers are each taken by the export as that size at

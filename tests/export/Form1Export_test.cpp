@@ -102,7 +102,7 @@ TEST_F(ExportVideoButton, AsksForTheFileAndTheSizeThenMakesTheVideoWhileTheWindo
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(progress->maximum(), 30);  // 1 second at 30 pictures a second
+    EXPECT_EQ(progress->maximum(), 60);  // two frames shown 1 s each, at 30 pictures a second
     EXPECT_NE(progress->findChild<QPushButton*>(), nullptr);
     EXPECT_TRUE(progress->labelText().startsWith("Exporting \"Beach Day\": frame "));
     ASSERT_TRUE(WaitForTheEnd());
@@ -116,7 +116,7 @@ TEST_F(ExportVideoButton, AsksForTheFileAndTheSizeThenMakesTheVideoWhileTheWindo
     EXPECT_EQ(info.streams.at("video").width, 1280);
     EXPECT_EQ(info.streams.at("video").height, 720);
     EXPECT_EQ(info.streams.at("video").frame_rate, "30/1");
-    EXPECT_NEAR(info.streams.at("video").duration, 1.0, 1.0 / 30);
+    EXPECT_NEAR(info.streams.at("video").duration, 2.0, 1.0 / 30);
     EXPECT_TRUE(Near(MeanColour(PictureAt(target, 0.25, 1280, 720), QPoint(640, 360)), QColor(40, 90, 160)));
 }
 

@@ -4,11 +4,13 @@
 // middle, the videos' moving pictures, the sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
 #include "ExportFixture.h"
 #include "ExportPlan.h"
+#include "ShowPlan.h"
 #include "VideoExport.h"
 
 namespace lorvane::testing {
@@ -60,18 +62,20 @@ struct Times {
 
 class FrameTimes : public VideoExportTest, public ::testing::WithParamInterface<Times> {};
 
-TEST_P(FrameTimes, EachFrameShowsForItsTimeAndTheVideoLastsTheirSum) {
+// Each frame's colour begins in the picture where the players' show plan
+// begins the frame, and lasts to where the plan ends it: the video, the
+// players and the web page agree frame for frame.
+TEST_P(FrameTimes, EachFrameBeginsAndEndsWhereTheShowPlanHasIt) {
     const Times& times = GetParam();
     const QColor colours[] = {kRed, kBlue, kYellow, kGreen};
     StoryOnDisk story(app.path(), "Times", static_cast<int>(times.durations.size()));
-    double sum = 0;
     for (int n = 1; n <= story.story.FrameCount; ++n) {
         story.Frame(n).Duration = times.durations[static_cast<std::size_t>(n - 1)];
         story.Background(n, colours[n - 1]);
-        sum += std::atof(times.durations[static_cast<std::size_t>(n - 1)]);
     }
     story.Save();
     ASSERT_EQ(Export(story, times.fps).outcome, ExportOutcome::Done);
+    const show::ShowPlan show = show::PlanShow(story.story, show::MeasureOfScreen(kWidth, kHeight), 0);
 
     const FileInfo info = Probe(target);
     ASSERT_TRUE(info.has("video"));
@@ -79,16 +83,27 @@ TEST_P(FrameTimes, EachFrameShowsForItsTimeAndTheVideoLastsTheirSum) {
     EXPECT_EQ(info.streams.at("video").width, kWidth);
     EXPECT_EQ(info.streams.at("video").height, kHeight);
     EXPECT_EQ(info.streams.at("video").frame_rate, std::to_string(times.fps) + "/1");
-    EXPECT_NEAR(info.streams.at("video").duration, sum, 1.0 / times.fps);
+    EXPECT_NEAR(info.streams.at("video").duration, show.final_page_ms / 1000.0, 0.5 / times.fps);
     EXPECT_FALSE(info.has("audio"));  // nothing in the story sounds
     EXPECT_NE(info.format.find("mp4"), std::string::npos);
 
-    double start = 0;
-    for (int n = 1; n <= story.story.FrameCount; ++n) {
-        const double seconds = std::atof(times.durations[static_cast<std::size_t>(n - 1)]);
-        const QColor seen = ColourAt(start + seconds / 2, QPoint(kWidth / 2, kHeight / 2));
-        EXPECT_TRUE(Near(seen, colours[n - 1])) << "frame " << n << " shows " << Describe(seen);
-        start += seconds;
+    // The frame each decoded picture shows, by its colour.
+    const std::vector<QImage> pictures = AllPictures(target, kWidth, kHeight);
+    ASSERT_EQ(static_cast<std::int64_t>(pictures.size()), show.final_page_ms * times.fps / 1000);
+    std::vector<int> shown;
+    for (const QImage& picture : pictures) {
+        const QColor seen = MeanColour(picture, QPoint(kWidth / 2, kHeight / 2));
+        int frame = 0;
+        for (int n = 1; n <= story.story.FrameCount; ++n)
+            if (Near(seen, colours[n - 1])) frame = n;
+        shown.push_back(frame);
+    }
+    for (const show::ShowFrame& frame : show.frames) {
+        const auto first = std::find(shown.begin(), shown.end(), frame.number) - shown.begin();
+        const auto last = shown.rend() - std::find(shown.rbegin(), shown.rend(), frame.number);
+        EXPECT_EQ(first * 1000, frame.start_ms * times.fps) << "frame " << frame.number << " begins";
+        EXPECT_EQ(last * 1000, frame.end_ms * times.fps) << "frame " << frame.number << " ends";
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), frame.number), last - first) << "frame " << frame.number;
     }
 }
 
@@ -123,22 +138,61 @@ TEST_F(VideoExportTest, AFrontPictureStandsAtItsPlaceAndScale) {
         EXPECT_TRUE(Near(MeanColour(picture, outside, 2), kBlue)) << outside.x() << "," << outside.y();
 }
 
+// ---- cuts ----
+
+// A photo-like picture: colour fields with grain, detail an encoder must spend on.
+QImage GrainyPhoto(int seed) {
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    std::uint32_t state = static_cast<std::uint32_t>(seed) * 2654435761u + 1;
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(state >> 27) - 16;
+            photo.setPixel(x, y,
+                           qRgb(std::clamp((x * 255 / 1600 + seed * 80) % 256 + grain, 0, 255),
+                                std::clamp((y * 255 / 1200 + seed * 50) % 256 + grain, 0, 255),
+                                std::clamp(((x + y) * 255 / 2800 + seed * 30) % 256 + grain, 0, 255)));
+        }
+    return photo;
+}
+
+// Each new photo is whole in its first picture: nothing builds up over the
+// pictures that repeat it.
+TEST_F(VideoExportTest, EachPhotoIsSharpFromItsFirstPicture) {
+    StoryOnDisk story(app.path(), "Photos", 3);
+    for (int n = 1; n <= 3; ++n) {
+        story.Frame(n).Duration = "1";  // shows 2 s
+        WritePicture(story.Pictures(story.Frame(n).BackgroundFile), GrainyPhoto(n));
+    }
+    story.Save();
+    ExportSettings settings;
+    settings.width = 1280;
+    settings.height = 720;
+    settings.fps = 10;
+    const ExportPlan plan = video_export::PlanExport(story.story, story.Folder().string(), settings);
+    ASSERT_EQ(video_export::ExportVideo(plan, target.string()).outcome, ExportOutcome::Done);
+
+    for (const video_export::PlannedFrame& frame : plan.frames)
+        EXPECT_GT(SsimBetween(target, frame.first_picture, frame.first_picture + frame.pictures - 1), 0.98)
+            << "frame " << frame.number;
+}
+
 // ---- video frames ----
 
 TEST_F(VideoExportTest, AVideoFramePlaysItsVideoAtItsPlaceAndHoldsTheLastPicture) {
     StoryOnDisk story(app.path(), "Video", 3);
-    story.Frame(1).Duration = "1";
+    story.Frame(1).Duration = ".5";  // shows 1 s: to the players' next tick
     story.Background(1, kGrey);
     FrameRecord& video = story.Frame(2);
     video.Kind = 1;
-    video.Duration = "4";  // the video lasts 3 seconds
+    video.Duration = "3";  // shows 4 s; the video lasts 3 seconds
     video.VideoFile = "Colours.avi";
     video.VideoWidth = "160";
     video.VideoHeight = "120";
     video.ItemLeft = 1500;  // 100 pixels
     video.ItemTop = 300;    // 20 pixels
     story.Background(2, kYellow);
-    story.Frame(3).Duration = "1";
+    story.Frame(3).Duration = ".5";
     story.Background(3, kBlue);
     WriteColourVideo(story.Videos("Colours.avi"), {"red", "lime", "blue"}, true);
     story.Save();
@@ -189,10 +243,9 @@ TEST_F(VideoExportTest, TheStorysTrackPlaysFromTheFirstFrameAndTheSoundLastsAsLo
     StoryOnDisk story(app.path(), "Track", 2);
     story.story.AudioPerFrame = false;
     story.story.FeatureAudioFile = "Track.wav";
-    for (int n = 1; n <= 2; ++n) {
-        story.Frame(n).Duration = "1.5";
-        story.Background(n, kGrey);
-    }
+    story.Frame(1).Duration = ".5";   // shows 1 s
+    story.Frame(2).Duration = "1.5";  // shows 2 s
+    for (int n = 1; n <= 2; ++n) story.Background(n, kGrey);
     WriteTone(story.Sounds("Track.wav"), 2.0);
     story.Save();
     ASSERT_EQ(Export(story).outcome, ExportOutcome::Done);
@@ -212,7 +265,7 @@ TEST_F(VideoExportTest, TheStorysTrackPlaysFromTheFirstFrameAndTheSoundLastsAsLo
 TEST_F(VideoExportTest, AFramesSoundStartsWithItsFramePlaysOnAndIsCutByTheNextSound) {
     StoryOnDisk story(app.path(), "Sounds", 4);
     for (int n = 1; n <= 4; ++n) {
-        story.Frame(n).Duration = "1";
+        story.Frame(n).Duration = ".5";  // shows 1 s
         story.Background(n, kGrey);
     }
     story.Frame(2).HasSound = 1;
@@ -252,7 +305,7 @@ TEST_F(VideoExportTest, PhotosShowUprightByTheirExifOrientation) {
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 80; ++x) stored.setPixel(x, y, kBlue.rgb());
     for (int n = 1; n <= 4; ++n) {
-        story.Frame(n).Duration = "1";
+        story.Frame(n).Duration = ".5";  // shows 1 s
         WritePicture(story.Pictures(story.Frame(n).BackgroundFile), stored, orientations[n - 1].exif);
     }
     story.Save();

@@ -10,13 +10,12 @@
 #include "Beneath.h"
 #include "FolderLayout.h"
 #include "Paths.h"
+#include "ShowPlan.h"
 #include "ShowRules.h"
 
 namespace lorvane::video_export {
 
 namespace {
-
-bool Names(const std::string& file) { return !show::NamesNoFile(file); }
 
 bool IsFile(const std::string& host_path) {
     std::error_code ec;
@@ -86,53 +85,47 @@ ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folde
     ExportPlan plan;
     plan.settings = settings;
     Planner planner(story_folder, plan);
-    const int count = std::clamp<int>(story.FrameCount, 0, kMaxFrames);
+    // The players' plan; the video starts with frame 1, and so does the story's track.
+    const show::ShowPlan show =
+        show::PlanShow(story, show::MeasureOfScreen(settings.width, settings.height), /*track_lead_ms=*/0);
+    const auto picture_at_ms = [&](std::int64_t ms) {
+        return PictureAt(static_cast<double>(ms) / 1000.0, settings.fps);
+    };
 
-    double elapsed = 0;
-    for (int n = 1; n <= count; ++n) {
-        const FrameRecord& f = story.frame(n);
+    for (const show::ShowFrame& shown : show.frames) {
+        const int n = shown.number;
         PlannedFrame frame;
         frame.number = n;
-        frame.kind = f.Kind;
-        frame.record = f;
-        const double seconds = show::FrameLimitSeconds(f.Duration);
-        frame.seconds = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
-        frame.first_picture = PictureAt(elapsed, settings.fps);
-        elapsed += frame.seconds;
-        frame.pictures = PictureAt(elapsed, settings.fps) - frame.first_picture;
+        frame.kind = shown.kind;
+        frame.record = story.frame(n);
+        frame.seconds = static_cast<double>(shown.end_ms - shown.start_ms) / 1000.0;
+        frame.first_picture = picture_at_ms(shown.start_ms);
+        frame.pictures = picture_at_ms(shown.end_ms) - frame.first_picture;
 
-        if (frame.drawn()) {
-            // The player draws these from PictureFolder + BackgroundFile and PictureFile.
-            if (Names(f.BackgroundFile))
-                frame.background = planner.Needed(n, "background", layout::kPictures, f.BackgroundFile);
-            if (IsKind(f.Kind, FrameKind::StillImage) && Names(f.PictureFile))
-                frame.front = planner.Needed(n, "picture", layout::kPictures, f.PictureFile);
-        } else if (IsKind(f.Kind, FrameKind::Video)) {
-            // The video page's background is named by the first six characters
-            // of BackgroundFile and "1024.jpg"; a Flash movie shows the background alone.
-            if (Names(f.BackgroundFile))
-                frame.background =
-                    planner.Needed(n, "background", layout::kPictures, PagedBackgroundFile(f.BackgroundFile));
-            if (Names(f.VideoFile) && !show::IsFlashMovie(f.VideoFile))
-                frame.video = planner.Needed(n, "video", layout::kVideos, f.VideoFile);
-        }
-        // A frame of any other kind has no page: the player's view stays empty.
+        if (!shown.background.empty())
+            frame.background = planner.Needed(n, "background", layout::kPictures, shown.background);
+        if (!shown.front_picture.empty())
+            frame.front = planner.Needed(n, "picture", layout::kPictures, shown.front_picture);
+        if (!shown.video.empty()) frame.video = planner.Needed(n, "video", layout::kVideos, shown.video);
+        // A frame of a Kind no page stands for names nothing: the player's view stays empty.
         plan.frames.push_back(std::move(frame));
     }
-    plan.total_pictures = PictureAt(elapsed, settings.fps);
+    plan.total_pictures = picture_at_ms(show.final_page_ms);
     plan.total_samples = SampleOfPicture(plan.total_pictures, settings.fps);
 
-    // The sounds in the order they start; each is cut where the next begins.
-    if (!story.AudioPerFrame && Names(story.FeatureAudioFile))
-        plan.sounds.push_back({0, planner.Needed(0, "audio track", layout::kAudio, story.FeatureAudioFile), 0, 0});
-    for (const PlannedFrame& frame : plan.frames) {
-        const FrameRecord& f = story.frame(frame.number);
-        if (!frame.drawn() || f.HasSound != 1 || frame.pictures == 0 || !Names(f.SoundFile)) continue;
-        plan.sounds.push_back({frame.number, planner.Needed(frame.number, "sound", layout::kAudio, f.SoundFile),
-                               SampleOfPicture(frame.first_picture, settings.fps), 0});
+    // The sounds as the show starts them, each cut where the next begins (a
+    // sound that names no file is silence that still cuts the one before),
+    // the last one by the video's end.
+    for (const show::ShowSound& sound : show.sounds) {
+        if (sound.file.empty()) continue;
+        const std::int64_t start =
+            SampleOfPicture(picture_at_ms(std::max<std::int64_t>(sound.start_ms, 0)), settings.fps);
+        const std::int64_t end =
+            sound.cut_ms ? SampleOfPicture(picture_at_ms(*sound.cut_ms), settings.fps) : plan.total_samples;
+        const char* what = sound.frame == 0 ? "audio track" : "sound";
+        plan.sounds.push_back({sound.frame, planner.Needed(sound.frame, what, layout::kAudio, sound.file), start,
+                               std::min(end, plan.total_samples)});
     }
-    for (std::size_t i = 0; i < plan.sounds.size(); ++i)
-        plan.sounds[i].end_sample = i + 1 < plan.sounds.size() ? plan.sounds[i + 1].start_sample : plan.total_samples;
     // A sound cut before it starts (two at the same picture) plays nothing.
     std::erase_if(plan.sounds, [](const PlannedSound& s) { return s.end_sample <= s.start_sample; });
 

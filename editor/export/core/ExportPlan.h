@@ -44,7 +44,7 @@ constexpr int kAudioChannels = 2;
 struct PlannedFrame {
     int number = 0;                  // the story's frame number
     std::int16_t kind = 0;           // the frame's Kind: drawn (IsDrawnKind) or shown as a video page
-    double seconds = 0;              // its time (Duration; 0 when it holds no positive number)
+    double seconds = 0;              // how long it shows: whole ticks of the players, as the show plan says
     std::int64_t first_picture = 0;  // the video's picture in which it begins
     std::int64_t pictures = 0;       // how many pictures show it; 0 for a frame of no time
     // Host paths of what it shows; empty when it names nothing.
@@ -57,8 +57,9 @@ struct PlannedFrame {
 
 // A sound of the story: a frame's own wave sound or the story's one audio
 // track. It starts with its frame (the track with the first picture) and
-// plays until its file ends, until the next sound starts, or until the video
-// ends, whichever comes first: one sound at a time, as the player plays them.
+// plays until its file ends, until the next sound starts (also one that names
+// no file: silence), or until the video ends, whichever comes first: one
+// sound at a time, as the show plan has the players play them.
 struct PlannedSound {
     int frame = 0;  // the frame whose sound it is; 0 for the story's track
     std::string path;
@@ -97,10 +98,11 @@ std::int64_t PictureAt(double seconds, int fps);
 std::int64_t SampleOfPicture(std::int64_t picture, int fps);
 
 // The plan of a story whose folder is story_folder (a host path: the folder
-// that holds swtpinst, videos and Audio). Frames show for their Duration in
-// seconds, fractions kept: frame n begins at the picture nearest to the sum
-// of the times before it, so the video lasts the sum of all times to within
-// one picture. Each file is looked up beneath its part folder without regard
+// that holds swtpinst, videos and Audio). Each frame begins and ends where the
+// show plan (show::PlanShow) has it begin and end in the players, counted from
+// frame 1: a frame shows until the first tick after its Duration (a 5 s frame
+// 6 s, one of no time 1 s), and its sound starts with it. The files are those
+// the show plan names. Each file is looked up beneath its part folder without regard
 // to letter case (ResolveBeneath): a name that leads out of it or through a
 // link is refused, and counts as missing, as the players take it.
 ExportPlan PlanExport(const StoryDocument& story, const std::string& story_folder, const ExportSettings& settings);
