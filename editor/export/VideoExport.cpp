@@ -42,6 +42,22 @@ GstClockTime SampleTime(std::int64_t sample) {
     return gst_util_uint64_scale(static_cast<guint64>(sample), GST_SECOND, kAudioRate);
 }
 
+// Runs converter over picture's bytes (laid out as in_info says) into
+// out_buffer (laid out as out_info says).
+void ConvertInto(GstVideoConverter* converter, GstVideoInfo& in_info, const QImage& picture, GstVideoInfo& out_info,
+                 GstBuffer* out_buffer) {
+    GstBuffer* in_buffer =
+        gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(picture.constBits()),
+                                    picture.sizeInBytes(), 0, picture.sizeInBytes(), nullptr, nullptr);
+    GstVideoFrame in_frame, out_frame;
+    gst_video_frame_map(&in_frame, &in_info, in_buffer, GST_MAP_READ);
+    gst_video_frame_map(&out_frame, &out_info, out_buffer, GST_MAP_WRITE);
+    gst_video_converter_frame(converter, &in_frame, &out_frame);
+    gst_video_frame_unmap(&out_frame);
+    gst_video_frame_unmap(&in_frame);
+    gst_buffer_unref(in_buffer);
+}
+
 // ---- RGB32 pictures to the encoder's I420 ----
 
 class PictureConverter {
@@ -68,19 +84,10 @@ public:
 
     // A new buffer with the picture in I420; the caller owns it.
     GstBuffer* Convert(const QImage& picture) {
-        GstBuffer* in_buffer =
-            gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(picture.constBits()),
-                                        picture.sizeInBytes(), 0, picture.sizeInBytes(), nullptr, nullptr);
         GstBuffer* out_buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&out_), nullptr);
         GstVideoInfo in = in_;
         in.stride[0] = static_cast<gint>(picture.bytesPerLine());
-        GstVideoFrame in_frame, out_frame;
-        gst_video_frame_map(&in_frame, &in, in_buffer, GST_MAP_READ);
-        gst_video_frame_map(&out_frame, &out_, out_buffer, GST_MAP_WRITE);
-        gst_video_converter_frame(converter_, &in_frame, &out_frame);
-        gst_video_frame_unmap(&out_frame);
-        gst_video_frame_unmap(&in_frame);
-        gst_buffer_unref(in_buffer);
+        ConvertInto(converter_, in, picture, out_, out_buffer);
         return out_buffer;
     }
 
@@ -128,18 +135,10 @@ QImage DecodeSharp(const std::string& host_path, QSize size) {
                           GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 2u, nullptr);
     GstVideoConverter* converter = gst_video_converter_new(&in, &out, options);
     if (!converter) return whole.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    GstBuffer* in_buffer = gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, whole.bits(), whole.sizeInBytes(), 0,
-                                                       whole.sizeInBytes(), nullptr, nullptr);
     GstBuffer* out_buffer = gst_buffer_new_wrapped_full(GstMemoryFlags(0), resized.bits(), resized.sizeInBytes(), 0,
                                                         resized.sizeInBytes(), nullptr, nullptr);
-    GstVideoFrame in_frame, out_frame;
-    gst_video_frame_map(&in_frame, &in, in_buffer, GST_MAP_READ);
-    gst_video_frame_map(&out_frame, &out, out_buffer, GST_MAP_WRITE);
-    gst_video_converter_frame(converter, &in_frame, &out_frame);
-    gst_video_frame_unmap(&out_frame);
-    gst_video_frame_unmap(&in_frame);
+    ConvertInto(converter, in, whole, out, out_buffer);
     gst_buffer_unref(out_buffer);
-    gst_buffer_unref(in_buffer);
     gst_video_converter_free(converter);
     return resized;
 }

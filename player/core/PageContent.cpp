@@ -172,14 +172,17 @@ std::string PageFilePath(const std::string& source, const std::string& page_fold
     return ResolveBeneath(folder, below).host_path == path ? path : std::string();
 }
 
+std::string PageFolderOf(const std::string& page_path) {
+    const auto slash = page_path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : page_path.substr(0, slash);
+}
+
 std::string PageVideoPath(const std::string& page_path, const std::string& drive_root) {
     const PageFile file = ReadPageFile(page_path);
     if (!file.bytes) return {};
     const FramePageContent page = ReadFramePage(*file.bytes);
     if (!page.is_frame_page || !page.object || page.object->type == PageObjectType::Flash) return {};
-    const auto slash = page_path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : page_path.substr(0, slash);
-    return PageFilePath(page.object->source, folder, drive_root);
+    return PageFilePath(page.object->source, PageFolderOf(page_path), drive_root);
 }
 
 }  // namespace lorvane::player

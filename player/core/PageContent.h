@@ -66,6 +66,9 @@ std::string PageSourcePath(const std::string& source, const std::string& page_fo
 // "" otherwise, and the view shows what it would for a missing file.
 std::string PageFilePath(const std::string& source, const std::string& page_folder, const std::string& drive_root);
 
+// The folder a page lies in: its path up to the last "/" ("." for a bare name).
+std::string PageFolderOf(const std::string& page_path);
+
 // The video file the frame page at page_path plays (PageFilePath of its
 // media-player object), or "" when it has none (no page, no object, a Flash
 // object, or a source the page may not show).

@@ -18,11 +18,6 @@
 namespace lorvane::player {
 
 namespace {
-std::string FolderOf(const std::string& host_path) {
-    const auto slash = host_path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : host_path.substr(0, slash);
-}
-
 // A rich page's pictures and style sheets come only from the page's own
 // folder and below, by the same rule as a frame page's files.
 class ConfinedTextBrowser : public QTextBrowser {
@@ -114,7 +109,7 @@ void PageView::Navigate(const std::string& host_path) {
     rich_text_->hide();
     const PageFile page = ReadPageFile(host_path);
     if (page.bytes) content_ = ReadFramePage(*page.bytes);
-    if (page.bytes && content_.is_frame_page) ShowFramePage(FolderOf(host_path));
+    if (page.bytes && content_.is_frame_page) ShowFramePage(PageFolderOf(host_path));
     else if (page.bytes) ShowRichPage(host_path);
     else if (!page.outcome) ShowNotice(page.outcome.message());
     LayOut();
@@ -172,7 +167,7 @@ void PageView::ShowNotice(const std::string& text) {
 }
 
 void PageView::ShowRichPage(const std::string& host_path) {
-    static_cast<ConfinedTextBrowser*>(rich_text_)->SetPageFolder(FolderOf(host_path));
+    static_cast<ConfinedTextBrowser*>(rich_text_)->SetPageFolder(PageFolderOf(host_path));
     rich_text_->setSource(QUrl::fromLocalFile(QString::fromStdString(host_path)));
     rich_text_->show();
 }

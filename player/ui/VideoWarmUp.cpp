@@ -4,6 +4,8 @@
 #include <QMediaPlayer>
 #include <algorithm>
 
+#include "PageContent.h"
+
 namespace lorvane::player {
 
 namespace {
@@ -11,10 +13,8 @@ namespace {
 constexpr int kGiveUpMs = 20000;
 }  // namespace
 
-VideoWarmUp::VideoWarmUp(std::vector<std::string> videos, QObject* parent) : QObject(parent) {
-    for (std::string& video : videos)
-        if (!video.empty() && std::find(videos_.begin(), videos_.end(), video) == videos_.end())
-            videos_.push_back(std::move(video));
+VideoWarmUp::VideoWarmUp(std::vector<std::string> pages, std::string drive_root, QObject* parent)
+    : QObject(parent), pages_(std::move(pages)), drive_root_(std::move(drive_root)) {
     give_up_.setSingleShot(true);
     give_up_.setInterval(kGiveUpMs);
     connect(&give_up_, &QTimer::timeout, this, &VideoWarmUp::Loaded);
@@ -25,8 +25,10 @@ VideoWarmUp::VideoWarmUp(std::vector<std::string> videos, QObject* parent) : QOb
 VideoWarmUp::~VideoWarmUp() = default;
 
 void VideoWarmUp::LoadNext() {
-    while (next_ < videos_.size()) {
-        const std::string& path = videos_[next_++];
+    while (next_ < pages_.size()) {
+        const std::string path = PageVideoPath(pages_[next_++], drive_root_);
+        if (path.empty() || std::find(loaded_.begin(), loaded_.end(), path) != loaded_.end()) continue;
+        loaded_.push_back(path);
         if (!QFileInfo(QString::fromStdString(path)).isFile()) continue;
         loading_ = std::make_unique<PageVideo>(path);
         connect(loading_->Player(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {

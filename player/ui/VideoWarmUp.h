@@ -19,11 +19,14 @@ namespace lorvane::player {
 class VideoWarmUp : public QObject {
     Q_OBJECT
 public:
-    // videos: host paths, in the order their frames come; each is loaded once.
-    explicit VideoWarmUp(std::vector<std::string> videos, QObject* parent = nullptr);
+    // pages: the host paths of the video frames' pages, in the order their
+    // frames come, read only once the event loop runs (so that the splash is
+    // on the screen first); drive_root as for the page view. Each video is
+    // loaded once.
+    VideoWarmUp(std::vector<std::string> pages, std::string drive_root, QObject* parent = nullptr);
     ~VideoWarmUp() override;
     // True when every video has been loaded (or found not to load).
-    bool Done() const { return next_ >= videos_.size() && !loading_; }
+    bool Done() const { return next_ >= pages_.size() && !loading_; }
 
 signals:
     void Finished();
@@ -32,7 +35,9 @@ private:
     void LoadNext();
     void Loaded();
 
-    std::vector<std::string> videos_;
+    std::vector<std::string> pages_;
+    std::string drive_root_;
+    std::vector<std::string> loaded_;  // the videos loaded so far
     std::size_t next_ = 0;
     std::unique_ptr<PageVideo> loading_;
     QTimer give_up_;

@@ -184,15 +184,17 @@ TEST_F(PageViewVideo, AFileThatHoldsNoVideoIsToldAsNotPlaying) {
               0u);
 }
 
-// The splash's warm-up loads each video in turn and ends, whatever the
+// The splash's warm-up loads each page's video in turn and ends, whatever the
 // files are: a video, a missing file, a file that holds no video, the same
-// video named twice. It tells the page view nothing, and a video shown
+// video named twice, a missing page. It tells the page view nothing, and a video shown
 // afterwards plays at once.
 TEST_F(PageViewVideo, TheWarmUpLoadsEachVideoAndEndsOnBadFiles) {
     const fs::path clip = MakeClip("Warm.avi", 1);
     lorvane::testing::WriteBytes(test_folder / "Junk.avi", std::string(4096, 'x'));
-    VideoWarmUp warm_up({clip.string(), (test_folder / "Missing.avi").string(), (test_folder / "Junk.avi").string(),
-                         clip.string(), ""});
+    VideoWarmUp warm_up(
+        {MakePage(7, "Warm.avi", Qt::black), MakePage(8, "Missing.avi", Qt::black), MakePage(9, "Junk.avi", Qt::black),
+         MakePage(10, "Warm.avi", Qt::black), (test_folder / "NoSuchPage.HTML").string()},
+        app.str());
     bool finished = false;
     QObject::connect(&warm_up, &VideoWarmUp::Finished, [&] { finished = true; });
     ASSERT_TRUE(Until([&] { return finished; }));
