@@ -378,8 +378,11 @@ INSTANTIATE_TEST_SUITE_P(Disc, OddlyNamedDisc, ::testing::Values(Case{"autorun",
                          [](const ::testing::TestParamInfo<Case>&) { return std::string("autorun"); });
 
 // A video on the first frame: nothing before it readied the media system
-// while a frame showed, which the splash now does. A clip as long as its
-// frame's Duration plays to its end, all its pictures shown from the first.
+// while a frame showed, which the splash now does. The clip plays to its
+// end, all its pictures shown from the first. (Frame 1's time counts whole
+// seconds of the clock from wherever in a second the show began, so it may
+// run out as soon as its Duration: the frame is a second longer than the
+// clip, as in the other video tests.)
 class FirstFrameVideo : public PlayerVideo {
 protected:
     void SetUp() override {
@@ -396,7 +399,7 @@ protected:
         video.VideoHeight = "240";
         video.ItemLeft = kItemTwips;
         video.ItemTop = kItemTwips;
-        video.Duration = std::to_string(kClipMs / 1000);
+        video.Duration = std::to_string(kClipMs / 1000 + 1);
         story.frame(2) = NewFrame(2);
         story.frame(2).Duration = "0";
         const StoryFileBytes bytes = WriteStoryFile(story);
