@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -76,7 +77,7 @@ public:
             failed_ = "the file could not be opened";
     }
     ~Voice() {
-        Release();
+        for (GstSample* sample : pending_) gst_sample_unref(sample);
         if (pipeline_) gst_element_set_state(pipeline_, GST_STATE_NULL);
         if (bus_) gst_object_unref(bus_);
         if (sink_) gst_object_unref(sink_);
@@ -97,40 +98,48 @@ public:
     // decoding has not come so far yet (the rest stays silent) or it ended.
     std::int64_t Read(std::int16_t* out, std::int64_t frames) {
         CheckBus();
+        Fill();
         std::int64_t done = 0;
-        while (done < frames && failed_.empty() && !ended_) {
-            if (!buffer_ && !Take()) break;
-            const std::int64_t left = static_cast<std::int64_t>(map_.size - offset_) / (kChannels * 2);
+        while (done < frames && failed_.empty() && !pending_.empty()) {
+            GstBuffer* buffer = gst_sample_get_buffer(pending_.front());
+            GstMapInfo map;
+            const bool mapped = buffer && gst_buffer_map(buffer, &map, GST_MAP_READ);
+            const std::size_t size = mapped ? map.size : 0;
+            const std::int64_t left = static_cast<std::int64_t>(size - std::min(offset_, size)) / (kChannels * 2);
             const std::int64_t n = std::min(left, frames - done);
-            std::memcpy(out + done * kChannels, map_.data + offset_, static_cast<std::size_t>(n) * kChannels * 2);
+            if (n > 0)
+                std::memcpy(out + done * kChannels, map.data + offset_, static_cast<std::size_t>(n) * kChannels * 2);
+            if (mapped) gst_buffer_unmap(buffer, &map);
             offset_ += static_cast<std::size_t>(n) * kChannels * 2;
             done += n;
-            if (offset_ + kChannels * 2 > map_.size) Release();
+            pending_frames_ -= n;
+            if (n == left) {
+                gst_sample_unref(pending_.front());
+                pending_.pop_front();
+                offset_ = 0;
+            }
         }
         if (done > 0) started_ = true;
         return done;
     }
 
 private:
-    bool Take() {
-        GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 0);
-        if (!sample) {
-            if (gst_app_sink_is_eos(GST_APP_SINK(sink_))) ended_ = true;
-            return false;
+    // Takes what the decoder has ready, up to a second ahead of what plays,
+    // so that a busy machine may hold its threads back that long unheard.
+    void Fill() {
+        while (sink_ && pending_frames_ < kRate) {
+            GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 0);
+            if (!sample) return;
+            GstBuffer* buffer = gst_sample_get_buffer(sample);
+            const std::int64_t frames =
+                buffer ? static_cast<std::int64_t>(gst_buffer_get_size(buffer)) / (kChannels * 2) : 0;
+            if (frames == 0) {
+                gst_sample_unref(sample);
+                continue;
+            }
+            pending_.push_back(sample);
+            pending_frames_ += frames;
         }
-        GstBuffer* buffer = gst_sample_get_buffer(sample);
-        if (buffer && gst_buffer_map(buffer, &map_, GST_MAP_READ)) {
-            buffer_ = gst_buffer_ref(buffer);
-            offset_ = 0;
-        }
-        gst_sample_unref(sample);
-        return buffer_ != nullptr;
-    }
-    void Release() {
-        if (!buffer_) return;
-        gst_buffer_unmap(buffer_, &map_);
-        gst_buffer_unref(buffer_);
-        buffer_ = nullptr;
     }
     void CheckBus() {
         if (!bus_ || !failed_.empty()) return;
@@ -148,10 +157,9 @@ private:
     GstElement* pipeline_ = nullptr;
     GstElement* sink_ = nullptr;
     GstBus* bus_ = nullptr;
-    GstBuffer* buffer_ = nullptr;
-    GstMapInfo map_{};
-    std::size_t offset_ = 0;
-    bool ended_ = false;
+    std::deque<GstSample*> pending_;  // decoded, not yet played
+    std::int64_t pending_frames_ = 0;
+    std::size_t offset_ = 0;  // into the first of pending_
     bool started_ = false;
 };
 
@@ -204,6 +212,10 @@ struct ShowSound::Output {
             return;
         }
         feeder = std::thread([this] { Feed(); });
+        // The plug-ins a wave sound is decoded with are loaded now, not when
+        // the first sound is cued, a moment before it must be heard.
+        for (const char* name : {"filesrc", "typefind", "decodebin", "wavparse", "queue", "appsink"})
+            if (GstElement* element = gst_element_factory_make(name, nullptr)) gst_object_unref(element);
     }
 
     ~Output() {
