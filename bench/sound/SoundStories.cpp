@@ -1,5 +1,6 @@
 #include "SoundStories.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -71,7 +72,7 @@ std::string Run(const std::vector<std::string>& argv) {
 }  // namespace
 
 std::string PrepareStory(const std::string& root, StoryCase which, Player player, const PlayerPrograms& programs,
-                         std::string& program) {
+                         std::string& program, int tone_frames) {
     const bool disc = player == Player::Autorun;
     const fs::path folder = disc ? fs::path(root) / "disc" : fs::path(root);
     const fs::path media = disc ? folder / "lorvane" : folder / "DigitalStoriesTest";
@@ -95,7 +96,8 @@ std::string PrepareStory(const std::string& root, StoryCase which, Player player
     if (!fs::exists(background)) return "ffmpeg made no picture " + background.string();
 
     StoryDocument story;
-    story.FrameCount = which == StoryCase::Odd ? 5 : 4;
+    tone_frames = std::clamp(tone_frames, 1, kToneCount);
+    story.FrameCount = which == StoryCase::Odd ? 5 : which == StoryCase::Tones ? tone_frames : 4;
     for (int n = 1; n <= story.FrameCount; ++n) {
         story.frame(n) = NewFrame(n);
         story.frame(n).Duration = "1";
@@ -107,7 +109,7 @@ std::string PrepareStory(const std::string& root, StoryCase which, Player player
     };
     switch (which) {
         case StoryCase::Tones:
-            for (int n = 1; n <= kToneCount; ++n) {
+            for (int n = 1; n <= tone_frames; ++n) {
                 const std::string name = "Tone" + std::to_string(n) + ".wav";
                 WriteFile(media / name, Tone(kTonePitches[n - 1], 3.0));
                 sound(n, name);

@@ -13,9 +13,9 @@ namespace lorvane::soundbench {
 
 enum class Player { Proofplay, Autorun };
 enum class StoryCase {
-    Tones,  // four frames of 1 s, each with its own 3 s tone (kTonePitches)
+    Tones,  // frames of 1 s (four unless told), each with its own 3 s tone (kTonePitches)
     Track,  // four frames of 1 s and one audio track of kBurstPitch bursts at every whole second
-    Odd,    // tone, a garbage .wav, a missing .wav, tone, then a 2 s video with its own kVideoPitch tone
+    Odd,  // tones of 600 and 1400 Hz round a garbage .wav and a missing .wav, then a 2 s video with a kVideoPitch tone
 };
 
 // Whole cycles in a 5 ms window and two window bins apart: no pitch leaks into another's level.
@@ -34,9 +34,10 @@ struct PlayerPrograms {
 };
 
 // Lays out the story in root (a fresh folder) for the player and sets the
-// program to start. An empty string, or what went wrong.
+// program to start; tone_frames (1 to kToneCount) shortens the Tones story.
+// An empty string, or what went wrong.
 std::string PrepareStory(const std::string& root, StoryCase story, Player player, const PlayerPrograms& programs,
-                         std::string& program);
+                         std::string& program, int tone_frames = kToneCount);
 
 struct PlayedRun {
     std::string error;
