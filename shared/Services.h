@@ -73,6 +73,14 @@ public:
     virtual ~SoundService() = default;
     virtual void Play(const std::string& host_path) = 0;
     virtual void Stop() = 0;
+    // Gets a sound ready now and starts it so that it is heard from at_ms, a
+    // time of the monotonic clock (Clock::MonotonicMilliseconds), ending the
+    // one playing then; a time already passed starts it at once. A sound that
+    // is missing or does not decode gives silence from at_ms. One cue waits at
+    // a time: a later Cue replaces it, CancelCue drops it, Play and Stop
+    // leave it.
+    virtual void Cue(const std::string& host_path, std::int64_t at_ms) = 0;
+    virtual void CancelCue() = 0;
 };
 
 // The machine's clocks, in milliseconds; injectable for tests.

@@ -292,6 +292,10 @@ kill "$player" "$pid" 2>/dev/null
 sleep 0.5
 kill -9 "$player" "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
+# The checks read the trace's lines without the time each ends with; the
+# stamped trace is kept beside it.
+cp "$out/trace" "$out/trace.stamped"
+sed -i "s/$(printf '\t')t=[0-9]*\$//" "$out/trace"
 exit 0
 EOF
 chmod 0755 "$root/run-disc.sh"

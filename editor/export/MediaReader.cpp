@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "ExportPlan.h"
 
@@ -75,6 +76,14 @@ const char* AacEncoder() {
     for (const char* candidate : {"avenc_aac", "fdkaacenc", "voaacenc"})
         if (HasElement(candidate)) return candidate;
     return nullptr;
+}
+
+int AacPriming(const char* encoder) {
+    // As measured on each: the onset of a click in the encoded sound against the click's.
+    const std::string_view name = encoder ? encoder : "";
+    if (name == "avenc_aac") return 1024;
+    if (name == "voaacenc") return 1600;
+    return 0;
 }
 
 // What the decoder's signals need; they come on GStreamer's own threads.

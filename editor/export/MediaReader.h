@@ -37,6 +37,10 @@ Outcome CheckElements(std::initializer_list<NeededElement> needed);
 const char* AacEncoder();
 inline constexpr const char* kNoAacEncoder = "No AAC encoder is installed (package gstreamer1.0-libav).";
 
+// The samples an AAC encoder puts before the sound it is given (its priming:
+// 1024 for avenc_aac, 1600 for voaacenc); 0 for one whose priming is not known.
+int AacPriming(const char* encoder);
+
 class MediaReader {
 public:
     enum class Stream { Pictures = 1, Sound };

@@ -18,6 +18,7 @@
 #include "FileOps.h"
 #include "FrameComposer.h"
 #include "MediaReader.h"
+#include "Mp4SoundEdit.h"
 #include "Mp4Target.h"
 #include "Paths.h"
 #include "UprightPicture.h"
@@ -167,6 +168,7 @@ public:
             !installed)
             return installed;
         if (with_sound && !aac) return Outcome::Failure(kNoAacEncoder);
+        priming_ = with_sound ? AacPriming(aac) : 0;
 
         pipeline_ = gst_pipeline_new("export");
         video_ = gst_element_factory_make("appsrc", "pictures");
@@ -248,6 +250,10 @@ public:
         GST_BUFFER_DURATION(buffer) = SampleTime(first + frames) - SampleTime(first);
         return gst_app_src_push_buffer(GST_APP_SRC(sound_), buffer) == GST_FLOW_OK;
     }
+
+    // The samples the AAC encoder puts before the sound: the file's sound
+    // track skips them (SetSoundEdit).
+    int priming() const { return priming_; }
 
     // Ends the streams and waits until the file is written; false on an
     // error (see TakeError) or when cancelled.
@@ -367,6 +373,7 @@ private:
     GstElement* sound_ = nullptr;
     GstElement* mux_ = nullptr;
     int fps_ = 30;
+    int priming_ = 0;
 };
 
 // ---- the sound: one wave sound or track at a time, and the videos' own ----
@@ -552,7 +559,16 @@ public:
                 return Stopped();
             }
         }
+        if (plan_.has_audio && !PushSoundTail()) return Stopped();
         if (!writer_.Finish()) return Stopped();
+        // The sound track plays from the first sample of the mix, not from
+        // the encoder's priming, and ends with the pictures.
+        if (plan_.has_audio) {
+            if (Outcome edited = SetSoundEdit(file.path(), writer_.priming(), plan_.total_samples, kAudioRate); !edited)
+                return Failed(ExportFailure::Encoding,
+                              "The sound of \"" + target_path +
+                                  "\" cannot be lined up with its pictures: " + edited.message() + ".");
+        }
         if (Outcome committed = file.Commit(); !committed) return Failed(ExportFailure::Target, committed.message());
         Report(plan_.total_pictures, plan_.frames.empty() ? 0 : plan_.frames.back().number);
         return {ExportOutcome::Done, ExportFailure::None, {}};
@@ -602,6 +618,16 @@ private:
         }
         Report(picture + 1, frame);
         return true;
+    }
+
+    // Silence after the video's end, as long as the encoder's priming and one
+    // AAC frame: the encoder gives out the whole mix before the stream ends,
+    // and the sound track's edit cuts what lies past the pictures.
+    bool PushSoundTail() {
+        constexpr int kAacFrame = 1024;
+        const std::vector<float> silence(static_cast<std::size_t>(writer_.priming() + kAacFrame) * kAudioChannels,
+                                         0.0f);
+        return writer_.PushSound(silence, sound_at_);
     }
 
     bool DrawnFrame(const PlannedFrame& frame, const FramePictures& pictures) {

@@ -14,6 +14,7 @@ class QWidget;
 class QMessageBox;
 class QMediaPlayer;
 class QAudioOutput;
+class QTimer;
 
 namespace lorvane {
 
@@ -58,16 +59,23 @@ public:
     int HeightPixels() const override;
 };
 
+// Sounds through a media player, opened when each one starts: for the
+// editor's listening. The players' shows sound through ShowSound.
 class QtSoundService : public SoundService {
 public:
     QtSoundService();
     ~QtSoundService() override;
     void Play(const std::string& host_path) override;
     void Stop() override;
+    // Plays the sound when at_ms comes, from the event loop.
+    void Cue(const std::string& host_path, std::int64_t at_ms) override;
+    void CancelCue() override;
 
 private:
     std::unique_ptr<QMediaPlayer> player_;
     std::unique_ptr<QAudioOutput> output_;
+    std::unique_ptr<QTimer> cue_timer_;
+    std::string cued_;
 };
 
 class QtClock : public Clock {

@@ -1,9 +1,13 @@
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QUrl>
 
 #include "QtServices.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace lorvane {
 
@@ -25,6 +29,24 @@ void QtSoundService::Play(const std::string& host_path) {
 
 void QtSoundService::Stop() {
     if (player_) player_->stop();
+}
+
+void QtSoundService::Cue(const std::string& host_path, std::int64_t at_ms) {
+    if (!cue_timer_) {
+        cue_timer_ = std::make_unique<QTimer>();
+        cue_timer_->setSingleShot(true);
+        cue_timer_->setTimerType(Qt::PreciseTimer);
+        QObject::connect(cue_timer_.get(), &QTimer::timeout, [this] { Play(cued_); });
+    }
+    cued_ = host_path;
+    const auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    cue_timer_->start(static_cast<int>(std::clamp<std::int64_t>(at_ms - now, 0, 24LL * 3600 * 1000)));
+}
+
+void QtSoundService::CancelCue() {
+    if (cue_timer_) cue_timer_->stop();
 }
 
 }  // namespace lorvane

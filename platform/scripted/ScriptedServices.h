@@ -83,10 +83,19 @@ public:
 
 class RecordingSound : public SoundService {
 public:
+    struct CueCall {
+        std::string path;
+        std::int64_t at_ms;
+        bool operator==(const CueCall&) const = default;
+    };
     void Play(const std::string& host_path) override { played.push_back(host_path); }
     void Stop() override { ++stops; }
-    std::vector<std::string> played;
+    void Cue(const std::string& host_path, std::int64_t at_ms) override { cued.push_back({host_path, at_ms}); }
+    void CancelCue() override { ++cancels; }
+    std::vector<std::string> played;  // started at once
+    std::vector<CueCall> cued;        // got ready ahead, to start at their time
     int stops = 0;
+    int cancels = 0;
 };
 
 // Both clocks set by hand: Advance lets time pass (both move on); setting

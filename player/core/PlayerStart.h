@@ -61,4 +61,9 @@ int SplashMilliseconds(bool cd_mode);
 // 5000 ms in autorun, none in proofplay.
 int FeatureAudioWaitMilliseconds(bool cd_mode);
 
+// How long before a sound must be heard it is handed to the sound output, so
+// that it is opened and decoded in time: the audio track and frame 1's sound
+// are started this long before their moment, and frame 1 shows after it.
+inline constexpr int kSoundPrepareMilliseconds = 400;
+
 }  // namespace lorvane::player

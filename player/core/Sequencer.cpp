@@ -11,24 +11,30 @@ TickDecision DecideTick(int playing_frame, int frame_count, std::int64_t elapsed
     return (time_over || skip_requested) ? TickDecision::NextFrame : TickDecision::Stay;
 }
 
+namespace {
+double PlayingLimit(const StoryDocument& story, int playing_frame) {
+    return FrameLimitSeconds(story.frame(std::clamp(playing_frame, 0, static_cast<int>(kMaxFrames))).Duration);
+}
+}  // namespace
+
 void Sequencer::Load(std::int64_t now_ms) {
     playing_frame_ = 1;
-    frame_start_ms_ = now_ms;
+    show_start_ms_ = now_ms;
+    frame_start_tick_ = 0;
     state_ = PlayState::Playing;
 }
 
 TickDecision Sequencer::Tick(std::int64_t now_ms) {
     if (state_ != PlayState::Playing) return TickDecision::Stay;
-    const double limit =
-        FrameLimitSeconds(story_.frame(std::clamp(playing_frame_, 0, static_cast<int>(kMaxFrames))).Duration);
-    const TickDecision decision = DecideTick(playing_frame_, story_.FrameCount,
-                                             ElapsedWholeSeconds(frame_start_ms_, now_ms), limit, skip_requested_);
+    const std::int64_t tick = show::GridTick(show_start_ms_, now_ms);
+    const TickDecision decision = DecideTick(playing_frame_, story_.FrameCount, tick - frame_start_tick_,
+                                             PlayingLimit(story_, playing_frame_), skip_requested_);
     switch (decision) {
         case TickDecision::FinalFrame: state_ = PlayState::Finished; break;
         case TickDecision::NextFrame:
             skip_requested_ = false;
             ++playing_frame_;
-            frame_start_ms_ = now_ms;
+            frame_start_tick_ = tick;
             break;
         case TickDecision::Stay: break;
     }
@@ -55,6 +61,19 @@ bool Sequencer::Stop() {
     if (state_ == PlayState::Finished) return false;
     state_ = PlayState::Finished;
     return true;
+}
+
+std::int64_t Sequencer::NextTickTime(std::int64_t now_ms) const {
+    return show_start_ms_ + (show::GridTick(show_start_ms_, now_ms) + 1) * show::kTickMilliseconds;
+}
+
+std::optional<std::int64_t> Sequencer::ComingFrameTime(std::int64_t now_ms) const {
+    if (state_ != PlayState::Playing || ComingFrame() == 0) return std::nullopt;
+    const std::int64_t next_tick = NextTickTime(now_ms);
+    if (skip_requested_) return next_tick;
+    const std::int64_t runs_out =
+        FrameStartTime() + show::TicksShown(PlayingLimit(story_, playing_frame_)) * show::kTickMilliseconds;
+    return std::max(runs_out, next_tick);
 }
 
 int Sequencer::ComingFrame() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "ShowRules.h"
 #include "StoryModel.h"
@@ -11,9 +12,10 @@
 namespace lorvane::player {
 
 // A frame's time follows the show's rules (ShowRules.h): its limit is
-// FrameLimitSeconds of its Duration, counted in ElapsedWholeSeconds of the
-// monotonic clock (Clock::MonotonicMilliseconds), which keeps counting across
-// midnight and does not move when the machine's date and time are set.
+// FrameLimitSeconds of its Duration, counted in whole ticks of the show's
+// one-second grid (GridTick) on the monotonic clock
+// (Clock::MonotonicMilliseconds), which keeps counting across midnight and
+// does not move when the machine's date and time are set.
 using show::ElapsedWholeSeconds;
 using show::FrameLimitSeconds;
 
@@ -39,12 +41,14 @@ class Sequencer {
 public:
     explicit Sequencer(const StoryDocument& story) : story_(story) {}
 
-    // Window load: PlayingFrame = 1, its time starts at now_ms, Timer1 enabled.
+    // Window load: PlayingFrame = 1, its time and the show's grid start at
+    // now_ms, Timer1 enabled.
     void Load(std::int64_t now_ms);
 
-    // One tick of Timer1. NextFrame: show PlayingFrame (its time has started
-    // at now_ms). FinalFrame: show the final page. A tick while the timer is
-    // off does nothing.
+    // One tick of Timer1, standing for the grid tick at or just before now_ms.
+    // NextFrame: show PlayingFrame (its time has started at that grid tick).
+    // FinalFrame: show the final page. A tick while the timer is off does
+    // nothing.
     TickDecision Tick(std::int64_t now_ms);
 
     // "<": two back (not below 0) and a skip, so the next tick shows the frame
@@ -62,14 +66,22 @@ public:
     bool SkipRequested() const { return skip_requested_; }
     bool TimerEnabled() const { return state_ == PlayState::Playing; }
     PlayState State() const { return state_; }
-    std::int64_t FrameStartTime() const { return frame_start_ms_; }
+    // The grid tick the playing frame began at.
+    std::int64_t FrameStartTime() const { return show_start_ms_ + frame_start_tick_ * show::kTickMilliseconds; }
+    // When Timer1 is to tick next after now_ms: the grid's next tick.
+    std::int64_t NextTickTime(std::int64_t now_ms) const;
     // The frame the next move forward will show, or 0 when there is none.
     int ComingFrame() const;
+    // When ComingFrame will show, when nothing but time acts before: at the
+    // next tick after a skip or when the playing frame's time is over, else at
+    // the tick its time runs out. Nothing while paused or with no coming frame.
+    std::optional<std::int64_t> ComingFrameTime(std::int64_t now_ms) const;
 
 private:
     const StoryDocument& story_;
     int playing_frame_ = 1;
-    std::int64_t frame_start_ms_ = 0;
+    std::int64_t show_start_ms_ = 0;
+    std::int64_t frame_start_tick_ = 0;
     bool skip_requested_ = false;
     PlayState state_ = PlayState::Starting;
 };

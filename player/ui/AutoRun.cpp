@@ -81,7 +81,9 @@ AutoRun::AutoRun(const PlayerStart& start, const StoryDocument& story, const Scr
     connect(Command5, &QPushButton::clicked, this, &AutoRun::Command5_Click);
     connect(Command6, &QPushButton::clicked, this, &AutoRun::Command6_Click);
 
-    Timer1.setInterval(1000);
+    Timer1.setInterval(static_cast<int>(show::kTickMilliseconds));
+    Timer1.setSingleShot(true);
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &AutoRun::Timer1_Timer);
     audio_track_wait_.setSingleShot(true);
     audio_track_wait_.setTimerType(Qt::PreciseTimer);
@@ -106,19 +108,32 @@ void AutoRun::Place(QWidget* widget, const TwipsRect& rect) const {
 }
 
 void AutoRun::Form_Load() {
+    const std::int64_t now = services_.clock.MonotonicMilliseconds();
+    first_frame_ms_ = now;
     if (!story_.AudioPerFrame) {
-        PlayFeatureAudio();
-        if (audio_track_wait_.isActive()) return;  // ShowFirstFrame follows when it runs out
+        const std::int64_t track_ms = now + kSoundPrepareMilliseconds;
+        PlayFeatureAudio(track_ms);
+        first_frame_ms_ = track_ms + FeatureAudioWaitMilliseconds(start_.CdMode);
+    } else if (HasOwnSound(1)) {
+        first_frame_ms_ = now + kSoundPrepareMilliseconds;
+    }
+    if (HasOwnSound(1)) {
+        services_.sound.Cue(FrameSoundPath(start_, story_.frame(1)), first_frame_ms_);
+        cued_ = CuedSound{1, first_frame_ms_};
+    }
+    if (first_frame_ms_ > now) {
+        audio_track_wait_.start(static_cast<int>(first_frame_ms_ - now));
+        return;  // ShowFirstFrame follows when it runs out
     }
     ShowFirstFrame();
 }
 
 void AutoRun::ShowFirstFrame() {
-    // PlayingFrame is 1 from the start; its time begins when ShowVideo shows
-    // it, after the audio track's wait.
-    sequencer_.Load(services_.clock.MonotonicMilliseconds());
+    // PlayingFrame is 1 from the start; its time, and the show's grid, begin
+    // at the moment planned for it, when its sound and the track are heard.
+    sequencer_.Load(first_frame_ms_);
     ShowVideo();
-    Timer1.start();
+    StartTimer1();
     QPushButton* const strip[] = {Command4, Command6, Command3, Command5};
     for (int i = 0; i < 4; ++i) {
         Place(strip[i], SmallButtonPlace(i));

@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+
 #include "FrameComposer.h"
 #include "FramePictures.h"
 #include "PageView.h"
@@ -41,16 +44,20 @@ public:
     ~AutoRun() override;
 
     // The window's load: the audio track, the first frame, Timer1, the
-    // buttons; Loaded when it has ended. In autorun with an audio track the
-    // first frame follows when AudioTrackTimer runs out, five seconds after
-    // the track started: Form_Load returns at once and the window's thread
-    // stays free meanwhile.
+    // buttons; Loaded when it has ended. The audio track and frame 1's own
+    // sound are cued kSoundPrepareMilliseconds ahead, and the first frame
+    // follows when AudioTrackTimer runs out: in autorun with an audio track
+    // five seconds after the track starts, in proofplay as it starts.
+    // Form_Load returns at once and the window's thread stays free meanwhile.
     void Form_Load();
     void ShowVideo();
+    // A tick of the show's one-second grid; Timer1 is set for the next one.
     void Timer1_Timer();
+    // The frame's own sound as the frame shows: started by its cue when it
+    // was cued for this moment, else at once.
     void PlayFrameSound(int frame);
-    // Starts the story's audio track; in autorun also AudioTrackTimer.
-    void PlayFeatureAudio();
+    // Cues the story's audio track to start at at_ms.
+    void PlayFeatureAudio(std::int64_t at_ms);
     void ShowFinalFrame();
 
     void Command2_Click();  // "Close Lorvane Player"
@@ -96,6 +103,11 @@ private:
     // The window's load from the first frame on.
     void ShowFirstFrame();
     void PrefetchComingFrame();
+    // Cues the coming frame's own sound for the moment it will show, or
+    // drops a cue no frame is coming for.
+    void CueComingSound();
+    bool HasOwnSound(int frame) const;
+    void StartTimer1();
     void ShowDrawnFrame(const FrameRecord& frame);
     void ShowVideoFrame();
     void PointerMoved();
@@ -110,6 +122,14 @@ private:
     QTimer pointer_rest_;
     QTimer audio_track_wait_;
     bool pointer_hidden_ = false;
+    // When frame 1 shows: the show's grid starts there.
+    std::int64_t first_frame_ms_ = 0;
+    // The frame whose sound is cued, and for when.
+    struct CuedSound {
+        int frame;
+        std::int64_t at_ms;
+    };
+    std::optional<CuedSound> cued_;
 };
 
 }  // namespace lorvane::player

@@ -11,7 +11,7 @@ namespace lorvane::player {
 
 void AutoRun::Command4_Click() {
     sequencer_.Previous();
-    PrefetchComingFrame();
+    PrefetchComingFrame();  // and the coming frame's sound
 }
 
 void AutoRun::Command3_Click() {
@@ -21,8 +21,9 @@ void AutoRun::Command3_Click() {
 
 void AutoRun::Command6_Click() {
     sequencer_.PauseResume();
-    if (sequencer_.TimerEnabled()) Timer1.start();
+    if (sequencer_.TimerEnabled()) StartTimer1();
     else Timer1.stop();
+    CueComingSound();
 }
 
 void AutoRun::Command5_Click() {
@@ -33,6 +34,7 @@ void AutoRun::Command5_Click() {
 void AutoRun::ShowFinalFrame() {
     for (QPushButton* button : {Command3, Command4, Command5, Command6}) button->hide();
     Timer1.stop();
+    CueComingSound();  // no frame is coming: a cue waiting is dropped
     Image1->hide();
     Image2->hide();
     const std::string page = FinalPagePath(start_);

@@ -2,18 +2,46 @@
 #include "AutoRun.h"
 #include "PlayerPaths.h"
 
+#include <algorithm>
+
 namespace lorvane::player {
 
-void AutoRun::PlayFeatureAudio() {
-    services_.sound.Play(FeatureAudioPath(start_, story_));
-    const int wait_ms = FeatureAudioWaitMilliseconds(start_.CdMode);
-    if (wait_ms > 0) audio_track_wait_.start(wait_ms);
+void AutoRun::PlayFeatureAudio(std::int64_t at_ms) {
+    const std::string path = FeatureAudioPath(start_, story_);
+    services_.trace.Line("audio track " + path);
+    services_.sound.Cue(path, at_ms);
+}
+
+bool AutoRun::HasOwnSound(int frame) const {
+    if (frame < 1 || frame > story_.FrameCount) return false;
+    const FrameRecord& record = story_.frame(frame);
+    return show::IsDrawnKind(record.Kind) && record.HasSound == 1;
 }
 
 void AutoRun::PlayFrameSound(int frame) {
     const std::string path = FrameSoundPath(start_, story_.frame(frame));
     services_.trace.Line("sound " + path);
-    services_.sound.Play(path);
+    const bool cued_for_now = cued_ && cued_->frame == frame && cued_->at_ms == sequencer_.FrameStartTime();
+    cued_.reset();
+    if (!cued_for_now) services_.sound.Play(path);
+}
+
+void AutoRun::CueComingSound() {
+    const int coming = sequencer_.ComingFrame();
+    const std::optional<std::int64_t> at = sequencer_.ComingFrameTime(services_.clock.MonotonicMilliseconds());
+    if (coming > 0 && at && HasOwnSound(coming)) {
+        if (cued_ && cued_->frame == coming && cued_->at_ms == *at) return;
+        services_.sound.Cue(FrameSoundPath(start_, story_.frame(coming)), *at);
+        cued_ = CuedSound{coming, *at};
+    } else if (cued_) {
+        services_.sound.CancelCue();
+        cued_.reset();
+    }
+}
+
+void AutoRun::StartTimer1() {
+    const std::int64_t now = services_.clock.MonotonicMilliseconds();
+    Timer1.start(static_cast<int>(std::max<std::int64_t>(sequencer_.NextTickTime(now) - now, 0)));
 }
 
 void AutoRun::ShowVideo() {
@@ -71,7 +99,8 @@ void AutoRun::Timer1_Timer() {
         case TickDecision::NextFrame: ShowVideo(); break;
         case TickDecision::Stay: break;
     }
-    if (sequencer_.TimerEnabled()) Timer1.start();
+    // The next tick falls on the grid, however long this one took.
+    if (sequencer_.TimerEnabled()) StartTimer1();
 }
 
 void AutoRun::PrefetchComingFrame() {
@@ -81,6 +110,7 @@ void AutoRun::PrefetchComingFrame() {
     // the video starts as its frame shows.
     const bool video = coming > 0 && IsKind(story_.frame(coming).Kind, FrameKind::Video);
     WebBrowser1->PrepareVideo(video ? VideoPagePath(start_, coming) : std::string());
+    CueComingSound();
 }
 
 }  // namespace lorvane::player

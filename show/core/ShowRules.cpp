@@ -22,6 +22,11 @@ std::int64_t ElapsedWholeSeconds(std::int64_t start_ms, std::int64_t now_ms) {
     return WholeSeconds(now_ms) - WholeSeconds(start_ms);
 }
 
+std::int64_t GridTick(std::int64_t show_start_ms, std::int64_t now_ms) {
+    const std::int64_t since = now_ms - show_start_ms + kTickEarlyMilliseconds;
+    return since >= 0 ? since / kTickMilliseconds : -((-since + kTickMilliseconds - 1) / kTickMilliseconds);
+}
+
 bool FrameTimeOver(std::int64_t elapsed_seconds, double limit_seconds) {
     return static_cast<double>(elapsed_seconds) > limit_seconds;
 }

@@ -48,6 +48,15 @@ bool FrameTimeOver(std::int64_t elapsed_seconds, double limit_seconds);
 // The one-second tick of the players.
 constexpr std::int64_t kTickMilliseconds = 1000;
 
+// The players tick on the show's own one-second grid: the ticks fall at whole
+// seconds from the moment frame 1 showed, so every frame, frame 1 among them,
+// lasts whole ticks, and a step that takes long (starting a video, loading a
+// picture) delays no later frame. GridTick is the grid's tick a tick at now_ms
+// stands for: the last grid point at or before it, where a timer that fires up
+// to kTickEarlyMilliseconds before its point counts as on it.
+constexpr std::int64_t kTickEarlyMilliseconds = 50;
+std::int64_t GridTick(std::int64_t show_start_ms, std::int64_t now_ms);
+
 // How many ticks a frame stays when the viewer does not skip: the first tick
 // whose elapsed whole seconds are over its limit ends it (at least one tick;
 // a limit beyond 10^9 seconds, some thirty years, is held there).

@@ -21,12 +21,14 @@
 #include "PlayerLayout.h"
 #include "ScriptedServices.h"
 #include "TempFolder.h"
+#include "TraceFile.h"
 #include "frmSplash.h"
 
 namespace lorvane::player {
 namespace {
 
 using lorvane::testing::ReadBytes;
+using lorvane::testing::ReadTrace;
 using lorvane::testing::TempFolder;
 using lorvane::testing::WriteBytes;
 
@@ -136,11 +138,18 @@ TEST_F(AutoRunWindow, OpensFramelessWithTheFirstFrameAndTheButtons) {
 TEST_F(AutoRunWindow, PlaysTheFramesByTheirTimesWithTheStillImageAndItsSound) {
     MakeStory(false);
     Open();
+    // Frame 2's sound is handed to the output as frame 1 shows, to start as
+    // frame 2 shows: two ticks of the show's grid on.
+    const std::int64_t frame2_ms = clock.monotonic_ms + 2000;
+    const std::vector<RecordingSound::CueCall> cue{{app.str() + "/DigitalStoriesTest/Beep.wav", frame2_ms}};
+    EXPECT_EQ(sound.cued, cue);
     TickAfter(1000);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
     TickAfter(1000);
     ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
-    EXPECT_EQ(sound.played, std::vector<std::string>{app.str() + "/DigitalStoriesTest/Beep.wav"});
+    EXPECT_EQ(window->Sequence().FrameStartTime(), frame2_ms);
+    EXPECT_EQ(sound.cued, cue);  // its cue starts it: no second start
+    EXPECT_TRUE(sound.played.empty());
     EXPECT_TRUE(window->Image1->isVisible());
     // 3000 x 1500 twips at 110 / 55 is 6000 x 3000 twips: 400 x 200 pixels at 100, 50.
     EXPECT_EQ(window->Image1->geometry(), QRect(100, 50, 400, 200));
@@ -257,11 +266,11 @@ TEST_P(MachineClockSet, ChangesNoFramesTime) {
     EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
     TickAfter(1000);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
-    // Three whole seconds are not over three: the fourth moves on, cut to
-    // whole seconds as ever.
-    TickAfter(999);
+    // Three whole seconds are not over three: the fourth tick of the show's
+    // grid moves on, and not a tick well before it.
+    TickAfter(940);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
-    TickAfter(1);
+    TickAfter(60);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
     EXPECT_TRUE(window->Timer1.isActive());
 }
@@ -332,18 +341,25 @@ TEST_F(AutoRunWindow, TheAudioTrackStartsFirstAndAutorunShowsTheFirstFrameFiveSe
     MakeStory(true);
     story.AudioPerFrame = false;
     Open();
-    EXPECT_EQ(sound.played, std::vector<std::string>{app.str() + "/lorvane/Rise.wav"});
+    // The track is handed to the output ahead, to be heard from a moment set
+    // for it; frame 1 shows five seconds after that moment.
+    const std::int64_t track_ms = clock.monotonic_ms + kSoundPrepareMilliseconds;
+    ASSERT_EQ(sound.cued.size(), 1u);
+    EXPECT_EQ(sound.cued[0], (RecordingSound::CueCall{app.str() + "/lorvane/Rise.wav", track_ms}));
+    EXPECT_TRUE(sound.played.empty());
     // Nothing of the show yet: the window is not shown, no frame, no tick.
     QTimer& wait = window->AudioTrackTimer();
     EXPECT_TRUE(wait.isActive());
     EXPECT_TRUE(wait.isSingleShot());
-    EXPECT_EQ(wait.interval(), 5000);
+    EXPECT_EQ(wait.interval(), kSoundPrepareMilliseconds + 5000);
     EXPECT_EQ(loaded, 0);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->Image2->isVisibleTo(window.get()));
     EXPECT_FALSE(window->Command3->isVisibleTo(window.get()));
     EXPECT_FALSE(window->Timer1.isActive());
-    clock.Advance(5000);
+    // The wait's timer comes 30 ms late: the show's grid still starts at the
+    // moment planned for frame 1, five seconds into the track.
+    clock.Advance(kSoundPrepareMilliseconds + 5030);
     wait.stop();
     emit wait.timeout({});
     EXPECT_EQ(loaded, 1);
@@ -351,23 +367,83 @@ TEST_F(AutoRunWindow, TheAudioTrackStartsFirstAndAutorunShowsTheFirstFrameFiveSe
     EXPECT_TRUE(window->Image2->isVisible());
     EXPECT_TRUE(window->Command3->isVisible());
     EXPECT_TRUE(window->Timer1.isActive());
-    // The first frame's time counts from its showing, not from the track's start.
-    TickAfter(1000);
+    EXPECT_EQ(window->Timer1.interval(), 970);
+    const std::int64_t frame1_ms = track_ms + 5000;
+    EXPECT_EQ(window->Sequence().FrameStartTime(), frame1_ms);
+    // Frame 2's sound is cued for its moment on that grid, and ends the track.
+    ASSERT_EQ(sound.cued.size(), 2u);
+    EXPECT_EQ(sound.cued[1], (RecordingSound::CueCall{app.str() + "/lorvane/Beep.wav", frame1_ms + 2000}));
+    TickAfter(970);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 1);
     TickAfter(1000);
     EXPECT_EQ(window->Sequence().PlayingFrame(), 2);
-    EXPECT_EQ(sound.played.back(), app.str() + "/lorvane/Beep.wav");  // the frame's sound ends the track
+    EXPECT_EQ(window->Sequence().FrameStartTime(), frame1_ms + 2000);
+    EXPECT_TRUE(sound.played.empty());
 }
 
-TEST_F(AutoRunWindow, ProofplayDoesNotWaitForTheAudioTrack) {
+TEST_F(AutoRunWindow, ProofplayShowsTheFirstFrameAsTheAudioTrackIsHeard) {
     MakeStory(false);
     story.AudioPerFrame = false;
     Open();
-    EXPECT_EQ(sound.played, std::vector<std::string>{app.str() + "/DigitalStoriesTest/Rise.wav"});
-    EXPECT_FALSE(window->AudioTrackTimer().isActive());
+    const std::int64_t track_ms = clock.monotonic_ms + kSoundPrepareMilliseconds;
+    ASSERT_FALSE(sound.cued.empty());
+    EXPECT_EQ(sound.cued[0], (RecordingSound::CueCall{app.str() + "/DigitalStoriesTest/Rise.wav", track_ms}));
+    QTimer& wait = window->AudioTrackTimer();
+    EXPECT_TRUE(wait.isActive());
+    EXPECT_EQ(wait.interval(), kSoundPrepareMilliseconds);
+    EXPECT_EQ(loaded, 0);
+    clock.Advance(kSoundPrepareMilliseconds);
+    wait.stop();
+    emit wait.timeout({});
     EXPECT_EQ(loaded, 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->Image2->isVisible());
+    EXPECT_EQ(window->Sequence().FrameStartTime(), track_ms);
+}
+
+// The frames' own sounds are cued for the moment their frame will show, and
+// the cue follows the buttons: a skip moves it to the next tick, a pause
+// drops it, the final page drops it.
+TEST_F(AutoRunWindow, TheComingFramesSoundIsCuedForItsMomentAndFollowsTheButtons) {
+    MakeStory(false);
+    for (int n = 1; n <= 4; ++n) story.frame(n).Duration = "4";
+    story.frame(1).HasSound = 1;
+    story.frame(1).SoundFile = "Beep.wav";
+    const std::string beep = app.str() + "/DigitalStoriesTest/Beep.wav";
+    Open();
+    // Frame 1's own sound: the frame waits the time the output is given to
+    // get it ready, and shows as it is heard.
+    const std::int64_t frame1_ms = clock.monotonic_ms + kSoundPrepareMilliseconds;
+    ASSERT_EQ(sound.cued.size(), 1u);
+    EXPECT_EQ(sound.cued[0], (RecordingSound::CueCall{beep, frame1_ms}));
+    EXPECT_EQ(loaded, 0);
+    clock.Advance(kSoundPrepareMilliseconds);
+    window->AudioTrackTimer().stop();
+    emit window->AudioTrackTimer().timeout({});
+    ASSERT_EQ(loaded, 1);
+    EXPECT_TRUE(sound.played.empty());
+    ASSERT_EQ(sound.cued.size(), 2u);
+    EXPECT_EQ(sound.cued[1], (RecordingSound::CueCall{beep, frame1_ms + 5000}));  // frame 2, Duration 4
+
+    TickAfter(1000);
+    window->Command3_Click();  // ">": frame 2 at the next tick, its sound with it
+    ASSERT_EQ(sound.cued.size(), 3u);
+    EXPECT_EQ(sound.cued[2], (RecordingSound::CueCall{beep, frame1_ms + 2000}));
+    window->Command6_Click();  // "||": no moment is known while paused
+    EXPECT_EQ(sound.cancels, 1);
+    window->Command6_Click();
+    ASSERT_EQ(sound.cued.size(), 4u);
+    EXPECT_EQ(sound.cued[3], (RecordingSound::CueCall{beep, frame1_ms + 2000}));
+    TickAfter(1000);
+    ASSERT_EQ(window->Sequence().PlayingFrame(), 2);
+    EXPECT_TRUE(sound.played.empty());  // the cue started it
+
+    window->Command4_Click();  // "<": frame 1 at the next tick, and its sound
+    ASSERT_EQ(sound.cued.size(), 5u);
+    EXPECT_EQ(sound.cued[4], (RecordingSound::CueCall{beep, frame1_ms + 3000}));
+    window->Command5_Click();  // "S": the final page; the cue is dropped
+    EXPECT_EQ(sound.cancels, 2);
+    EXPECT_TRUE(sound.played.empty());
 }
 
 // In real time: Form_Load returns at once, the window's thread runs its
@@ -389,7 +465,7 @@ TEST_F(AutoRunWindow, TheEventLoopRunsDuringAutorunsAudioTrackWait) {
     QObject::connect(&beat, &QTimer::timeout, [&] {
         if (loaded > 0) return;
         ++beats_before_the_frame;
-        if (window->isVisible() || ReadBytes(trace_file).find("frame ") != std::string::npos) shown_early = true;
+        if (window->isVisible() || ReadTrace(trace_file).find("frame ") != std::string::npos) shown_early = true;
     });
     beat.start();
     qint64 loaded_after_ms = -1;
@@ -400,11 +476,11 @@ TEST_F(AutoRunWindow, TheEventLoopRunsDuringAutorunsAudioTrackWait) {
     });
     QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_GE(loaded_after_ms, 5000);
+    EXPECT_GE(loaded_after_ms, 5000 + kSoundPrepareMilliseconds);
     EXPECT_GE(beats_before_the_frame, 20);  // about 49 in five seconds
     EXPECT_FALSE(shown_early);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(ReadBytes(trace_file), "frame 1 kind 0\n");
+    EXPECT_EQ(ReadTrace(trace_file), "audio track " + app.str() + "/lorvane/Rise.wav\nframe 1 kind 0\n");
 }
 
 TEST_F(AutoRunWindow, PicturesThatCannotBeLoadedLeaveTheFrameWithoutThem) {

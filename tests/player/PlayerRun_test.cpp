@@ -19,12 +19,14 @@
 
 #include "StoryFile.h"
 #include "TempFolder.h"
+#include "TraceFile.h"
 
 namespace lorvane {
 namespace {
 
 namespace fs = std::filesystem;
 using lorvane::testing::ReadBytes;
+using lorvane::testing::ReadTrace;
 using lorvane::testing::TempFolder;
 using lorvane::testing::WriteBytes;
 
@@ -103,7 +105,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < deadline_ms) {
-            if (ReadBytes(trace).find("\n" + prefix) != std::string::npos || ReadBytes(trace).rfind(prefix, 0) == 0)
+            if (ReadTrace(trace).find("\n" + prefix) != std::string::npos || ReadTrace(trace).rfind(prefix, 0) == 0)
                 return true;
             if (player.state() == QProcess::NotRunning) return false;
             QThread::msleep(100);
@@ -132,7 +134,7 @@ TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
     // longer (2 + 2 + 3 s), and a few seconds more.
     const int story_ms = 1000 + 7000;
     const bool reached = WaitForLine("final ", story_ms + 8000);
-    const std::string lines = ReadBytes(trace);
+    const std::string lines = ReadTrace(trace);
     ASSERT_TRUE(reached) << "the player did not reach its final page; it showed:\n" << lines;
     EXPECT_EQ(player.state(), QProcess::Running) << "the player ends only through its close button";
     const std::string folder = test_folder.string();
@@ -149,6 +151,17 @@ TEST_F(ProofplayRun, PlaysThroughToTheFinalPage) {
     rest = end.prefix().str() + end.suffix().str();
     // The time to the video's first picture varies from run to run.
     rest = std::regex_replace(rest, std::regex(R"((video first picture .*: )\d+( ms after its start))"), "$1N$2");
+    // The sound output tells, from its own thread and ahead of the frame,
+    // that frame 2's sound went out at its frame's moment: it was decoded
+    // ahead.
+    std::smatch heard;
+    ASSERT_TRUE(std::regex_search(
+        rest, heard,
+        std::regex("sound heard " + std::regex_replace(folder, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                   R"(/Beep\.wav: (\d+) ms after its time\n)")))
+        << lines;
+    EXPECT_LE(std::stoi(heard[1]), 100) << lines;
+    rest = heard.prefix().str() + heard.suffix().str();
     EXPECT_EQ(rest,
               "splash\n"
               "frame 1 kind 0\n"
@@ -182,8 +195,8 @@ TEST_F(ProofplayRun, PlaysFromAnInstallFolderWithLettersOutsideTheCodePage) {
     test_folder = moved / "DigitalStoriesTest";
     PrepareStory();
     Start();
-    ASSERT_TRUE(WaitForLine("final ", 16'000)) << ReadBytes(trace);
-    const std::string lines = ReadBytes(trace);
+    ASSERT_TRUE(WaitForLine("final ", 16'000)) << ReadTrace(trace);
+    const std::string lines = ReadTrace(trace);
     EXPECT_EQ(lines.find("message "), std::string::npos) << lines;
     EXPECT_NE(lines.find("video playing " + test_folder.string() + "/Clip.avi\n"), std::string::npos) << lines;
     EXPECT_NE(ReadBytes(test_folder / "wtpFrame3.HTML").find("file://"), std::string::npos);
@@ -235,8 +248,8 @@ TEST_F(ProofplayRun, KeepsItsMediaRegistryInTheTestHomeAndLeavesTheUsersHomeAlon
 
     // GStreamer names the registry it reads in its own log.
     Start({{"GST_DEBUG", "GST_REGISTRY:4"}, {"GST_DEBUG_NO_COLOR", "1"}}, root / "player.log");
-    ASSERT_TRUE(WaitForLine("final ", 16'000)) << ReadBytes(trace);
-    EXPECT_NE(ReadBytes(trace).find("video playing "), std::string::npos) << ReadBytes(trace);
+    ASSERT_TRUE(WaitForLine("final ", 16'000)) << ReadTrace(trace);
+    EXPECT_NE(ReadTrace(trace).find("video playing "), std::string::npos) << ReadTrace(trace);
 
     const std::string log = ReadBytes(root / "player.log");
     std::smatch read;
@@ -251,8 +264,8 @@ TEST_F(ProofplayRun, KeepsItsMediaRegistryInTheTestHomeAndLeavesTheUsersHomeAlon
 TEST_F(ProofplayRun, AMissingStoryFileGivesOneMessageAndNoCrash) {
     Start();
     const bool told = WaitForLine("message ", 10'000);
-    ASSERT_TRUE(told) << "no message; the player showed:\n" << ReadBytes(trace);
-    EXPECT_EQ(ReadBytes(trace), "splash\nmessage Lorvane Player cannot play the story file \"" + test_folder.string() +
+    ASSERT_TRUE(told) << "no message; the player showed:\n" << ReadTrace(trace);
+    EXPECT_EQ(ReadTrace(trace), "splash\nmessage Lorvane Player cannot play the story file \"" + test_folder.string() +
                                     "/swtp.ini\": the file cannot be opened (No such file or directory).\n");
     EXPECT_EQ(player.state(), QProcess::Running) << "the player waits for the message to be closed";
 }

@@ -31,12 +31,14 @@
 #include "ScriptedServices.h"
 #include "StoryFile.h"
 #include "TempFolder.h"
+#include "TraceFile.h"
 
 namespace lorvane {
 namespace {
 
 namespace fs = std::filesystem;
 using lorvane::testing::ReadBytes;
+using lorvane::testing::ReadTrace;
 using lorvane::testing::TempFolder;
 using lorvane::testing::WriteBytes;
 
@@ -185,7 +187,7 @@ protected:
     }
 
     bool TraceHas(const std::string& prefix) const {
-        return ("\n" + ReadBytes(trace)).find("\n" + prefix) != std::string::npos;
+        return ("\n" + ReadTrace(trace)).find("\n" + prefix) != std::string::npos;
     }
 
     // Waits for a trace line starting with prefix; while waiting, samples the
@@ -238,7 +240,7 @@ TEST_P(PlayerVideo, ThePicturesMoveForTheClipsLength) {
     Start();
     // The splash (5 s on a disc), the drawn frame (1 s), the video frame (4 s) and room to spare.
     const bool finished = WaitForLine("final ", 40'000);
-    const std::string lines = ReadBytes(trace);
+    const std::string lines = ReadTrace(trace);
     ASSERT_TRUE(finished) << "the player did not reach its final page; it showed:\n" << lines;
 
     EXPECT_TRUE(HasLine(lines, "frame 2 kind 1")) << lines;
@@ -308,9 +310,9 @@ using KeptPlayer = PlayerVideo;
 // plays the disc's story with the machine's copy of the libraries.
 TEST_P(KeptPlayer, TheFinalPageKeepsACopyThatTheLauncherStartsNextTime) {
     Start();
-    ASSERT_TRUE(WaitForLine("final ", 40'000)) << ReadBytes(trace);
-    ASSERT_TRUE(WaitForLine("runtime ", 60'000)) << ReadBytes(trace);
-    EXPECT_TRUE(HasLine(ReadBytes(trace), "runtime kept")) << ReadBytes(trace);
+    ASSERT_TRUE(WaitForLine("final ", 40'000)) << ReadTrace(trace);
+    ASSERT_TRUE(WaitForLine("runtime ", 60'000)) << ReadTrace(trace);
+    EXPECT_TRUE(HasLine(ReadTrace(trace), "runtime kept")) << ReadTrace(trace);
     player.kill();
     player.waitForFinished(10'000);
 
@@ -335,14 +337,14 @@ TEST_P(KeptPlayer, TheFinalPageKeepsACopyThatTheLauncherStartsNextTime) {
     fs::remove(trace);
     fs::copy_file(fs::path(LORVANE_ASSETS_DIR) / "autorun.sh", folder / "autorun.sh");
     Start("/bin/sh", {QString::fromStdString((folder / "autorun.sh").string())});
-    ASSERT_TRUE(WaitForLine("video playing ", 40'000)) << ReadBytes(trace);
+    ASSERT_TRUE(WaitForLine("video playing ", 40'000)) << ReadTrace(trace);
     const std::vector<int> children = ChildrenOf(player.processId());
     ASSERT_EQ(children.size(), 1u);
     const std::string maps = ReadBytes(fs::path("/proc") / std::to_string(children[0]) / "maps");
     ::kill(children[0], SIGKILL);
     EXPECT_NE(maps.find((fs::canonical(kept) / "runtime/lib/libQt6Core.so.6").string()), std::string::npos);
     EXPECT_EQ(maps.find((fs::canonical(LORVANE_APP_DIR) / "runtime/lib/").string()), std::string::npos);
-    EXPECT_TRUE(HasLine(ReadBytes(trace), "video playing " + video_path)) << ReadBytes(trace);
+    EXPECT_TRUE(HasLine(ReadTrace(trace), "video playing " + video_path)) << ReadTrace(trace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Disc, KeptPlayer, ::testing::Values(Case{"autorun", kClips[0]}),
@@ -362,7 +364,7 @@ TEST_P(OddlyNamedDisc, PlaysTheStoryAndItsVideo) {
     Start("/bin/sh", {"-c", "d=$(printf '%s/disc\\n\\377.' \"$0\") && exec sh \"${d%.}/autorun.sh\"",
                       QString::fromStdString(app.path().string())});
     const bool finished = WaitForLine("final ", 40'000);
-    const std::string lines = ReadBytes(trace);
+    const std::string lines = ReadTrace(trace);
     ASSERT_TRUE(finished) << "the player did not reach its final page; it showed:\n" << lines;
     std::string played;
     for (const auto& entry : fs::directory_iterator(app / "cache/lorvane"))
@@ -416,7 +418,7 @@ protected:
 TEST_P(FirstFrameVideo, PlaysWholeFromItsFirstPicture) {
     Start();
     const bool finished = WaitForLine("final ", 40'000);
-    const std::string lines = ReadBytes(trace);
+    const std::string lines = ReadTrace(trace);
     ASSERT_TRUE(finished) << "the player did not reach its final page; it showed:\n" << lines;
     EXPECT_TRUE(HasLine(lines, "frame 1 kind 1")) << lines;
     EXPECT_EQ(lines.find("video stalled"), std::string::npos) << lines;

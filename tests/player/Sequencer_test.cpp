@@ -112,18 +112,34 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {{3000, Stay}, {5900, Stay}, {6000, Next}},
                  1709337598000},
-        TickCase{"a frame begun late in its second counts whole clock seconds",
+        TickCase{"a frame begun late in its second lasts whole ticks of the show's grid",
                  "2",
                  1,
                  2,
                  false,
-                 {{1999, Stay}, {2300, Next}},
+                 {{1000, Stay}, {2000, Stay}, {3000, Next}},
+                 1709337598700},
+        TickCase{"a tick that comes late stands for its grid tick and pushes nothing",
+                 "2",
+                 1,
+                 2,
+                 false,
+                 {{1000, Stay}, {2900, Stay}, {3000, Next}},
+                 1709337598700},
+        TickCase{"a tick a little early counts as on its grid tick",
+                 "2",
+                 1,
+                 2,
+                 false,
+                 {{980, Stay}, {1980, Stay}, {2960, Next}},
                  1709337598700}));
 
 // ---- the show plan's times are the sequencer's ----
 
-// Ticking once a second from any moment, the sequencer moves to each frame
-// and to the final page exactly when the show plan says.
+// Ticking once a second from any moment, each tick a little early or late as
+// a busy machine makes it, the sequencer moves to each frame and to the final
+// page exactly when the show plan says: frame 1 included, and however late a
+// tick came before.
 class PlanTimes : public ::testing::TestWithParam<std::int64_t> {};
 
 TEST_P(PlanTimes, AreWhenTheTicksMoveOn) {
@@ -139,12 +155,15 @@ TEST_P(PlanTimes, AreWhenTheTicksMoveOn) {
     const std::int64_t load_ms = GetParam();
     Sequencer sequencer(story);
     sequencer.Load(load_ms);
-    std::vector<std::int64_t> starts{0};
+    std::vector<std::int64_t> starts{sequencer.FrameStartTime() - load_ms};
     std::int64_t final_ms = -1;
-    for (std::int64_t now = load_ms + 1000; final_ms < 0 && now < load_ms + 100'000; now += 1000) {
-        const TickDecision decision = sequencer.Tick(now);
-        if (decision == TickDecision::NextFrame) starts.push_back(now - load_ms);
-        if (decision == TickDecision::FinalFrame) final_ms = now - load_ms;
+    const std::int64_t lateness_ms[] = {0, 370, -30, 120, 940, 5};
+    for (std::int64_t tick = 1; final_ms < 0 && tick < 100; ++tick) {
+        const std::int64_t grid_ms = load_ms + tick * 1000;
+        const TickDecision decision = sequencer.Tick(grid_ms + lateness_ms[tick % 6]);
+        if (decision == TickDecision::NextFrame) starts.push_back(sequencer.FrameStartTime() - load_ms);
+        if (decision == TickDecision::FinalFrame) final_ms = grid_ms - load_ms;
+        EXPECT_EQ(sequencer.NextTickTime(grid_ms + lateness_ms[tick % 6]), grid_ms + 1000) << "tick " << tick;
     }
     ASSERT_EQ(starts.size(), plan.frames.size());
     for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(starts[i], plan.frames[i].start_ms) << "frame " << i + 1;
@@ -299,6 +318,25 @@ TEST_F(Buttons, TheComingFrameFollowsTheButtons) {
     EXPECT_EQ(sequencer.ComingFrame(), 2);
     PlayTo(6);
     EXPECT_EQ(sequencer.ComingFrame(), 0);
+}
+
+// The moment the coming frame will show, which its sound is cued for.
+TEST_F(Buttons, TheComingFrameShowsWhenThePlayingOneRunsOutOrAtTheNextTickAfterASkip) {
+    PlayTo(3);  // frame 3 began at now, a grid tick; Duration 5 runs out 6 ticks on
+    EXPECT_EQ(sequencer.ComingFrameTime(now + 10), now + 6000);
+    sequencer.Next();
+    EXPECT_EQ(sequencer.ComingFrameTime(now + 2500), now + 3000);
+    sequencer.PauseResume();
+    EXPECT_EQ(sequencer.ComingFrameTime(now + 2500), std::nullopt);  // paused: no time is known
+    sequencer.PauseResume();
+    EXPECT_EQ(sequencer.Tick(now + 3000), TickDecision::NextFrame);
+    EXPECT_EQ(sequencer.FrameStartTime(), now + 3000);
+    // A pause longer than the frame: it moves on at the next tick after resuming.
+    sequencer.PauseResume();
+    sequencer.PauseResume();
+    EXPECT_EQ(sequencer.ComingFrameTime(now + 20'400), now + 21'000);
+    PlayTo(6);
+    EXPECT_EQ(sequencer.ComingFrameTime(now), std::nullopt);  // the final page comes next
 }
 
 }  // namespace

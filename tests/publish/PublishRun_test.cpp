@@ -22,6 +22,7 @@
 #include "Controls.h"
 #include "EditorFixture.h"
 #include "FramePages.h"
+#include "TraceFile.h"
 
 namespace lorvane::testing {
 namespace {
@@ -32,7 +33,9 @@ namespace fs = std::filesystem;
 // without the video's first-picture line and its last line, which tells how
 // far it came: it ended, or its frame's time ran out first, with some
 // pictures on the screen.
-std::string Without(const std::string& trace, const std::string& line, bool* found) {
+std::string Without(const std::string& stamped_trace, const std::string& line, bool* found) {
+    // What the sound output tells of each sound, from its own thread.
+    const std::string trace = std::regex_replace(stamped_trace, std::regex("sound (heard|silent) [^\n]*\n"), "");
     const std::size_t at = ("\n" + trace).find("\n" + line + "\n");
     *found = at != std::string::npos;
     std::string rest = *found ? trace.substr(0, at) + trace.substr(at + line.size() + 1) : trace;
@@ -80,7 +83,7 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < deadline_ms) {
-            const std::string lines = "\n" + ReadBytes(trace_);
+            const std::string lines = "\n" + ReadTrace(trace_);
             if (lines.find("\n" + prefix) != std::string::npos) return true;
             if (process_.state() == QProcess::NotRunning) return false;
             QThread::msleep(100);
@@ -95,7 +98,7 @@ public:
         }
     }
 
-    std::string trace() const { return ReadBytes(trace_); }
+    std::string trace() const { return ReadTrace(trace_); }
     std::vector<std::string> started;
 
 private:
