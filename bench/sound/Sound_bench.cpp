@@ -74,6 +74,11 @@ std::string Lines(const std::vector<TraceLine>& lines) {
     return out;
 }
 
+// A run worth a look: what it was and its trace, on the standard error.
+void Note(const std::string& column, const std::string& what, const PlayedRun& run) {
+    std::fprintf(stderr, "  %s: %s; its trace:\n%s", column.c_str(), what.c_str(), Lines(run.lines).c_str());
+}
+
 void Analyse(StoryCase story, const PlayedRun& run, const Recorder& rec, const std::string& column) {
     const auto& lines = run.lines;
     const double f1 = FrameTime(lines, 1), f2 = FrameTime(lines, 2);
@@ -92,10 +97,17 @@ void Analyse(StoryCase story, const PlayedRun& run, const Recorder& rec, const s
                                  tone.heard ? "heard" : "lost", tone.onset_ms, tone.end_ms, tone.level);
                 if (!tone.heard || frame < 0) {
                     ++lost;
+                    Note(column, "tone " + std::to_string(n) + " not heard", run);
                     previous = {};
                     continue;
                 }
                 Time("tones: onset - frame line (ms)", column, tone.onset_ms - frame);
+                if (std::abs(tone.onset_ms - frame) > 1000 || !tone.breaks_ms.empty())
+                    Note(column,
+                         "tone " + std::to_string(n) + " onset " + std::to_string(tone.onset_ms - frame) +
+                             " ms from its frame, end " + std::to_string(tone.end_ms - frame) + ", " +
+                             std::to_string(tone.breaks_ms.size()) + " breaks",
+                         run);
                 if (const double sound = SoundLineTime(lines, n); sound > 0)
                     Time("tones: onset - sound line (ms)", column, tone.onset_ms - sound);
                 if (previous.heard)
@@ -149,8 +161,10 @@ void Analyse(StoryCase story, const PlayedRun& run, const Recorder& rec, const s
             for (const auto& [n, pitch] : tones) {
                 const double frame = FrameTime(lines, n);
                 const HeardTone tone = FindTone(rec, pitch, frame - 1000, frame + 2500);
-                if (!tone.heard || frame < 0) ++lost;
-                else Time("odd: tone onset - frame line (ms)", column, tone.onset_ms - frame);
+                if (!tone.heard || frame < 0) {
+                    ++lost;
+                    Note(column, "odd: tone of frame " + std::to_string(n) + " not heard", run);
+                } else Time("odd: tone onset - frame line (ms)", column, tone.onset_ms - frame);
             }
             Count("odd: lost tones (of 2 a run)", column, lost);
             const HeardTone video = FindTone(rec, kVideoPitch, f5 - 1000, end, 0.01);
