@@ -110,6 +110,11 @@ void Analyse(StoryCase story, const PlayedRun& run, const Recorder& rec, const s
                          run);
                 if (const double sound = SoundLineTime(lines, n); sound > 0)
                     Time("tones: onset - sound line (ms)", column, tone.onset_ms - sound);
+                // A player that tells when it meant each sound to be heard.
+                for (const TraceLine& line : lines)
+                    if (line.text.rfind("sound heard ", 0) == 0 &&
+                        line.text.find("/Tone" + std::to_string(n) + ".wav:") != std::string::npos)
+                        Time("tones: onset - \"sound heard\" line (ms)", column, tone.onset_ms - line.time_ms);
                 if (previous.heard)
                     Time("tones: silence before the next tone (ms)", column, tone.onset_ms - previous.end_ms);
                 breaks += static_cast<int>(tone.breaks_ms.size());
