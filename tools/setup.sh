@@ -12,7 +12,8 @@ PKGS="cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev pkg-config 
  ffmpeg xvfb xauth
  desktop-file-utils appstream
  gstreamer1.0-tools debootstrap fusefat fuseiso exfat-fuse exfatprogs dosfstools xorriso util-linux mount
- stress-ng"
+ stress-ng
+ pulseaudio pulseaudio-utils"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
