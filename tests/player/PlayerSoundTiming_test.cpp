@@ -4,10 +4,9 @@
 // must hold every tone, each starting within kOnsetBound of its frame's line
 // in the player's trace.
 //
-// The bound is what the sound path must reach once each sound is decoded ahead
-// and started at its frame's time. It is checked against the player's own
-// CLOCK_MONOTONIC stamps ("\tt=<ms>" at the end of each trace line); a player
-// whose trace carries no stamps is not held to it and the test is skipped.
+// Each sound is decoded ahead and started at its frame's time; the bound is
+// checked against the player's own CLOCK_MONOTONIC stamps ("\tt=<ms>" at the
+// end of each trace line).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,10 +65,8 @@ TEST(PlayerSoundTiming, EachFramesToneIsHeardAsItsFrameShows) {
     Recorder recorder;
     const PlayedRun run = PlayStory(session, recorder, program, (root / "trace" / "trace.txt").string(), {}, 40'000);
     ASSERT_EQ(run.error, "") << Shown(run.lines);
-    if (!run.stamped)
-        GTEST_SKIP() << "the player's trace lines carry no \"\\tt=\" stamp of its own clock: its frames cannot be held "
-                        "to the sound's onsets within ["
-                     << kOnsetBound.earliest << ", " << kOnsetBound.latest << "] ms";
+    ASSERT_TRUE(run.stamped) << "the player's trace lines carry no \"\\tt=\" stamp of its own clock:\n"
+                             << Shown(run.lines);
 
     for (int n = 1; n <= kFrames; ++n) {
         const double frame = FrameTime(run.lines, n);
