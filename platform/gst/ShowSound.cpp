@@ -35,6 +35,28 @@ std::int64_t MonotonicNs() {
         .count();
 }
 
+// The sound's threads go before the window's work on a busy machine: the
+// feeding thread and every streaming thread of the sound's pipelines (told
+// from the thread itself as it begins) run at a raised priority where the
+// system allows it.
+void RaisePriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -10); }
+
+GstBusSyncReply RaiseStreamingThreads(GstBus*, GstMessage* message, gpointer) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STREAM_STATUS) {
+        GstStreamStatusType type;
+        GstElement* owner = nullptr;
+        gst_message_parse_stream_status(message, &type, &owner);
+        if (type == GST_STREAM_STATUS_TYPE_ENTER) RaisePriority();
+    }
+    return GST_BUS_PASS;
+}
+
+void RaiseStreamingThreadsOf(GstElement* pipeline) {
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, RaiseStreamingThreads, nullptr, nullptr);
+    gst_object_unref(bus);
+}
+
 bool GstReady() {
     static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
     return ready;
@@ -72,6 +94,7 @@ public:
         g_object_set(file, "location", path_.c_str(), nullptr);
         gst_object_unref(file);
         sink_ = gst_bin_get_by_name(GST_BIN(pipeline_), "sink");
+        RaiseStreamingThreadsOf(pipeline_);
         bus_ = gst_element_get_bus(pipeline_);
         if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
             failed_ = "the file could not be opened";
@@ -194,6 +217,7 @@ struct ShowSound::Output {
             return;
         }
         source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
+        RaiseStreamingThreadsOf(pipeline);
         // The stream runs on the monotonic clock, the clock of the show's
         // times: a frame with running time r is heard at base_ns + r.
         GstClock* clock = gst_system_clock_obtain();
@@ -270,9 +294,7 @@ struct ShowSound::Output {
     }
 
     void Feed() {
-        // The feed has the output's whole lead to spare; still, it goes before
-        // the window's work when the machine is busy.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -10);
+        RaisePriority();
         std::vector<std::int16_t> chunk(kChunkFrames * kChannels);
         std::unique_lock<std::mutex> hold(lock);
         while (!quit) {
