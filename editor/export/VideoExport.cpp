@@ -9,7 +9,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,6 +36,11 @@ using show::VideoFrameLayout;
 ExportResult Failed(ExportFailure failure, std::string message) {
     return {ExportOutcome::Failed, failure, std::move(message)};
 }
+
+// The pictures' quantizers (H.264's QP): a key picture's, and the others'
+// (B pictures two steps more).
+constexpr int kKeyQuantizer = 10;
+constexpr int kQuantizer = 18;
 
 GstClockTime PictureTime(std::int64_t picture, int fps) {
     return gst_util_uint64_scale(static_cast<guint64>(picture), GST_SECOND, static_cast<guint64>(fps));
@@ -102,18 +109,35 @@ private:
 
 // ---- pictures resized as sharply as a video tool resizes them ----
 
+// The size a JPEG decoder gives when it scales a picture of header's size
+// while decoding, at the smallest of its scales (1/2, 1/4, 1/8) that is at
+// least `least` on both sides and divides the stored size exactly (Qt's
+// reader would otherwise scale the rest smoothly); an empty size (decode
+// whole) for a picture that is no JPEG or not that large.
+QSize JpegScaledSize(const show::UprightHeader& header, QSize least) {
+    if (header.format != "jpeg" || least.isEmpty()) return {};
+    QSize scaled;
+    for (const int denominator : {2, 4, 8}) {
+        if (header.size.width() % denominator != 0 || header.size.height() % denominator != 0) break;
+        const QSize at = header.size / denominator;
+        if (at.width() < least.width() || at.height() < least.height()) break;
+        scaled = at;
+    }
+    return scaled;
+}
+
 // The picture at host_path, upright, at exactly `size`: decoded and resized
-// by a Lanczos filter. A JPEG decoder's own scaling (halving while it
-// decodes) and a painter's smooth scaling blur a photo's detail; the player
-// may take that for speed, a video keeps it. So the decoder scales only a
-// picture at least four times as large as `size`, and to twice `size`,
-// which keeps the detail and the memory small. Null when DecodeUpright gives
-// nothing.
+// by a Lanczos filter. A JPEG decoder's scaling (it decodes at 1/2, 1/4 or
+// 1/8 of the stored size for less) loses a photo's finest detail, and a
+// painter's smooth scaling blurs it; the player may take that for speed, a
+// video keeps it. So the decoder scales a JPEG only to a scale still at least
+// twice `size` (JpegScaledSize), exactly, and the filter does the rest: the
+// detail stays, and a photo far larger than the video decodes in less time
+// and memory. Null when DecodeUpright gives nothing.
 QImage DecodeSharp(const std::string& host_path, QSize size) {
     if (size.isEmpty()) return {};
-    const QSize stored = show::ReadUprightHeader(host_path).size;
-    const bool large = stored.width() >= 4 * size.width() && stored.height() >= 4 * size.height();
-    QImage whole = show::DecodeUpright(host_path, large ? 2 * size : QSize(), show::DecodeFit::ShrinkOnly);
+    const show::UprightHeader header = show::ReadUprightHeader(host_path);
+    QImage whole = show::DecodeUpright(host_path, JpegScaledSize(header, 2 * size), show::DecodeFit::ShrinkOnly);
     if (whole.isNull()) return {};
     const bool alpha = whole.hasAlphaChannel();
     const QImage::Format format = alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -299,28 +323,35 @@ public:
     }
 
 private:
-    // Constant quality (CRF) at the preset, with no cap on the bit rate:
-    // x264enc caps it by its "bitrate" (as VBV) even in quality mode unless
-    // the VBV buffer is empty, and a capped encoder builds each new photo up
-    // over many pictures. A story is mostly stills, each held for seconds and
-    // beginning with a key picture (see PushPicture): the still-image tuning
-    // and a key picture quantized twice as finely as the pictures after it
-    // make the cut sharp at once, and the repeats that follow cost next to
-    // nothing. Between cuts a key picture comes every 30 seconds, so that a
-    // player can still seek in a long still. Two encoding threads (x264 takes
-    // three on two cores) hold fewer pictures in memory, which leaves room
-    // for decoding each photo whole.
+    // A constant quantizer at the preset, no rate control: a story is mostly
+    // stills, each held for seconds and beginning with a key picture (see
+    // PushPicture). The key picture is quantized finely (kKeyQuantizer), so a
+    // new photo is sharp at once; the pictures after it are quantized more
+    // coarsely (kQuantizer, the B pictures two steps more), so repeats of a
+    // still add nothing to it and are coded as skips. Rate control (CRF)
+    // would need x264's lookahead, whose macroblock tree analysed every one
+    // of the repeats over again to find that the key picture deserved a fine
+    // quantizer: a third of the encoder's time and several pictures held in
+    // memory. B pictures that are no reference, five between P pictures,
+    // always: the lookahead decides no picture types, and five of six repeats
+    // need no reference work; no weighted prediction and the smallest motion
+    // search, for pictures that do not move. (The scene-cut check stays on:
+    // without it x264 leaves out the key pictures asked for.) Between cuts a
+    // key picture comes every 30 seconds, so that a player can still seek in
+    // a long still. Two encoding threads (x264 takes three on two cores) hold
+    // fewer pictures in memory, which leaves room for decoding each photo
+    // whole.
     static void ConfigureEncoder(GstElement* encoder, int fps) {
         gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", kSpeedPreset);
         gst_util_set_object_arg(G_OBJECT(encoder), "tune", "stillimage");
-        gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
-        g_object_set(encoder, "quantizer", static_cast<guint>(kQualityFactor), "vbv-buf-capacity", 0u, "ip-factor",
-                     2.0f, "key-int-max", static_cast<guint>(30 * fps), "threads", 2u, nullptr);
-        // Five B pictures between P pictures, always, none of them a reference:
-        // five of six repeats of a still need no reference work, and the
-        // lookahead decides no picture types; no weighted prediction and the
-        // smallest motion search, for pictures that do not move.
-        g_object_set(encoder, "option-string", "bframes=5:b-adapt=0:b-pyramid=none:weightp=0:me=dia", nullptr);
+        gst_util_set_object_arg(G_OBJECT(encoder), "pass", "quant");
+        g_object_set(encoder, "quantizer", static_cast<guint>(kQuantizer), "key-int-max",
+                     static_cast<guint>(30 * fps), "threads", 2u, nullptr);
+        // x264's ratio of the key picture's quantizer scale to the others'
+        // (the element's "ip-factor" goes up to 2 only): 2^(steps / 6).
+        const std::string options = "bframes=5:b-adapt=0:b-pyramid=none:weightp=0:me=dia:mbtree=0:rc-lookahead=0:ipratio=" +
+                                    std::to_string(std::exp2((kQuantizer - kKeyQuantizer) / 6.0));
+        g_object_set(encoder, "option-string", options.c_str(), nullptr);
     }
 
     static void Unbounded(GstElement* queue) {

@@ -23,7 +23,9 @@ struct ExportSettings {
     bool operator==(const ExportSettings&) const = default;
 };
 
-// The x264 preset and constant-quality factor (CRF) the pictures are encoded with.
+// The x264 preset the pictures are encoded with, and the constant-quality
+// factor (CRF) of the web page's videos; the video export quantizes its
+// pictures at fixed steps instead (see VideoExport.cpp).
 inline constexpr const char* kSpeedPreset = "veryfast";
 inline constexpr int kQualityFactor = 20;
 
