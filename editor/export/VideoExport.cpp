@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -345,12 +345,13 @@ private:
         gst_util_set_object_arg(G_OBJECT(encoder), "speed-preset", kSpeedPreset);
         gst_util_set_object_arg(G_OBJECT(encoder), "tune", "stillimage");
         gst_util_set_object_arg(G_OBJECT(encoder), "pass", "quant");
-        g_object_set(encoder, "quantizer", static_cast<guint>(kQuantizer), "key-int-max",
-                     static_cast<guint>(30 * fps), "threads", 2u, nullptr);
+        g_object_set(encoder, "quantizer", static_cast<guint>(kQuantizer), "key-int-max", static_cast<guint>(30 * fps),
+                     "threads", 2u, nullptr);
         // x264's ratio of the key picture's quantizer scale to the others'
         // (the element's "ip-factor" goes up to 2 only): 2^(steps / 6).
-        const std::string options = "bframes=5:b-adapt=0:b-pyramid=none:weightp=0:me=dia:mbtree=0:rc-lookahead=0:ipratio=" +
-                                    std::to_string(std::exp2((kQuantizer - kKeyQuantizer) / 6.0));
+        const std::string options =
+            "bframes=5:b-adapt=0:b-pyramid=none:weightp=0:me=dia:mbtree=0:rc-lookahead=0:ipratio=" +
+            std::to_string(std::exp2((kQuantizer - kKeyQuantizer) / 6.0));
         g_object_set(encoder, "option-string", options.c_str(), nullptr);
     }
 
