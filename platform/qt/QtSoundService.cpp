@@ -7,7 +7,6 @@
 #include "QtServices.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace lorvane {
 
@@ -39,9 +38,7 @@ void QtSoundService::Cue(const std::string& host_path, std::int64_t at_ms) {
         QObject::connect(cue_timer_.get(), &QTimer::timeout, [this] { Play(cued_); });
     }
     cued_ = host_path;
-    const auto now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    const std::int64_t now = QtClock().MonotonicMilliseconds();
     cue_timer_->start(static_cast<int>(std::clamp<std::int64_t>(at_ms - now, 0, 24LL * 3600 * 1000)));
 }
 

@@ -81,8 +81,7 @@ AutoRun::AutoRun(const PlayerStart& start, const StoryDocument& story, const Scr
     connect(Command5, &QPushButton::clicked, this, &AutoRun::Command5_Click);
     connect(Command6, &QPushButton::clicked, this, &AutoRun::Command6_Click);
 
-    Timer1.setInterval(static_cast<int>(show::kTickMilliseconds));
-    Timer1.setSingleShot(true);
+    Timer1.setSingleShot(true);  // StartTimer1 sets it for the grid's next tick
     Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &AutoRun::Timer1_Timer);
     audio_track_wait_.setSingleShot(true);
@@ -117,10 +116,7 @@ void AutoRun::Form_Load() {
     } else if (HasOwnSound(1)) {
         first_frame_ms_ = now + kSoundPrepareMilliseconds;
     }
-    if (HasOwnSound(1)) {
-        services_.sound.Cue(FrameSoundPath(start_, story_.frame(1)), first_frame_ms_);
-        cued_ = CuedSound{1, first_frame_ms_};
-    }
+    if (HasOwnSound(1)) CueFrameSound(1, first_frame_ms_);
     if (first_frame_ms_ > now) {
         audio_track_wait_.start(static_cast<int>(first_frame_ms_ - now));
         return;  // ShowFirstFrame follows when it runs out

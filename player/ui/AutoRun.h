@@ -107,6 +107,8 @@ private:
     // drops a cue no frame is coming for.
     void CueComingSound();
     bool HasOwnSound(int frame) const;
+    // Hands a frame's own sound to the output, to be heard from at_ms.
+    void CueFrameSound(int frame, std::int64_t at_ms);
     void StartTimer1();
     void ShowDrawnFrame(const FrameRecord& frame);
     void ShowVideoFrame();

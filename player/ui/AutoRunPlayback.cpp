@@ -30,13 +30,16 @@ void AutoRun::CueComingSound() {
     const int coming = sequencer_.ComingFrame();
     const std::optional<std::int64_t> at = sequencer_.ComingFrameTime(services_.clock.MonotonicMilliseconds());
     if (coming > 0 && at && HasOwnSound(coming)) {
-        if (cued_ && cued_->frame == coming && cued_->at_ms == *at) return;
-        services_.sound.Cue(FrameSoundPath(start_, story_.frame(coming)), *at);
-        cued_ = CuedSound{coming, *at};
+        if (!cued_ || cued_->frame != coming || cued_->at_ms != *at) CueFrameSound(coming, *at);
     } else if (cued_) {
         services_.sound.CancelCue();
         cued_.reset();
     }
+}
+
+void AutoRun::CueFrameSound(int frame, std::int64_t at_ms) {
+    services_.sound.Cue(FrameSoundPath(start_, story_.frame(frame)), at_ms);
+    cued_ = CuedSound{frame, at_ms};
 }
 
 void AutoRun::StartTimer1() {
